@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace railmate {
+
+// The settings file: INI sections and keys, names matched without regard to ASCII case.
+// Values are UTF-8 in memory; the file is GBK on disk (GB18030 and UTF-8 are accepted on
+// reading). Every write is persisted at once with an atomic replace and owner-only access.
+class SettingsStore {
+ public:
+  explicit SettingsStore(std::filesystem::path file);
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  const std::filesystem::path& path() const;
+
+  // The stored value, or `fallback` when the section or key is missing.
+  std::string read(std::string_view section, std::string_view key, std::string_view fallback = {}) const;
+  bool contains(std::string_view section, std::string_view key) const;
+
+  // Sets one value and rewrites the file; false when the file could not be written (the old
+  // file is then left as it was, and the value is kept in memory).
+  bool write(std::string_view section, std::string_view key, std::string_view value);
+
+  // Section names in file order.
+  std::vector<std::string> sections() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Where the settings file lives: the command line's --config when given; else train_config.ini
+// beside the executable when it exists (portable use); else
+// $XDG_CONFIG_HOME/railmate/train_config.ini (default ~/.config/railmate/).
+std::filesystem::path resolve_settings_path(const std::optional<std::filesystem::path>& from_command_line,
+                                            const std::filesystem::path& executable_dir);
+
+}  // namespace railmate

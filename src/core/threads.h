@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace railmate {
+
+// A routine running on its own thread. A thread cannot be stopped safely from outside, so
+// abandoning one (kill_thread) lets it finish detached and drops its outcome instead.
+class WorkerThread;
+using ThreadHandle = std::shared_ptr<WorkerThread>;
+
+enum class ThreadState { Unknown = 0, Finished = 1, Running = 2 };
+
+// Starts `routine` at once. Returns the handle, or nullptr when the thread could not be started.
+ThreadHandle start_thread(std::function<void()> routine);
+
+ThreadState thread_state(const ThreadHandle& thread);
+
+// Releases the handle; true when the thread had finished.
+bool close_thread(ThreadHandle& thread);
+
+// Abandons the thread: it runs to its end detached; true when there was a thread to abandon.
+bool kill_thread(ThreadHandle& thread);
+
+// Runs `routine` on a worker thread and waits for it with the calling thread's event loop
+// running; the end is noticed the moment the routine returns.
+void run_and_wait(std::function<void()> routine);
+
+}  // namespace railmate

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace railmate {
+
+// One HTTP exchange. Every field but the URL may stay empty.
+struct HttpRequest {
+  std::string url;            // "http://" or "https://" host [":" port] [path and query]
+  std::string method;         // compared without regard to case; anything but POST is sent as GET
+  std::string extra_headers;  // complete header lines, each ending in CR LF
+  std::string body;
+  std::string proxy;          // host:port; the timed way also takes host:port{user}[password]
+};
+
+struct HttpReply {
+  std::string body;          // bytes as received; empty on any failure
+  std::string header_block;  // status line and header lines, CR LF separated, whole
+};
+
+// Options only the timed way has.
+struct TimedHttpOptions {
+  int time_limit_seconds = 45;
+  std::string cookies_in;        // "a=1; b=2" sent as a Cookie header
+  bool store_cookies = true;     // hand reply cookies to the shared cookie store
+  bool follow_redirects = true;
+  std::string user_agent;        // blank: the default agent
+  std::string server_user;       // HTTP authentication, empty = none
+  std::string server_password;
+};
+
+struct TimedHttpReply {
+  std::string body;
+  std::string header_block;
+  std::string cookies_out;  // "name=value;" for each Set-Cookie line of the reply
+};
+
+// The program's HTTP transport on libcurl. All exchanges of one client share one cookie store,
+// on every thread. Each exchange runs on a worker thread while the calling thread's event loop
+// keeps running, so the window never freezes; the call returns when the exchange ends.
+class HttpClient {
+ public:
+  HttpClient();
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Limits of 18 s per step (connect, send, each read).
+  HttpReply http_request_bytes(const HttpRequest& request);
+  // The body up to its first zero byte.
+  std::string http_request(const HttpRequest& request);
+  // Overall time limit; an exchange that runs out of time is aborted and gives an empty reply.
+  TimedHttpReply http_request_timed(const HttpRequest& request, const TimedHttpOptions& options = {});
+
+  // The cookies the store would send to `url`, as "name=value; name=value".
+  std::string cookies_for(const std::string& url) const;
+
+ private:
+  struct Shared;
+  std::shared_ptr<Shared> shared_;  // outlives abandoned exchanges
+};
+
+// Lower-cased host of a URL ("http://" and "https://" recognised), without port.
+std::string url_host(std::string_view url);
+// The port after the host's ":", else 443 for an https URL and 80 otherwise.
+int url_port(std::string_view url);
+// Path and query from the first "/" after the host, or "/".
+std::string url_path(std::string_view url);
+
+}  // namespace railmate
