@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -26,5 +27,10 @@ bool kill_thread(ThreadHandle& thread);
 // Runs `routine` on a worker thread and waits for it with the calling thread's event loop
 // running; the end is noticed the moment the routine returns.
 void run_and_wait(std::function<void()> routine);
+
+// The same with a limit: true when the routine ended within `limit_ms`; otherwise the worker is
+// abandoned (it finishes detached) and the result is false. The caller must make sure the
+// routine only touches state that outlives it.
+bool run_and_wait_limited(std::function<void()> routine, int64_t limit_ms);
 
 }  // namespace railmate
