@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+enum class FaultKind {
+  // Transport faults, applied by the server core.
+  CloseWithoutReply,
+  Delay,             // the normal reply, after delay_ms
+  NeverAnswer,
+  Http500,
+  // Game faults, applied by the game server in place of its normal reply.
+  ErrorRes,            // {"res":<non-zero>,...}
+  Expired,             // the session-expiry message
+  TooManyConnections,  // the database error text
+  BlockedAccount,      // MyDataList shows a platform entry with id 0
+  MalformedJson,
+  OversizedJson,
+};
+
+bool is_transport_fault(FaultKind kind);
+
+struct FaultRule {
+  std::string path_contains;  // matched against the request target; empty matches every request
+  FaultKind kind = FaultKind::Http500;
+  int times = 1;              // how many requests it hits; -1 = no limit
+  double probability = 1.0;   // chance that a matching request is hit
+  int delay_ms = 0;           // for Delay
+};
+
+// Faults provoked from tests (library API) or from the command line / control path.
+class FaultPlan {
+ public:
+  explicit FaultPlan(uint64_t seed = 1);
+  void add(FaultRule rule);
+  void clear();
+  // The fault that hits this request, if any (consumes one of its `times`).
+  std::optional<FaultRule> take(const std::string& target);
+
+ private:
+  std::mutex mutex_;
+  std::vector<FaultRule> rules_;
+  std::mt19937_64 random_;
+};
+
+}  // namespace sim
