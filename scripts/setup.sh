@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev
   libboost-json1.81-dev libboost1.81-dev libsimpleini-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  zlib1g-dev
   xvfb xauth fonts-wqy-zenhei curl
 )
 
