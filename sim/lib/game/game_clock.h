@@ -1,0 +1,25 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+namespace sim {
+
+// Game time in unix seconds: starts at the real time, runs `speed` times faster, and can be
+// pushed ahead by tests so a trip of hours passes without waiting.
+class GameClock {
+ public:
+  explicit GameClock(double speed = 1.0);
+  int64_t now() const;
+  void advance(int64_t game_seconds);
+  double speed() const { return speed_; }
+
+ private:
+  double speed_;
+  int64_t start_unix_;
+  std::chrono::steady_clock::time_point start_steady_;
+  std::atomic<int64_t> offset_{0};
+};
+
+}  // namespace sim

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "credentials.h"
+#include "faults.h"
+#include "http_server.h"
+
+namespace sim {
+
+// Size and pace of a generated world. The same seed always yields the same world.
+struct WorldOptions {
+  uint64_t seed = 1;
+  int route_trains = 40;         // up to 20000
+  int local_trains = 6;
+  int friends = 30;              // up to 2000
+  int houses = 8;                // up to 1000
+  int route_details_per_batch = 50;
+  int pending_route_requests = 3;
+  double speed = 1.0;            // game seconds per real second
+  std::string demo_qq = "10001";
+};
+
+// Values the game's request signature is built from.
+struct GameSecrets {
+  std::string signal_salt;
+  std::string signal_marker;
+};
+
+class GameClock;
+
+// One game site (Qzone or alumni): start page, definition files and every /traindb/ request.
+class GameServer {
+ public:
+  GameServer(std::string site, WorldOptions options, CredentialRegistry& credentials, GameSecrets secrets);
+  ~GameServer();
+  GameServer(const GameServer&) = delete;
+  GameServer& operator=(const GameServer&) = delete;
+
+  // The reply for a request of this site, or nullopt when the path is not the game's.
+  // `game_fault` replaces the normal reply of a game request.
+  std::optional<Response> handle(const Request& request, std::optional<FaultKind> game_fault);
+
+  // The game clock: real time × speed plus an offset tests can advance.
+  GameClock& clock();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sim
