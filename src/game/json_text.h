@@ -1,0 +1,22 @@
+#pragma once
+
+#include <boost/json/value.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace railmate {
+
+// The JSON text of a value as the program stores and later cuts it: strings keep their quotes
+// (with " \ and control characters escaped, other characters as UTF-8), integers in decimal,
+// other numbers in their shortest round-trip form, arrays as "[ a, b ]" and "[ ]", objects as
+// "{ "k": v, "k2": v2 }" and "{ }", and the words true, false and null.
+std::string json_text(const boost::json::value& value);
+
+// Appends the same text to `out`.
+void append_json_text(std::string& out, const boost::json::value& value);
+
+// The reply parsed as JSON, or nullopt when it is empty or not JSON.
+std::optional<boost::json::value> parse_json(std::string_view text);
+
+}  // namespace railmate

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "player_data.h"
+
+namespace railmate {
+
+struct GameServices;
+
+// The player's state that the feature code reads after a load.
+struct PlayerState {
+  PlayerData data;
+  int32_t clock_offset = 0;  // seconds the game server's clock runs ahead of unix_now
+  std::vector<std::string> train_id_batches;
+  PlayerDisplay display;
+};
+
+// Fetches MyDataList on a worker thread (run_and_wait; the calling thread keeps handling
+// events), then applies the result on the calling thread: player data, clock offset, train-id
+// batches, display, and credentials renewed meanwhile. A blocked account is told to the user
+// and ends the program (exit code 4); the result is then false and nothing is applied.
+bool load_player_data(GameServices& services, const std::vector<LevelDef>& levels, PlayerState& state);
+
+}  // namespace railmate

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "collection_kind.h"
+
+namespace railmate {
+
+struct AppConfig;
+
+// The logged-in account and its game session. Every game request draws its credentials from
+// here; a re-open replaces openid, openkey, fbuid and fbtok and nothing else.
+struct Session {
+  std::string qq;
+  std::string g_tk;
+  std::string openid;
+  std::string openkey;
+  std::string fbuid;
+  std::string fbtok;
+  std::string game_base_url;  // scheme and host of the game server, no trailing "/"
+  int32_t sent_count = 0;     // trains dispatched since the program started
+  std::vector<CollectionKind> collection_progress = std::vector<CollectionKind>(18);
+};
+
+enum class GameSite { Qzone, Alumni };
+
+// Which site the session's game server is: the alumni site when its base URL is the configured
+// alumni server, the Qzone site otherwise. The status picture shows this.
+GameSite site_in_use(const Session& session, const AppConfig& config);
+
+}  // namespace railmate
