@@ -1,0 +1,371 @@
+#include "http_server.h"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <list>
+#include <thread>
+
+namespace sim {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Query values as a form-reading server sees them: "+" is a space, "%XY" a byte.
+std::string percent_decode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      out += ' ';
+    } else if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+constexpr std::size_t kHeaderLimit = 64 * 1024;
+constexpr std::uint64_t kBodyLimit = 16 * 1024 * 1024;
+constexpr int kIoThreads = 2;
+
+}  // namespace
+
+// ---- Request ----------------------------------------------------------------------------------
+
+std::string Request::header_lines() const {
+  std::string lines;
+  for (const auto& [name, value] : headers) lines += name + ": " + value + "\r\n";
+  return lines;
+}
+
+std::optional<std::string> Request::header(std::string_view name) const {
+  for (const auto& [field, value] : headers)
+    if (same_name(field, name)) return value;
+  return std::nullopt;
+}
+
+std::string Request::path() const { return target.substr(0, target.find('?')); }
+
+std::string Request::query() const {
+  auto mark = target.find('?');
+  return mark == std::string::npos ? std::string() : target.substr(mark + 1);
+}
+
+std::optional<std::string> Request::query_param(std::string_view name) const {
+  std::string all = query();
+  std::string_view rest = all;
+  while (!rest.empty()) {
+    auto amp = rest.find('&');
+    std::string_view pair = rest.substr(0, amp);
+    rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+    auto eq = pair.find('=');
+    std::string_view key = pair.substr(0, eq);
+    if (percent_decode(key) != name) continue;
+    return eq == std::string_view::npos ? std::string() : percent_decode(pair.substr(eq + 1));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Request::cookie(std::string_view name) const {
+  for (const auto& [field, value] : headers) {
+    if (!same_name(field, "Cookie")) continue;
+    std::string_view rest = value;
+    while (!rest.empty()) {
+      auto semi = rest.find(';');
+      std::string_view pair = trim(rest.substr(0, semi));
+      rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+      auto eq = pair.find('=');
+      if (eq != std::string_view::npos && trim(pair.substr(0, eq)) == name)
+        return std::string(trim(pair.substr(eq + 1)));
+    }
+  }
+  return std::nullopt;
+}
+
+// ---- Response ---------------------------------------------------------------------------------
+
+Response Response::text(std::string body, std::string content_type) {
+  Response response;
+  response.headers.emplace_back("Content-Type", std::move(content_type));
+  response.body = std::move(body);
+  return response;
+}
+
+Response Response::json(std::string body) { return text(std::move(body), "application/json; charset=utf-8"); }
+
+// ---- Recorder ---------------------------------------------------------------------------------
+
+void Recorder::add(Request request) {
+  std::lock_guard lock(mutex_);
+  requests_.push_back(std::move(request));
+}
+
+std::vector<Request> Recorder::all() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+std::vector<Request> Recorder::with_path(std::string_view path) const {
+  std::lock_guard lock(mutex_);
+  std::vector<Request> found;
+  for (const auto& request : requests_)
+    if (request.path() == path) found.push_back(request);
+  return found;
+}
+
+std::size_t Recorder::size() const {
+  std::lock_guard lock(mutex_);
+  return requests_.size();
+}
+
+void Recorder::clear() {
+  std::lock_guard lock(mutex_);
+  requests_.clear();
+}
+
+// ---- HttpServer -------------------------------------------------------------------------------
+
+namespace {
+
+class Connection;
+
+// What the connections share with the server: the handler, the recorder, every open connection
+// (so a stop can close them) and those parked without an answer (nothing else keeps them alive).
+struct ServerState {
+  HttpServer::Handler handler;
+  Recorder recorder;
+  std::mutex connections_mutex;
+  std::list<std::weak_ptr<Connection>> open;
+  std::list<std::shared_ptr<Connection>> parked;
+};
+
+Request to_request(const http::request<http::string_body>& message) {
+  Request request;
+  request.method = std::string(message.method_string());
+  request.target = std::string(message.target());
+  request.version = "HTTP/" + std::to_string(message.version() / 10) + "." + std::to_string(message.version() % 10);
+  for (const auto& field : message) request.headers.emplace_back(field.name_string(), field.value());
+  request.body = message.body();
+  return request;
+}
+
+http::response<http::string_body> to_message(const Response& response, bool keep_alive, unsigned version) {
+  http::response<http::string_body> message;
+  message.version(version);
+  message.result(static_cast<unsigned>(response.status));
+  for (const auto& [name, value] : response.headers) {
+    if (same_name(name, "Content-Length")) continue;  // always ours, so it matches the body
+    message.insert(name, value);
+  }
+  message.body() = response.body;
+  message.keep_alive(keep_alive);
+  message.prepare_payload();
+  return message;
+}
+
+Response run_handler(ServerState& state, const Request& request) {
+  try {
+    return state.handler(request);
+  } catch (const std::exception& error) {
+    Response failure = Response::text(std::string("internal error: ") + error.what(), "text/plain");
+    failure.status = 500;
+    return failure;
+  }
+}
+
+// One accepted connection: reads requests one after another (keep-alive) and acts on each.
+class Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  Connection(tcp::socket socket, std::shared_ptr<ServerState> state)
+      : socket_(std::move(socket)), timer_(socket_.get_executor()), state_(std::move(state)) {}
+
+  void start() { read_header(); }
+
+  void close() {
+    beast::error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+  }
+
+ private:
+  void read_header() {
+    parser_.emplace();
+    parser_->header_limit(kHeaderLimit);
+    parser_->body_limit(kBodyLimit);
+    http::async_read_header(socket_, buffer_, *parser_,
+                            [self = shared_from_this()](beast::error_code error, std::size_t) {
+                              if (error) return self->close();
+                              self->continue_if_expected();
+                            });
+  }
+
+  // A client that asks before sending its body gets the interim answer real servers give.
+  void continue_if_expected() {
+    auto expect = parser_->get().find(http::field::expect);
+    if (expect == parser_->get().end() || !same_name(expect->value(), "100-continue")) return read_body();
+    auto interim = std::make_shared<std::string>("HTTP/1.1 100 Continue\r\n\r\n");
+    asio::async_write(socket_, asio::buffer(*interim),
+                      [self = shared_from_this(), interim](beast::error_code error, std::size_t) {
+                        if (error) return self->close();
+                        self->read_body();
+                      });
+  }
+
+  void read_body() {
+    http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+      if (error) return self->close();
+      self->on_request();
+    });
+  }
+
+  void on_request() {
+    auto message = parser_->release();
+    keep_alive_ = message.keep_alive();
+    version_ = message.version();
+    Request request = to_request(message);
+    state_->recorder.add(request);
+    response_ = run_handler(*state_, request);
+    if (response_.delay_ms <= 0) return act();
+    timer_.expires_after(std::chrono::milliseconds(response_.delay_ms));
+    timer_.async_wait([self = shared_from_this()](beast::error_code error) {
+      if (!error) self->act();
+    });
+  }
+
+  void act() {
+    switch (response_.action) {
+      case Response::Action::Close:
+        return close();
+      case Response::Action::NeverAnswer: {
+        std::lock_guard lock(state_->connections_mutex);
+        state_->parked.push_back(shared_from_this());
+        return;
+      }
+      case Response::Action::Reply:
+        return write_reply();
+    }
+  }
+
+  void write_reply() {
+    auto message = std::make_shared<http::response<http::string_body>>(to_message(response_, keep_alive_, version_));
+    http::async_write(socket_, *message, [self = shared_from_this(), message](beast::error_code error, std::size_t) {
+      if (error || !message->keep_alive()) return self->close();
+      self->read_header();
+    });
+  }
+
+  tcp::socket socket_;
+  asio::steady_timer timer_;
+  std::shared_ptr<ServerState> state_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  Response response_;
+  bool keep_alive_ = true;
+  unsigned version_ = 11;
+};
+
+}  // namespace
+
+struct HttpServer::Impl {
+  Impl(Handler handler, uint16_t port, std::string address_text)
+      : address(std::move(address_text)), state(std::make_shared<ServerState>()), acceptor(io) {
+    state->handler = std::move(handler);
+    tcp::endpoint endpoint(asio::ip::make_address(address), port);
+    acceptor.open(endpoint.protocol());
+    acceptor.set_option(asio::socket_base::reuse_address(true));
+    acceptor.bind(endpoint);
+    acceptor.listen();
+    bound_port = acceptor.local_endpoint().port();
+    accept();
+    for (int i = 0; i < kIoThreads; ++i) threads.emplace_back([this] { io.run(); });
+  }
+
+  // Each connection gets its own strand so its handlers never run at the same time, while
+  // different connections are served in parallel.
+  void accept() {
+    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code error, tcp::socket socket) {
+      if (error) return;  // the acceptor was closed: the server is stopping
+      auto connection = std::make_shared<Connection>(std::move(socket), state);
+      {
+        std::lock_guard lock(state->connections_mutex);
+        state->open.remove_if([](const auto& known) { return known.expired(); });
+        state->open.push_back(connection);
+      }
+      connection->start();
+      accept();
+    });
+  }
+
+  void stop() {
+    std::lock_guard lock(stop_mutex);
+    if (stopped) return;
+    stopped = true;
+    io.stop();
+    for (auto& thread : threads) thread.join();
+    threads.clear();
+    beast::error_code ignored;
+    acceptor.close(ignored);
+    // No io thread runs any more, so the sockets can be closed from here: no client stays hung
+    // on a stopped server, whether it waits for an answer or sits idle between requests.
+    std::lock_guard connections_lock(state->connections_mutex);
+    for (auto& known : state->open)
+      if (auto connection = known.lock()) connection->close();
+    state->open.clear();
+    state->parked.clear();
+  }
+
+  std::string address;
+  std::shared_ptr<ServerState> state;
+  asio::io_context io;
+  tcp::acceptor acceptor;
+  uint16_t bound_port = 0;
+  std::vector<std::thread> threads;
+  std::mutex stop_mutex;
+  bool stopped = false;
+};
+
+HttpServer::HttpServer(Handler handler, uint16_t port, std::string address)
+    : impl_(std::make_unique<Impl>(std::move(handler), port, std::move(address))) {}
+
+HttpServer::~HttpServer() { stop(); }
+
+uint16_t HttpServer::port() const { return impl_->bound_port; }
+
+std::string HttpServer::base_url() const { return "http://" + impl_->address + ":" + std::to_string(port()); }
+
+Recorder& HttpServer::recorder() { return impl_->state->recorder; }
+
+void HttpServer::stop() { impl_->stop(); }
+
+}  // namespace sim

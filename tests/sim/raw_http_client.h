@@ -1,0 +1,115 @@
+#pragma once
+
+// A deliberately dumb HTTP client on a plain socket: it sends exactly the bytes it is given and
+// reports exactly what came back, so tests see what the server really does on the wire.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace simtest {
+
+struct RawReply {
+  enum class Outcome { Answered, Closed, Silent };
+  Outcome outcome = Outcome::Silent;
+  int status = 0;
+  std::string head;  // status line and header lines
+  std::string body;
+
+  std::optional<std::string> header(const std::string& name) const {
+    std::string lower_head = lowered(head), key = "\r\n" + lowered(name) + ":";
+    auto at = lower_head.find(key);
+    if (at == std::string::npos) return std::nullopt;
+    auto start = head.find_first_not_of(' ', at + key.size());
+    return head.substr(start, head.find("\r\n", start) - start);
+  }
+
+  static std::string lowered(std::string text) {
+    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  }
+};
+
+class RawClient {
+ public:
+  explicit RawClient(uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+      throw std::runtime_error("cannot connect to 127.0.0.1:" + std::to_string(port));
+  }
+  ~RawClient() { ::close(fd_); }
+  RawClient(const RawClient&) = delete;
+  RawClient& operator=(const RawClient&) = delete;
+
+  void send(const std::string& bytes) {
+    for (std::size_t sent = 0; sent < bytes.size();) {
+      auto n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) throw std::runtime_error("send failed");
+      sent += static_cast<std::size_t>(n);
+    }
+  }
+
+  // Reads one reply (its body sized by Content-Length); Closed when the server closed the
+  // connection before a whole reply, Silent when nothing complete came within `limit`.
+  RawReply read_reply(std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+    RawReply reply;
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (true) {
+      auto end_of_head = pending_.find("\r\n\r\n");
+      if (end_of_head != std::string::npos) {
+        reply.head = pending_.substr(0, end_of_head + 2);
+        std::size_t length = std::stoul(reply.header("Content-Length").value_or("0"));
+        if (pending_.size() >= end_of_head + 4 + length) {
+          reply.body = pending_.substr(end_of_head + 4, length);
+          pending_.erase(0, end_of_head + 4 + length);
+          reply.outcome = RawReply::Outcome::Answered;
+          reply.status = std::stoi(reply.head.substr(9, 3));
+          return reply;
+        }
+      }
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd watch{fd_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&watch, 1, static_cast<int>(left.count())) <= 0) return reply;
+      char chunk[65536];
+      auto n = ::recv(fd_, chunk, sizeof chunk, 0);
+      if (n <= 0) {
+        reply.outcome = RawReply::Outcome::Closed;
+        return reply;
+      }
+      pending_.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+
+  RawReply exchange(const std::string& bytes, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+    send(bytes);
+    return read_reply(limit);
+  }
+
+ private:
+  int fd_;
+  std::string pending_;
+};
+
+// A GET with nothing but Host and the given extra header lines ("Name: value\r\n" each).
+inline std::string get_request(const std::string& target, const std::string& extra = "") {
+  return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra + "\r\n";
+}
+
+inline std::string post_request(const std::string& target, const std::string& body, const std::string& extra = "") {
+  return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra +
+         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+}  // namespace simtest
