@@ -32,11 +32,13 @@ class ActivityLog : public QAbstractListModel {
   void line_logged(const QString& line);
 
  private:
-  void insert_line(const QString& line);
+  // Moves the waiting lines into the list; runs on the log's thread.
+  void take_pending();
 
   const Clock& clock_;
   mutable std::mutex mutex_;
-  std::vector<QString> lines_;  // oldest first, so appending stays cheap
+  std::vector<QString> pending_;  // logged, not yet in the list; call order
+  std::vector<QString> lines_;    // oldest first, so appending stays cheap
 };
 
 }  // namespace railmate

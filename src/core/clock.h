@@ -37,7 +37,7 @@ class ManualClock final : public Clock {
   void set_ms(int64_t ms);
 
  private:
-  std::atomic<int64_t> now_ms_;
+  std::atomic<int64_t> now_us_;  // microseconds, so short waits add up exactly
 };
 
 // Whole seconds since the Unix epoch.

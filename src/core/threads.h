@@ -7,7 +7,9 @@
 namespace railmate {
 
 // A routine running on its own thread. A thread cannot be stopped safely from outside, so
-// abandoning one (kill_thread) lets it finish detached and drops its outcome instead.
+// abandoning one (kill_thread, or a limited wait running out) lets it finish detached and drops
+// its outcome instead. The worker owns its routine and shares its bookkeeping with the handle
+// and the waiter through shared_ptr, so it may end long after both are gone.
 class WorkerThread;
 using ThreadHandle = std::shared_ptr<WorkerThread>;
 
@@ -22,6 +24,7 @@ ThreadState thread_state(const ThreadHandle& thread);
 bool close_thread(ThreadHandle& thread);
 
 // Abandons the thread: it runs to its end detached; true when there was a thread to abandon.
+// The handle stays usable for thread_state and close_thread.
 bool kill_thread(ThreadHandle& thread);
 
 // Runs `routine` on a worker thread and waits for it with the calling thread's event loop
