@@ -1,0 +1,157 @@
+#include "curl_exchange.h"
+
+#include <curl/curl.h>
+
+#include <string_view>
+
+#include "curl_global.h"
+
+namespace railmate {
+
+namespace {
+
+using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+bool has_header(std::string_view lines, std::string_view name) {
+  for (std::size_t start = 0; start < lines.size();) {
+    std::size_t end = lines.find("\r\n", start);
+    if (end == std::string_view::npos) end = lines.size();
+    const std::string_view line = lines.substr(start, end - start);
+    if (line.size() > name.size() && line[name.size()] == ':' &&
+        curl_strnequal(line.data(), name.data(), name.size())) {
+      return true;
+    }
+    start = end + 2;
+  }
+  return false;
+}
+
+// The caller's lines in order, then "Name:" lines that stop curl from adding headers of its own
+// (its Accept, Expect: 100-continue and POST content headers) which the servers never saw.
+HeaderList header_list(const std::string& lines, bool post) {
+  HeaderList list(nullptr, &curl_slist_free_all);
+  auto append = [&list](const std::string& line) {
+    if (curl_slist* grown = curl_slist_append(list.get(), line.c_str())) {
+      list.release();
+      list.reset(grown);
+    }
+  };
+  for (std::size_t start = 0; start < lines.size();) {
+    std::size_t end = lines.find("\r\n", start);
+    if (end == std::string::npos) end = lines.size();
+    if (end > start) append(lines.substr(start, end - start));
+    start = end + 2;
+  }
+  for (std::string_view name : {"Accept", "Expect", "Content-Type", "Content-Length"}) {
+    const bool curl_would_add = name == "Accept" || name == "Expect" || post;
+    if (curl_would_add && !has_header(lines, name)) append(std::string(name) + ":");
+  }
+  return list;
+}
+
+}  // namespace
+
+CurlExchange::CurlExchange(ExchangePlan plan) : plan_(std::move(plan)) {}
+
+void CurlExchange::run() {
+  ensure_curl_ready();
+  EasyHandle handle(curl_easy_init(), &curl_easy_cleanup);
+  if (!handle) {
+    outcome_.failed = true;
+    return;
+  }
+  CURL* h = handle.get();
+  const HeaderList headers = header_list(plan_.header_lines, plan_.post);
+
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_URL, plan_.url.c_str());
+  curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, plan_.follow_redirects ? 1L : 0L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(h, CURLOPT_USERAGENT, plan_.user_agent.c_str());
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, plan_.connect_limit_ms);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, plan_.stall_limit_s);
+
+  // An empty proxy also keeps curl from taking one from the environment.
+  curl_easy_setopt(h, CURLOPT_PROXY, plan_.proxy.address.c_str());
+  if (!plan_.proxy.user.empty()) {
+    curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, plan_.proxy.user.c_str());
+    curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, plan_.proxy.password.c_str());
+  }
+  if (!plan_.server_user.empty()) {
+    curl_easy_setopt(h, CURLOPT_USERNAME, plan_.server_user.c_str());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, plan_.server_password.c_str());
+  }
+
+  if (plan_.post) {
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, plan_.body.data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(plan_.body.size()));
+  } else {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  }
+
+  if (plan_.cookie_store) {
+    plan_.cookie_store->attach(h);
+  } else {
+    curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
+    add_cookie_jar_lines(h, plan_.private_jar_seed);
+  }
+
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CurlExchange::on_body);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CurlExchange::on_header);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CurlExchange::on_progress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+
+  const CURLcode result = curl_easy_perform(h);
+  // A reply cut short by the network keeps what was read; an abandoned or oversized one is
+  // dropped whole.
+  if (aborted_ || too_large_ || (result != CURLE_OK && outcome_.header_block.empty())) {
+    outcome_.failed = true;
+    outcome_.body.clear();
+    outcome_.body.shrink_to_fit();
+    outcome_.header_block.clear();
+  }
+  if (!plan_.cookie_store) outcome_.private_jar_lines = cookie_jar_lines(h);
+}
+
+std::size_t CurlExchange::on_body(char* data, std::size_t size, std::size_t count, void* self) {
+  auto* exchange = static_cast<CurlExchange*>(self);
+  const std::size_t bytes = size * count;
+  if (exchange->aborted_) return 0;
+  if (bytes > exchange->plan_.max_body_bytes - exchange->outcome_.body.size()) {
+    exchange->too_large_ = true;
+    return 0;
+  }
+  exchange->outcome_.body.append(data, bytes);
+  return bytes;
+}
+
+std::size_t CurlExchange::on_header(char* data, std::size_t size, std::size_t count, void* self) {
+  auto* exchange = static_cast<CurlExchange*>(self);
+  const std::string_view line(data, size * count);
+  // Interim replies and followed redirects: only the last reply's block and body are the answer.
+  if (line.starts_with("HTTP/")) {
+    exchange->outcome_.header_block.clear();
+    exchange->outcome_.body.clear();
+  }
+  exchange->outcome_.header_block += line;
+  return line.size();
+}
+
+int CurlExchange::on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<CurlExchange*>(self)->aborted_ ? 1 : 0;
+}
+
+}  // namespace railmate

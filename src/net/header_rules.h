@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace railmate {
+
+// The servers only know GET and POST: POST in any case is sent as POST, anything else as GET.
+bool is_post(std::string_view method);
+
+// True when `name` (e.g. "Referer: ") appears anywhere in the header text, in any case.
+bool headers_mention(std::string_view headers, std::string_view name);
+
+// Appends the browser defaults (Accept, Referer = the URL, Accept-Language) the caller's header
+// lines lack, after the caller's lines.
+std::string with_default_headers(std::string headers, std::string_view url);
+
+enum class ContentTypeRule {
+  Always,       // the simple way appends its Content-Type even when the caller gave one
+  WhenMissing,  // the timed way only when the caller gave none
+};
+
+// Appends Content-Type and Content-Length for a POST body; an empty body gets neither.
+std::string with_body_headers(std::string headers, std::size_t body_size, ContentTypeRule rule);
+
+}  // namespace railmate

@@ -1,0 +1,119 @@
+#include "http_client.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "cookie_match.h"
+#include "cookie_store.h"
+#include "curl_exchange.h"
+#include "header_rules.h"
+#include "proxy_text.h"
+#include "reply_cookies.h"
+#include "core/threads.h"
+#include "url_scheme.h"
+
+namespace railmate {
+
+namespace {
+
+constexpr const char* kDefaultAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+constexpr long kSimpleStepLimitMs = 18000;
+constexpr int kDefaultTimeLimitSeconds = 45;
+constexpr long kTimedStepCapMs = 15000;
+
+bool blank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+ExchangePlan common_plan(const HttpRequest& request) {
+  ExchangePlan plan;
+  plan.url = url_for_transfer(request.url);
+  plan.post = is_post(request.method);
+  if (plan.post) plan.body = request.body;
+  plan.header_lines = with_default_headers(request.extra_headers, request.url);
+  plan.user_agent = kDefaultAgent;
+  return plan;
+}
+
+long whole_seconds_at_least_one(long ms) { return std::max(1L, (ms + 999) / 1000); }
+
+}  // namespace
+
+struct HttpClient::Shared {
+  std::shared_ptr<CookieStore> cookies = std::make_shared<CookieStore>();
+};
+
+HttpClient::HttpClient() : shared_(std::make_shared<Shared>()) {}
+
+HttpClient::~HttpClient() = default;
+
+HttpReply HttpClient::http_request_bytes(const HttpRequest& request) {
+  ExchangePlan plan = common_plan(request);
+  if (plan.post) {
+    plan.header_lines =
+        with_body_headers(std::move(plan.header_lines), plan.body.size(), ContentTypeRule::Always);
+  }
+  plan.proxy.address = request.proxy;
+  plan.connect_limit_ms = kSimpleStepLimitMs;
+  plan.stall_limit_s = whole_seconds_at_least_one(kSimpleStepLimitMs);
+  plan.cookie_store = shared_->cookies;
+
+  auto exchange = std::make_shared<CurlExchange>(std::move(plan));
+  run_and_wait([exchange] { exchange->run(); });
+  const ExchangeOutcome& outcome = exchange->outcome();
+  return {outcome.body, outcome.header_block};
+}
+
+std::string HttpClient::http_request(const HttpRequest& request) {
+  std::string body = http_request_bytes(request).body;
+  return body.substr(0, body.find('\0'));
+}
+
+TimedHttpReply HttpClient::http_request_timed(const HttpRequest& request,
+                                              const TimedHttpOptions& options) {
+  const int seconds =
+      options.time_limit_seconds > 0 ? options.time_limit_seconds : kDefaultTimeLimitSeconds;
+  const long limit_ms = seconds * 1000L;
+  const long step_ms = std::min(limit_ms / 3, kTimedStepCapMs);
+
+  ExchangePlan plan = common_plan(request);
+  if (!options.cookies_in.empty()) plan.header_lines += "Cookie: " + options.cookies_in + "\r\n";
+  if (plan.post) {
+    plan.header_lines = with_body_headers(std::move(plan.header_lines), plan.body.size(),
+                                          ContentTypeRule::WhenMissing);
+  }
+  plan.proxy = parse_proxy_text(request.proxy);
+  if (!blank(options.user_agent)) plan.user_agent = options.user_agent;
+  if (!blank(options.server_user)) {
+    plan.server_user = options.server_user;
+    plan.server_password = options.server_password;
+  }
+  plan.connect_limit_ms = step_ms;
+  plan.stall_limit_s = whole_seconds_at_least_one(step_ms);
+  plan.follow_redirects = options.follow_redirects;
+  // Cookies given in replace the store's for this exchange; without storing, the exchange works
+  // on a copy of the store so the reply's cookies stay out of it.
+  const bool own_jar = !options.cookies_in.empty() || !options.store_cookies;
+  if (!own_jar) {
+    plan.cookie_store = shared_->cookies;
+  } else if (options.cookies_in.empty()) {
+    plan.private_jar_seed = shared_->cookies->jar_lines();
+  }
+
+  auto exchange = std::make_shared<CurlExchange>(std::move(plan));
+  if (!run_and_wait_limited([exchange] { exchange->run(); }, limit_ms)) {
+    exchange->abort();
+    return {};
+  }
+  const ExchangeOutcome& outcome = exchange->outcome();
+  if (!options.cookies_in.empty() && options.store_cookies) {
+    shared_->cookies->add_jar_lines(outcome.private_jar_lines);
+  }
+  return {outcome.body, outcome.header_block, cookies_from_header_block(outcome.header_block)};
+}
+
+std::string HttpClient::cookies_for(const std::string& url) const {
+  return cookie_header_for(shared_->cookies->jar_lines(), url, std::time(nullptr));
+}
+
+}  // namespace railmate
