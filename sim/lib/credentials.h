@@ -28,7 +28,6 @@ class CredentialRegistry {
   std::unordered_map<std::string, std::string> openid_by_qq_;
   std::unordered_map<std::string, std::string> key_by_openid_;
   std::unordered_map<std::string, std::string> qq_by_openid_;
-  unsigned long long serial_ = 0;
 };
 
 }  // namespace sim

@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sim {
@@ -26,6 +27,10 @@ enum class FaultKind {
 
 bool is_transport_fault(FaultKind kind);
 
+// Short names for the command line and the control path: "close", "delay", "never", "500",
+// "error-res", "expired", "too-many", "blocked", "malformed", "oversized".
+std::optional<FaultKind> fault_kind_from_name(std::string_view name);
+
 struct FaultRule {
   std::string path_contains;  // matched against the request target; empty matches every request
   FaultKind kind = FaultKind::Http500;
@@ -35,6 +40,9 @@ struct FaultRule {
 };
 
 // Faults provoked from tests (library API) or from the command line / control path.
+// "PATH:KIND[:TIMES[:PROB]]", KIND being a short name or "delay=MS"; nullopt when malformed.
+std::optional<FaultRule> parse_fault_rule(std::string_view spec);
+
 class FaultPlan {
  public:
   explicit FaultPlan(uint64_t seed = 1);
