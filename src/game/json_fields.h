@@ -32,4 +32,7 @@ int32_t json_int(const boost::json::value* value);
 // The unquoted text read as a decimal number; 0 when there is none.
 double json_number(const boost::json::value* value);
 
+// A number truncated to 32 bits, saturating at the ends; NaN gives 0.
+int32_t truncate_to_int32(double number);
+
 }  // namespace railmate

@@ -16,6 +16,9 @@ std::string json_text(const boost::json::value& value);
 // Appends the same text to `out`.
 void append_json_text(std::string& out, const boost::json::value& value);
 
+// Appends `text` as a JSON string: in quotes, with " \ and control characters escaped.
+void append_json_string(std::string& out, std::string_view text);
+
 // The reply parsed as JSON, or nullopt when it is empty or not JSON.
 std::optional<boost::json::value> parse_json(std::string_view text);
 

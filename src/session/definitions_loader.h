@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "definitions.h"
+#include "game/definitions.h"
 
 namespace railmate {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "definitions.h"
+#include "game/definitions.h"
 
 namespace railmate {
 
@@ -96,15 +96,14 @@ struct PlayerDisplay {
 struct ParsedPlayerData {
   PlayerData data;  // the fields taken from the reply; the kept fields are left default
   bool parsed = false;
-  bool blocked = false;  // a platform entry with id 0: the game has blocked the account
+  bool blocked = false;   // a platform entry with id 0: the game has blocked the account
   bool trs_null = false;  // trs is null: the route trains come from getTrainsData
   std::optional<std::string> money;
   std::optional<std::string> experience;  // cr.exp, quotes removed
   bool year_vip = false;
 };
 
-// Parses a MyDataList reply. The route trains come from `trs_reply` instead when given (the
-// getTrainsData reply that replaces a null trs).
+// Parses a MyDataList reply; `parsed` is false when it is not JSON.
 ParsedPlayerData parse_player_data(std::string_view reply);
 // The route trains of a reply whose member trs is an array (MyDataList or getTrainsData).
 std::vector<RouteTrain> parse_route_trains(std::string_view reply);

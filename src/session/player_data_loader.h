@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game_api.h"
 #include "player_data.h"
 
 namespace railmate {
@@ -22,6 +23,11 @@ struct PlayerState {
 // events), then applies the result on the calling thread: player data, clock offset, train-id
 // batches, display, and credentials renewed meanwhile. A blocked account is told to the user
 // and ends the program (exit code 4); the result is then false and nothing is applied.
+// A reply that is not JSON leaves the state as it was (result false) rather than emptying it.
 bool load_player_data(GameServices& services, const std::vector<LevelDef>& levels, PlayerState& state);
+
+// The player-data request, and the route-train page that stands in for a null trs.
+GameRequest my_data_list_request();
+GameRequest get_trains_data_request(std::string tok);
 
 }  // namespace railmate

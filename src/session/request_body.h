@@ -35,9 +35,6 @@ class RequestBody {
   std::vector<std::string> refused_;
 };
 
-// JSON string escaping of `value` without the quotes: " \ and control characters.
-std::string json_escaped(std::string_view value);
-
 // True when `text` is a JSON number (optional minus, digits without a leading zero, optional
 // fraction and exponent).
 bool is_json_number(std::string_view text);

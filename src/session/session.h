@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "collection_kind.h"
+#include "game/collection_kind.h"
 
 namespace railmate {
 
