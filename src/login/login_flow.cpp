@@ -7,19 +7,7 @@
 #include "core/settings.h"
 #include "core/settings_store.h"
 
-#include <algorithm>
-
 namespace railmate {
-namespace {
-
-// The account goes into login queries as it is, so only a decimal number is accepted.
-bool is_account_number(const std::string& account) {
-  return !account.empty() && account.size() <= 12 &&
-         std::all_of(account.begin(), account.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-         account.find_first_not_of('0') != std::string::npos;
-}
-
-}  // namespace
 
 LoginFlow::LoginFlow(LoginServices services) : services_(services) {}
 
@@ -60,7 +48,7 @@ LoginFlow::Outcome LoginFlow::check_code() {
 
 LoginFlow::Outcome LoginFlow::press_login() {
   if (attempting_) return Outcome::Incomplete;
-  if (password_box.empty() || !is_account_number(account)) {
+  if (password_box.empty() || !is_qq_account(account)) {
     services_.qq.front_end.show_message("请填写完整信息!");
     return Outcome::Incomplete;
   }

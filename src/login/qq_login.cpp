@@ -10,6 +10,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 namespace railmate {
 namespace {
 
@@ -31,6 +33,12 @@ std::string get(HttpClient& http, const std::string& url, std::string extra_head
 }
 
 }  // namespace
+
+bool is_qq_account(const std::string& account) {
+  return !account.empty() && account.size() <= 12 &&
+         std::all_of(account.begin(), account.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+         account.find_first_not_of('0') != std::string::npos;
+}
 
 CodeCheck check_account(QqLoginContext& context, const std::string& account) {
   const std::string reply = get(context.http, context.config.qq_login + "/check?uin=" + account + "&appid=" + kLoginAppId);

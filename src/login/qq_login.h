@@ -9,6 +9,9 @@ class HttpClient;
 class FrontEnd;
 struct AppConfig;
 
+// Accounts go into login queries as they are, so only a decimal QQ number is accepted.
+bool is_qq_account(const std::string& account);
+
 // What the QQ login operations talk through.
 struct QqLoginContext {
   HttpClient& http;

@@ -1,0 +1,124 @@
+#include "command_line.h"
+
+#include "login/qq_login.h"
+
+#include <charconv>
+
+namespace railmate {
+namespace {
+
+std::optional<int> whole_seconds(const std::string& text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
+}
+
+std::optional<SiteChoice> site_named(const std::string& text) {
+  if (text == "qzone") return SiteChoice::Qzone;
+  if (text == "alumni") return SiteChoice::Alumni;
+  if (text == "both") return SiteChoice::Both;
+  return std::nullopt;
+}
+
+CommandLine failure(std::string error) {
+  CommandLine result;
+  result.action = CommandLine::Action::Error;
+  result.error = std::move(error);
+  return result;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& arguments) {
+  CommandLine result;
+  bool headless = false;
+  bool qq_given = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      result.action = CommandLine::Action::Help;
+      return result;
+    }
+    if (argument == "--headless") {
+      headless = true;
+      continue;
+    }
+    if (argument == "--no-routes") {
+      result.options.route_management = false;
+      continue;
+    }
+    const bool takes_value = argument == "--qq" || argument == "--config" || argument == "--site" || argument == "--duration";
+    if (!takes_value) return failure("unknown argument: " + argument);
+    if (i + 1 >= arguments.size()) return failure(argument + " needs a value");
+    const std::string& value = arguments[++i];
+    if (argument == "--qq") {
+      if (!is_qq_account(value)) return failure("--qq needs a QQ number (decimal digits), not: " + value);
+      result.options.qq = value;
+      qq_given = true;
+    } else if (argument == "--config") {
+      if (value.empty()) return failure("--config needs a file name");
+      result.options.config_file = std::filesystem::path(value);
+    } else if (argument == "--site") {
+      const std::optional<SiteChoice> site = site_named(value);
+      if (!site) return failure("--site takes qzone, alumni or both, not: " + value);
+      result.options.site = *site;
+    } else {
+      result.options.duration_seconds = whole_seconds(value);
+      if (!result.options.duration_seconds) return failure("--duration needs a whole number of seconds, not: " + value);
+    }
+  }
+  if (!headless) {
+    return failure("this build of railmate has only the headless front-end: run it with --headless (see --help)");
+  }
+  if (!qq_given) return failure("--headless needs --qq NUMBER");
+  result.action = CommandLine::Action::Run;
+  return result;
+}
+
+std::string help_text() {
+  return R"(Usage: railmate --headless --qq NUMBER [--config FILE] [--site qzone|alumni|both]
+                [--no-routes] [--duration SECONDS]
+       railmate --help
+
+Logs a QQ account in to the train game, opens its game session and loads the game data,
+printing the activity log as it goes. This build has only the headless front-end: it never
+opens a window and runs without a display.
+
+Options:
+  --headless           run without windows (required in this build)
+  --qq NUMBER          the QQ account to log in
+  --config FILE        the settings file; default: train_config.ini beside the program when it
+                       exists, else $XDG_CONFIG_HOME/railmate/train_config.ini
+                       (~/.config/railmate/ by default)
+  --site SITE          game site: qzone (default), alumni, or both (starts on qzone and
+                       remembers to alternate between the two)
+  --no-routes          no route management during this login (faster start)
+  --duration SECONDS   how long the automatic play may run (accepted for the automatic play
+                       of later versions; the run now ends once the player data is loaded)
+  -h, --help           this text
+
+Password: taken from the environment variable RAILMATE_PASSWORD; else the password saved at
+the account's last login (system keyring, or the settings file); else asked on the terminal
+without echo. With none of these railmate says so on stderr and exits with 2. After a
+successful login the password is saved for the next run.
+
+Picture code: when the login server asks for one, the picture is written to a file whose path
+is printed on stderr and the code is read from the terminal; without a terminal railmate
+exits with 3.
+
+Output: every new activity-log line on stdout, oldest first, exactly as logged ("MM-DD
+HH:MM:SS message"). Messages, questions and notices go to stderr. A yes/no question reads y or
+n from the terminal; without a terminal the answer that lets the run go on unattended is taken.
+
+Exit codes:
+  0  normal end
+  1  the player data could not be loaded
+  2  usage or configuration error (also: no password available)
+  3  login failed (the server's message is on stderr), or a picture code could not be asked
+  4  railmate ended itself by a rule: blocked account, hosts-file check, missing login cookie,
+     maintenance question answered no
+)";
+}
+
+}  // namespace railmate

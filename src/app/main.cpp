@@ -1,0 +1,38 @@
+#include "command_line.h"
+#include "headless_run.h"
+#include "terminal.h"
+
+#include "login/start_notices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdlib>
+#include <iostream>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+
+  const railmate::CommandLine command_line = railmate::parse_command_line(arguments);
+  switch (command_line.action) {
+    case railmate::CommandLine::Action::Help:
+      std::cout << railmate::help_text();
+      return 0;
+    case railmate::CommandLine::Action::Error:
+      std::cerr << "railmate: " << command_line.error << std::endl;
+      return 2;
+    case railmate::CommandLine::Action::Run:
+      break;
+  }
+
+  railmate::HeadlessEnvironment environment;
+  environment.executable_dir = QCoreApplication::applicationDirPath().toStdString();
+  environment.hosts_file = railmate::kSystemHostsFile;
+  environment.picture_dir = QDir::tempPath().toStdString();
+  if (const char* password = std::getenv("RAILMATE_PASSWORD")) environment.password = password;
+
+  railmate::ProcessTerminal terminal;
+  return railmate::run_headless(command_line.options, environment, terminal, std::cout, std::cerr);
+}
