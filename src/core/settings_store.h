@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace railmate {
@@ -27,10 +28,17 @@ class SettingsStore {
   bool contains(std::string_view section, std::string_view key) const;
 
   // Sets one value and rewrites the file; false when the file could not be written (the old
-  // file is then left as it was, and the value is kept in memory).
+  // file is then left as it was, and the value is kept in memory). Names and values that the
+  // file cannot hold on one line (line breaks, a zero byte, "=" in a key, "]" in a section,
+  // invalid UTF-8) are refused: false, and nothing changes. So is every write while the file
+  // exists but could not be read, which would otherwise replace it with what little was read.
   bool write(std::string_view section, std::string_view key, std::string_view value);
 
-  // Section names in file order.
+  // Sets several values of one section with a single rewrite, so the file holds all of them or
+  // none. Same result as `write`.
+  bool write_all(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values);
+
+  // Section names in file order (keys above the first section header belong to none).
   std::vector<std::string> sections() const;
 
  private:

@@ -1,0 +1,220 @@
+#include "core/settings_store.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <SimpleIni.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "core/atomic_file.h"
+#include "core/encoding.h"
+#include "core/text.h"
+
+namespace railmate {
+namespace {
+
+enum class FileState { read, missing, unreadable };
+
+FileState read_whole_file(const std::filesystem::path& file, std::string& bytes) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileState::missing : FileState::unreadable;
+  char buffer[65536];
+  FileState state = FileState::read;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      state = FileState::unreadable;
+      break;
+    }
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return state;
+}
+
+// A line that is neither UTF-8 nor GB18030 (say, cut in the middle of a character) still gives
+// its readable part, so one bad byte does not cost the rest of the file.
+std::string salvage_line(std::string_view line) {
+  if (is_valid_utf8(line)) return std::string(line);
+  if (auto text = gb18030_to_utf8(line)) return *text;
+  return utf8_to_local(line);
+}
+
+// Files of existing users are GBK; files edited by hand are often UTF-8.
+std::string decode_file_text(std::string_view bytes) {
+  if (is_valid_utf8(bytes)) return std::string(bytes);
+  if (auto text = gb18030_to_utf8(bytes)) return *text;
+  std::string text;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = bytes.find('\n', start);
+    text += salvage_line(bytes.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) break;
+    text += '\n';
+    start = end + 1;
+  }
+  return text;
+}
+
+// The parser takes a "[" line without "]" for a section name that runs on into the lines below,
+// which a later write would turn into broken lines. Such a line becomes a comment instead.
+std::string comment_out_unclosed_sections(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    const size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos && line[first] == '[' && line.find(']') == std::string_view::npos) {
+      result += ';';
+    }
+    result += line;
+    const size_t next = text.find_first_not_of("\r\n", end);
+    result += text.substr(end, (next == std::string_view::npos ? text.size() : next) - end);
+    start = next == std::string_view::npos ? text.size() : next;
+  }
+  return result;
+}
+
+// GBK keeps the file readable by older tools; a character GBK lacks makes the whole file
+// GB18030 (a superset that reads the same for every GBK character) rather than lose it.
+std::optional<std::string> encode_file_text(const std::string& text) {
+  if (auto gbk = utf8_to_gbk(text)) return gbk;
+  return utf8_to_gb18030(text);
+}
+
+bool fits_one_line(std::string_view text) {
+  return is_valid_utf8(text) && text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool storable_section(std::string_view section) {
+  return fits_one_line(section) && section.find(']') == std::string_view::npos;
+}
+
+bool storable_key(std::string_view key) {
+  return fits_one_line(key) && !key.empty() && key.find('=') == std::string_view::npos &&
+         key.front() != ';' && key.front() != '#' && key.front() != '[';
+}
+
+}  // namespace
+
+struct SettingsStore::Impl {
+  std::filesystem::path file;
+  mutable std::mutex mutex;
+  CSimpleIniA ini{true};
+  // The file exists but could not be read: writing would replace it with next to nothing.
+  bool unreadable = false;
+
+  void load() {
+    ini.SetSpaces(false);
+    std::string bytes;
+    const FileState state = read_whole_file(file, bytes);
+    unreadable = state == FileState::unreadable;
+    if (state == FileState::read) ini.LoadData(comment_out_unclosed_sections(decode_file_text(bytes)));
+  }
+
+  bool may_replace_file() {
+    if (unreadable) {
+      std::error_code error;
+      unreadable = std::filesystem::exists(std::filesystem::symlink_status(file, error));
+    }
+    return !unreadable;
+  }
+
+  bool set(std::string_view section, std::string_view key, std::string_view value) {
+    return ini.SetValue(std::string(section).c_str(), std::string(key).c_str(), std::string(value).c_str()) >= 0;
+  }
+
+  bool persist() const {
+    std::string text;
+    if (ini.Save(text, false) < 0) return false;
+    const auto bytes = encode_file_text(text);
+    return bytes && write_file_atomically(file, *bytes);
+  }
+};
+
+SettingsStore::SettingsStore(std::filesystem::path file) : impl_(std::make_unique<Impl>()) {
+  impl_->file = std::move(file);
+  impl_->load();
+}
+
+SettingsStore::~SettingsStore() = default;
+
+const std::filesystem::path& SettingsStore::path() const { return impl_->file; }
+
+std::string SettingsStore::read(std::string_view section, std::string_view key, std::string_view fallback) const {
+  std::lock_guard lock(impl_->mutex);
+  const char* value = impl_->ini.GetValue(std::string(section).c_str(), std::string(key).c_str(), nullptr);
+  return value ? std::string(value) : std::string(fallback);
+}
+
+bool SettingsStore::contains(std::string_view section, std::string_view key) const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->ini.GetValue(std::string(section).c_str(), std::string(key).c_str(), nullptr) != nullptr;
+}
+
+bool SettingsStore::write(std::string_view section, std::string_view key, std::string_view value) {
+  return write_all(section, {{std::string(key), std::string(value)}});
+}
+
+bool SettingsStore::write_all(std::string_view section,
+                              const std::vector<std::pair<std::string, std::string>>& values) {
+  if (!storable_section(section)) return false;
+  for (const auto& [key, value] : values) {
+    if (!storable_key(key) || !fits_one_line(value)) return false;
+  }
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->may_replace_file()) return false;
+  for (const auto& [key, value] : values) {
+    if (!impl_->set(section, key, value)) return false;
+  }
+  return impl_->persist();
+}
+
+std::vector<std::string> SettingsStore::sections() const {
+  std::lock_guard lock(impl_->mutex);
+  CSimpleIniA::TNamesDepend names;
+  impl_->ini.GetAllSections(names);
+  names.sort(CSimpleIniA::Entry::LoadOrder());
+  std::vector<std::string> result;
+  for (const auto& name : names) {
+    if (*name.pItem) result.emplace_back(name.pItem);  // keys above the first header have no section
+  }
+  return result;
+}
+
+namespace {
+
+std::filesystem::path home_directory() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return {};
+}
+
+}  // namespace
+
+std::filesystem::path resolve_settings_path(const std::optional<std::filesystem::path>& from_command_line,
+                                            const std::filesystem::path& executable_dir) {
+  constexpr const char* kFileName = "train_config.ini";
+  if (from_command_line) return *from_command_line;
+  const auto portable = executable_dir / kFileName;
+  std::error_code error;
+  if (std::filesystem::exists(portable, error)) return portable;
+  std::filesystem::path config_home;
+  // Relative values are ignored, as the base-directory convention asks.
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && std::filesystem::path(xdg).is_absolute()) {
+    config_home = xdg;
+  } else {
+    config_home = home_directory() / ".config";
+  }
+  return config_home / "railmate" / kFileName;
+}
+
+}  // namespace railmate

@@ -1,0 +1,329 @@
+#include "core/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/stat.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "core/atomic_file.h"
+
+namespace railmate {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// Bytes in another code page made by iconv directly, as another tool would write them.
+std::string iconv_bytes(const char* to, std::string_view utf8) {
+  iconv_t cd = iconv_open(to, "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string out(utf8.size() * 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t in_left = utf8.size();
+  char* dst = out.data();
+  size_t dst_left = out.size();
+  EXPECT_NE(iconv(cd, &in, &in_left, &dst, &dst_left), static_cast<size_t>(-1));
+  iconv_close(cd);
+  out.resize(out.size() - dst_left);
+  return out;
+}
+
+std::string file_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void put_file(const fs::path& file, std::string_view bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  fs::path file() const { return fs::path(dir_.path().toStdString()) / "train_config.ini"; }
+  QTemporaryDir dir_;
+};
+
+TEST_F(SettingsStoreTest, MissingFileGivesFallbacksAndIsNotCreatedByReading) {
+  SettingsStore store(file());
+  EXPECT_EQ(store.read("10001", "Time", "2"), "2");
+  EXPECT_FALSE(store.contains("10001", "Time"));
+  EXPECT_TRUE(store.sections().empty());
+  EXPECT_FALSE(fs::exists(file()));
+}
+
+TEST_F(SettingsStoreTest, WriteCreatesDirectoryAndOwnerOnlyGbkFile) {
+  const fs::path nested = fs::path(dir_.path().toStdString()) / "config" / "railmate" / "train_config.ini";
+  SettingsStore store(nested);
+  ASSERT_TRUE(store.write("10001", "自动领取奖品关键字", "极速燃油"));
+  ASSERT_TRUE(store.write("10001", "房屋优先级", "12☆7☆"));
+
+  EXPECT_EQ(file_bytes(nested), iconv_bytes("GBK", "[10001]\n自动领取奖品关键字=极速燃油\n房屋优先级=12☆7☆\n"));
+  struct stat info {};
+  ASSERT_EQ(::stat(nested.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(SettingsStoreTest, ExistingFileBecomesOwnerOnlyOnWrite) {
+  put_file(file(), "[10001]\nTime=2\n");
+  fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+  SettingsStore store(file());
+  ASSERT_TRUE(store.write("10001", "Time", "3"));
+  struct stat info {};
+  ASSERT_EQ(::stat(file().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(SettingsStoreTest, CharacterGbkLacksMakesFileGb18030AndSurvivesReload) {
+  const std::string keyword = "燃油•¥🚂";
+  {
+    SettingsStore store(file());
+    ASSERT_TRUE(store.write("10001", "自动领取奖品关键字", keyword));
+  }
+  EXPECT_EQ(file_bytes(file()), iconv_bytes("GB18030", "[10001]\n自动领取奖品关键字=" + keyword + "\n"));
+  SettingsStore reloaded(file());
+  EXPECT_EQ(reloaded.read("10001", "自动领取奖品关键字"), keyword);
+}
+
+struct ForeignFile {
+  const char* name;
+  std::string bytes;
+};
+
+class ForeignFileTest : public SettingsStoreTest, public ::testing::WithParamInterface<ForeignFile> {};
+
+TEST_P(ForeignFileTest, LoadsChineseKeysAndValues) {
+  put_file(file(), GetParam().bytes);
+  SettingsStore store(file());
+  EXPECT_EQ(store.read("123456", "自动领取奖品关键字"), "极速燃油");
+  EXPECT_EQ(store.read("123456", "房屋优先级"), "12☆7☆");
+  EXPECT_EQ(store.read("123456", "Time"), "5");
+  EXPECT_EQ(store.sections(), (std::vector<std::string>{"123456", "railmate"}));
+}
+
+const std::string kForeignText =
+    "[123456]\r\nTime = 5\r\n自动领取奖品关键字=极速燃油\r\n房屋优先级=12☆7☆\r\n[railmate]\r\nqq_login=http://h\r\n";
+
+INSTANTIATE_TEST_SUITE_P(Encodings, ForeignFileTest,
+                         ::testing::Values(ForeignFile{"Gbk", iconv_bytes("GBK", kForeignText)},
+                                           ForeignFile{"Gb18030", iconv_bytes("GB18030", kForeignText)},
+                                           ForeignFile{"Utf8", kForeignText},
+                                           ForeignFile{"Utf8WithSignature", "\xEF\xBB\xBF" + kForeignText}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, NamesMatchWithoutRegardToAsciiCase) {
+  put_file(file(), "[Railmate]\nQQ_Login=http://a\n");
+  SettingsStore store(file());
+  for (const auto& [section, key] : std::vector<std::pair<const char*, const char*>>{
+           {"railmate", "qq_login"}, {"RAILMATE", "QQ_LOGIN"}, {"Railmate", "qq_Login"}}) {
+    EXPECT_EQ(store.read(section, key), "http://a") << section << " " << key;
+  }
+  ASSERT_TRUE(store.write("RAILMATE", "qq_login", "http://b"));
+  EXPECT_EQ(file_bytes(file()), "[Railmate]\nQQ_Login=http://b\n");
+}
+
+TEST_F(SettingsStoreTest, WritesKeepOrderAndCommentsOfTheFile) {
+  put_file(file(), "; saved accounts\n\n[200002]\nPass=x\nTime=2\n\n[100001]\nPass=y\n");
+  SettingsStore store(file());
+  ASSERT_TRUE(store.write("100001", "进行线路", "1"));
+  ASSERT_TRUE(store.write("300003", "首次", "0"));
+  ASSERT_TRUE(store.write("200002", "Pass", "z"));
+  EXPECT_EQ(store.sections(), (std::vector<std::string>{"200002", "100001", "300003"}));
+  EXPECT_EQ(file_bytes(file()), iconv_bytes("GBK",
+                                            "; saved accounts\n\n\n[200002]\nPass=z\nTime=2\n\n\n"
+                                            "[100001]\nPass=y\n进行线路=1\n\n\n[300003]\n首次=0\n"));
+}
+
+TEST_F(SettingsStoreTest, WriteAllPutsEveryValueInOneRewrite) {
+  SettingsStore store(file());
+  ASSERT_TRUE(store.write_all("10001", {{"Time", "2"}, {"Time2", "0"}, {"自动接受", "1"}}));
+  EXPECT_EQ(file_bytes(file()), iconv_bytes("GBK", "[10001]\nTime=2\nTime2=0\n自动接受=1\n"));
+}
+
+struct BadFile {
+  const char* name;
+  std::string bytes;
+};
+
+class BadFileTest : public SettingsStoreTest, public ::testing::WithParamInterface<BadFile> {};
+
+// Whatever the file holds, reading gives fallbacks or what parses, and a later write keeps the
+// sections that did parse.
+TEST_P(BadFileTest, GivesFallbacksAndKeepsWhatParsed) {
+  put_file(file(), GetParam().bytes);
+  SettingsStore store(file());
+  EXPECT_EQ(store.read("10001", "Time", "2"), "2");
+  EXPECT_EQ(file_bytes(file()), GetParam().bytes);  // reading never rewrites
+  const auto parsed = store.sections();
+  ASSERT_TRUE(store.write("10001", "Time", "4"));
+  SettingsStore reloaded(file());
+  EXPECT_EQ(reloaded.read("10001", "Time"), "4");
+  const auto kept = reloaded.sections();
+  for (const auto& section : parsed) {
+    EXPECT_NE(std::find(kept.begin(), kept.end(), section), kept.end()) << section;
+  }
+}
+
+std::string binary_bytes() {
+  std::string bytes;
+  for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 7919 + 13) % 256);
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, BadFileTest,
+    ::testing::Values(BadFile{"Empty", ""}, BadFile{"Binary", binary_bytes()},
+                      BadFile{"NotIni", "just some words\nand more words without equals\n"},
+                      BadFile{"UnclosedSection", "[10001\nTime=9\n["},
+                      BadFile{"UnclosedBeforeGood", "[30003\r\nTime=9\r\n[20002]\r\nTime=3\r\n"},
+                      BadFile{"ZeroBytes", "[20002]\nTime=1\0\0[10001]\nTime=9\n"s},
+                      BadFile{"InvalidEverywhere", "[20002]\n\xFF\xFE\x80=\x80\xFF\n"},
+                      BadFile{"OnlySeparators", "=\n==\n[]\n]\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, OneBadLineDoesNotCostTheRestOfAGbkFile) {
+  // A write cut in the middle of a character leaves a lone lead byte at the end.
+  put_file(file(), iconv_bytes("GBK", "[10001]\n自动接受=0\nTime=7\n升级列车=蒸汽\n") + "自动\xC4");
+  SettingsStore store(file());
+  EXPECT_EQ(store.read("10001", "自动接受"), "0");
+  EXPECT_EQ(store.read("10001", "Time"), "7");
+  EXPECT_EQ(store.read("10001", "升级列车"), "蒸汽");
+}
+
+TEST_F(SettingsStoreTest, WriteStoppedBeforeRenameLeavesOldFileByteIdentical) {
+  const std::string old_bytes = iconv_bytes("GBK", "[10001]\r\nTime = 2\r\nPass=abc\r\n");
+  put_file(file(), old_bytes);
+  SettingsStore store(file());
+  {
+    FailAtomicWritesBeforeRename fault;
+    EXPECT_FALSE(store.write("10001", "Time", "9"));
+    EXPECT_FALSE(store.write_all("10001", {{"Time2", "5"}}));
+  }
+  EXPECT_EQ(file_bytes(file()), old_bytes);
+  EXPECT_EQ(std::distance(fs::directory_iterator(file().parent_path()), fs::directory_iterator()), 1)
+      << "a temporary file was left behind";
+  EXPECT_EQ(store.read("10001", "Time"), "9");  // kept in memory
+
+  ASSERT_TRUE(store.write("10001", "Time3", "30"));
+  SettingsStore reloaded(file());
+  EXPECT_EQ(reloaded.read("10001", "Time"), "9");
+  EXPECT_EQ(reloaded.read("10001", "Time2"), "5");
+  EXPECT_EQ(reloaded.read("10001", "Pass"), "abc");
+}
+
+struct Unstorable {
+  const char* name;
+  std::string section;
+  std::string key;
+  std::string value;
+};
+
+class UnstorableTest : public SettingsStoreTest, public ::testing::WithParamInterface<Unstorable> {};
+
+// A line break or a bracket from outside text (a train kind's name, a typed keyword) must not
+// be able to add sections or keys to the file.
+TEST_P(UnstorableTest, IsRefusedAndChangesNothing) {
+  const std::string old_bytes = "[10001]\nPass=abc\n";
+  put_file(file(), old_bytes);
+  SettingsStore store(file());
+  const auto& bad = GetParam();
+  EXPECT_FALSE(store.write(bad.section, bad.key, bad.value));
+  EXPECT_FALSE(store.write_all(bad.section, {{"Time", "2"}, {bad.key, bad.value}}));
+  EXPECT_EQ(file_bytes(file()), old_bytes);
+  EXPECT_FALSE(store.contains(bad.section, "Time"));
+  EXPECT_EQ(store.read("10001", "Pass"), "abc");
+  EXPECT_EQ(store.sections(), std::vector<std::string>{"10001"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, UnstorableTest,
+    ::testing::Values(Unstorable{"NewlineInValue", "10001", "升级列车", "x\n[10001]\nPass=evil"},
+                      Unstorable{"CarriageReturnInValue", "10001", "升级列车", "x\rPass=evil"},
+                      Unstorable{"ZeroByteInValue", "10001", "升级列车", "ab\0cd"s},
+                      Unstorable{"InvalidUtf8Value", "10001", "升级列车", "\xC4\xE3"},
+                      Unstorable{"EqualsInKey", "10001", "Pass=x", "1"},
+                      Unstorable{"EmptyKey", "10001", "", "1"},
+                      Unstorable{"CommentKey", "10001", ";Time", "1"},
+                      Unstorable{"BracketInSection", "1]\n[10001", "Pass", "evil"},
+                      Unstorable{"NewlineInSection", "2\n3", "Time", "1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, FileThatCannotBeReadIsNeverReplaced) {
+  fs::create_directory(file());
+  fs::path inside = file() / "keep";
+  put_file(inside, "x");
+  SettingsStore store(file());
+  EXPECT_EQ(store.read("10001", "Time", "2"), "2");
+  EXPECT_FALSE(store.write("10001", "Time", "3"));
+  EXPECT_TRUE(fs::is_directory(file()));
+  EXPECT_EQ(file_bytes(inside), "x");
+}
+
+TEST_F(SettingsStoreTest, SymbolicLinkIsFollowedNotReplaced) {
+  const fs::path target = fs::path(dir_.path().toStdString()) / "real.ini";
+  put_file(target, "[10001]\nTime=2\n");
+  fs::create_symlink(target, file());
+  SettingsStore store(file());
+  ASSERT_TRUE(store.write("10001", "Time", "6"));
+  EXPECT_TRUE(fs::is_symlink(file()));
+  EXPECT_EQ(file_bytes(target), "[10001]\nTime=6\n");
+}
+
+TEST_F(SettingsStoreTest, WritesFromSeveralThreadsAllLand) {
+  SettingsStore store(file());
+  auto writer = [&store](std::string section) {
+    for (int i = 0; i < 40; ++i) store.write(section, "Time" + std::to_string(i), std::to_string(i));
+  };
+  std::thread first(writer, "10001"), second(writer, "20002");
+  for (int i = 0; i < 200; ++i) store.read("10001", "Time0");
+  first.join();
+  second.join();
+  SettingsStore reloaded(file());
+  for (const char* section : {"10001", "20002"}) {
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(reloaded.read(section, "Time" + std::to_string(i)), std::to_string(i));
+  }
+}
+
+// Sets or clears an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(SettingsStoreTest, SettingsPathFollowsCommandLineThenPortableFileThenConfigHome) {
+  const fs::path exe_dir = dir_.path().toStdString();
+  ScopedEnv home("HOME", "/home/someone");
+  {
+    ScopedEnv xdg("XDG_CONFIG_HOME", "/xdg");
+    EXPECT_EQ(resolve_settings_path(fs::path("/etc/my.ini"), exe_dir), "/etc/my.ini");
+    EXPECT_EQ(resolve_settings_path(std::nullopt, exe_dir), "/xdg/railmate/train_config.ini");
+  }
+  {
+    ScopedEnv xdg("XDG_CONFIG_HOME", "relative/dir");
+    EXPECT_EQ(resolve_settings_path(std::nullopt, exe_dir), "/home/someone/.config/railmate/train_config.ini");
+  }
+  {
+    ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(resolve_settings_path(std::nullopt, exe_dir), "/home/someone/.config/railmate/train_config.ini");
+    put_file(exe_dir / "train_config.ini", "");
+    EXPECT_EQ(resolve_settings_path(std::nullopt, exe_dir), exe_dir / "train_config.ini");
+    EXPECT_EQ(resolve_settings_path(fs::path("/etc/my.ini"), exe_dir), "/etc/my.ini");
+  }
+}
+
+}  // namespace
+}  // namespace railmate
