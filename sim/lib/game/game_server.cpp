@@ -1,17 +1,192 @@
 #include "game/game_server.h"
 
+#include <array>
+#include <mutex>
+#include <random>
+#include <unordered_map>
+
+#include "game/definition_files.h"
 #include "game/game_clock.h"
+#include "game/game_json.h"
+#include "game/game_pages.h"
+#include "game/game_replies.h"
+#include "game/game_request.h"
+#include "game/game_sessions.h"
+#include "game/world_clockwork.h"
+#include "game/world_generator.h"
 
 namespace sim {
 
+namespace {
+
+struct SessionExpired {};
+
+struct Endpoint {
+  std::string_view name;
+  GameHandler handler;
+  bool needs_tok;
+};
+
+constexpr std::array kEndpoints = {
+    Endpoint{"MyDataList", my_data_list, false},
+    Endpoint{"getTrainsData", get_trains_data, true},
+    Endpoint{"FriendsHaveInstalledList", friends_have_installed_list, false},
+    Endpoint{"hasCollect", has_collect, true},
+    Endpoint{"PlatformUpdate", platform_update, true},
+    Endpoint{"IndustriesUpdate", industries_update, true},
+    Endpoint{"getCargoMap", get_cargo_map, true},
+    Endpoint{"TrainDispatch", train_dispatch, true},
+    Endpoint{"LocTrainDispatch", loc_train_dispatch, true},
+    Endpoint{"TrainDetailsList", train_details_list, true},
+    Endpoint{"getPendingStops", get_pending_stops, true},
+    Endpoint{"TrainsRequestProcess", trains_request_process, true},
+    Endpoint{"TrainExtend", train_extend, true},
+    Endpoint{"TrainDetailRemove", train_detail_remove, true},
+    Endpoint{"TrainLeave", train_leave, true},
+    Endpoint{"ItemUpgrade", item_upgrade, true},
+    Endpoint{"TrainUpgrade", train_upgrade, true},
+    Endpoint{"getDailyConLoginData", get_daily_con_login_data, true},
+    Endpoint{"getDailyConLoginGift", get_daily_con_login_gift, true},
+    Endpoint{"GiftBoxSend", gift_box_send, true},
+    Endpoint{"getMoonCake", get_moon_cake, true},
+    Endpoint{"getMixtureData", get_mixture_data, true},
+    Endpoint{"doMixture", do_mixture, true},
+};
+
+const Endpoint* find_endpoint(std::string_view name) {
+  for (const auto& endpoint : kEndpoints)
+    if (endpoint.name == name) return &endpoint;
+  return nullptr;
+}
+
+Response not_found(std::string what) {
+  Response response = Response::text(std::move(what) + "\n", "text/plain; charset=utf-8");
+  response.status = 404;
+  return response;
+}
+
+}  // namespace
+
 struct GameServer::Impl {
   Impl(std::string s, WorldOptions o, CredentialRegistry& c, GameSecrets k)
-      : site(std::move(s)), options(std::move(o)), credentials(c), secrets(std::move(k)), clock(options.speed) {}
+      : site(std::move(s)), options(std::move(o)), credentials(c), secrets(std::move(k)), clock(options.speed),
+        random(options.seed) {}
+
+  Player& player_of(const std::string& qq) {
+    auto& player = players[qq];
+    if (!player) player = std::make_unique<Player>(generate_player(options, qq, clock.now()));
+    return *player;
+  }
+
+  Response start_page(const Request& request) {
+    auto openid = request.query_param("openid").value_or("");
+    auto openkey = request.query_param("openkey").value_or("");
+    auto qq = credentials.qq_of(openid);
+    if (!qq || !credentials.valid(openid, openkey)) return Response::text(login_again_html());
+    Player& player = player_of(*qq);
+    return Response::text(start_page_html(site, player.fbuid, sessions.issue(*qq, player.fbuid, openid, openkey)));
+  }
+
+  std::optional<Response> definition(const std::string& path, std::optional<FaultKind> fault) {
+    std::string name = path.substr(5);
+    if (name.ends_with(".json")) name.resize(name.size() - 5);
+    auto file = definition_file(name);
+    if (!file) return not_found("no such definition file");
+    return Response::json(faulted(fault, [&] { return *file; }));
+  }
+
+  // The normal reply, unless a fault takes its place or spoils it.
+  template <typename MakeReply>
+  std::string faulted(std::optional<FaultKind> fault, MakeReply make_reply) {
+    if (fault) {
+      if (auto replaced = replacing_fault_reply(*fault)) return *replaced;
+      if (*fault == FaultKind::MalformedJson || *fault == FaultKind::OversizedJson)
+        return spoil_reply(*fault, make_reply(), options.oversized_bytes);
+    }
+    return make_reply();
+  }
+
+  Response game_request(const Request& request, std::string_view name, std::optional<FaultKind> fault) {
+    if (name == "ProductsList") return Response::json(faulted(fault, [] { return products_list_json(); }));
+    if (request.method != "POST") {
+      Response response = Response::text("POST only\n", "text/plain");
+      response.status = 405;
+      return response;
+    }
+    if (fault == FaultKind::BlockedAccount && name != "MyDataList")
+      return Response::json(refusal_reply({res::refused, "此帐号已被封"}));
+    return Response::json(faulted(fault, [&] { return answer(request.body, name, fault == FaultKind::BlockedAccount); }));
+  }
+
+  std::string answer(const std::string& text, std::string_view name, bool blocked) {
+    try {
+      RequestBody body = RequestBody::parse(text);
+      if (name == "ProfilesList") return profiles_list(body);
+      const Endpoint* endpoint = find_endpoint(name);
+      if (!endpoint) throw Refusal{res::bad_request, "no such request"};
+      Player& player = authenticate(body, *endpoint);
+      int64_t now = clock.now();
+      settle(player, now, random);
+      GameRequest request{player, body, now, options, secrets, random, blocked};
+      return game_json(endpoint->handler(request));
+    } catch (const SessionExpired&) {
+      return expiry_reply();
+    } catch (const Refusal& refusal) {
+      return refusal_reply(refusal);
+    }
+  }
+
+  // openid and openkey must be the account's current ones, fbtok the token issued for them
+  // and tok, where sent, the one the player data handed out.
+  Player& authenticate(const RequestBody& body, const Endpoint& endpoint) {
+    std::string openid = body.string("openid"), openkey = body.string("openkey"), fbtok = body.string("fbtok");
+    auto session = sessions.find(fbtok);
+    if (!credentials.valid(openid, openkey) || !session || session->openid != openid || session->openkey != openkey)
+      throw SessionExpired{};
+    Player& player = player_of(session->qq);
+    if (endpoint.needs_tok || body.has("tok")) {
+      std::string tok = body.string("tok");
+      if (tok.empty() || (tok != player.tok && tok != player.previous_tok)) throw SessionExpired{};
+    } else if (endpoint.handler == my_data_list && player.tok_openkey != openkey) {
+      // A player-data load of a new session hands out a new tok; the last one still counts
+      // until the next, since the client renews it only with its next load.
+      player.previous_tok = player.tok;
+      player.tok = random_hex(16);
+      player.tok_openkey = openkey;
+    }
+    return player;
+  }
+
+  std::string profiles_list(const RequestBody& body) {
+    auto session = sessions.find(body.string("fbtok"));
+    if (!session || !credentials.valid(session->openid, session->openkey)) throw SessionExpired{};
+    const Player& player = player_of(session->qq);
+    boost::json::array profiles;
+    for (const auto& value : body.array("ids")) {
+      if (!value.is_string()) throw Refusal{res::bad_request, "bad member ids"};
+      std::string uid(value.get_string());
+      std::string name;
+      if (uid == std::to_string(player.fbuid)) {
+        name = player.name;
+      } else if (const Friend* f = player.find_friend(std::atoll(uid.c_str()))) {
+        name = f->qzonename.empty() ? f->first_name : f->qzonename;
+      } else {
+        continue;
+      }
+      profiles.push_back(boost::json::object{{"uid", uid}, {"name", name}, {"pic", "http://qlogo.qq.com/avatar/" + uid + "/100"}});
+    }
+    return game_json(boost::json::object{{"res", 0}, {"profiles", std::move(profiles)}});
+  }
+
   std::string site;
   WorldOptions options;
   CredentialRegistry& credentials;
   GameSecrets secrets;
   GameClock clock;
+  std::mutex mutex;
+  std::mt19937_64 random;
+  std::unordered_map<std::string, std::unique_ptr<Player>> players;
+  GameSessions sessions;
 };
 
 GameServer::GameServer(std::string site, WorldOptions options, CredentialRegistry& credentials, GameSecrets secrets)
@@ -19,7 +194,15 @@ GameServer::GameServer(std::string site, WorldOptions options, CredentialRegistr
 
 GameServer::~GameServer() = default;
 
-std::optional<Response> GameServer::handle(const Request&, std::optional<FaultKind>) { return std::nullopt; }
+std::optional<Response> GameServer::handle(const Request& request, std::optional<FaultKind> game_fault) {
+  std::lock_guard lock(impl_->mutex);
+  const std::string path = request.path();
+  if (path.starts_with("/traindb/")) return impl_->game_request(request, std::string_view(path).substr(9), game_fault);
+  if (path.starts_with("/vos/")) return impl_->definition(path, game_fault);
+  if (path == "/" && request.query_param("act") == "banner") return Response::text(banner_html(impl_->site));
+  if (path == "/" && request.query_param("openid")) return impl_->start_page(request);
+  return std::nullopt;
+}
 
 GameClock& GameServer::clock() { return impl_->clock; }
 

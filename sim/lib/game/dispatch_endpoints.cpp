@@ -1,0 +1,116 @@
+#include <algorithm>
+
+#include "game/catalog.h"
+#include "game/game_request.h"
+#include "game/passenger_entry.h"
+#include "game/trips.h"
+
+namespace sim {
+
+namespace json = boost::json;
+
+namespace {
+
+struct Load {
+  std::vector<std::pair<int, int64_t>> carried;  // code, count
+  int64_t total = 0;
+  std::vector<Passenger> left;
+};
+
+Load read_load(const GameRequest& request) {
+  Load load;
+  for (const auto& member : request.body.object("ct")) {
+    auto code = whole_number(member.key());
+    int64_t count = integer_of(member.value(), "ct");
+    if (!code || !find_cargo(static_cast<int>(*code)) || count < 1) throw Refusal{res::refused, "wrong passengers"};
+    load.carried.emplace_back(static_cast<int>(*code), count);
+    load.total += count;
+  }
+  for (const auto& entry : request.body.array("pl")) load.left.push_back(platform_entry(entry));
+  return load;
+}
+
+// A train takes exactly its capacity, or everybody when the platform is full.
+void check_load(const Load& load, const Player& player, int capacity) {
+  int64_t on_platform = load.total + static_cast<int64_t>(load.left.size());
+  bool full = on_platform == player.platform_capacity();
+  if (load.total < 1 || on_platform > player.platform_capacity() || (load.total != capacity && !full))
+    throw Refusal{res::refused, "wrong passengers"};
+}
+
+struct Pay {
+  int64_t exp = 0, cash = 0;
+};
+
+Pay pay_for(const Load& load, const CarKind& car, std::size_t stops) {
+  Pay pay;
+  for (auto [code, count] : load.carried) pay.exp += count * find_cargo(code)->xp;
+  pay.exp = pay.exp * (100 + car.xp_bonus + 10 * static_cast<int64_t>(stops)) / 100;
+  pay.cash = load.total * 10 + car.kph / 10 + 5 * static_cast<int64_t>(stops);
+  return pay;
+}
+
+void collect(GameRequest& request, const Load& load, const Pay& pay) {
+  Player& player = request.player;
+  player.cash += pay.cash;
+  player.exp += pay.exp;
+  player.platform = load.left;
+  player.las = request.now;
+}
+
+const CarKind& car_of(int ctid) {
+  const CarKind* car = find_car(ctid);
+  if (!car) throw Refusal{res::not_found, "unknown train kind"};
+  return *car;
+}
+
+}  // namespace
+
+json::object loc_train_dispatch(GameRequest& request) {
+  LocalTrain* train = request.player.find_local_train(request.body.integer("ltid"));
+  if (!train) throw Refusal{res::not_found, "no such train"};
+  if (!ready(train->where, request.now)) throw Refusal{res::refused, "train is not home"};
+  const CarKind& car = car_of(train->ctid);
+  Load load = read_load(request);
+  check_load(load, request.player, car.capacity());
+  Pay pay = pay_for(load, car, train->fbuids.size());
+  collect(request, load, pay);
+  int64_t back = request.now + local_trip_seconds(*train);
+  train->where.arr_here = back;
+  ++train->where.trips;
+  return json::object{{"res", 0}, {"exp", pay.exp}, {"cash", pay.cash}, {"arr_here", back},
+                      {"las", request.now}, {"ltid", train->id}};
+}
+
+json::object train_dispatch(GameRequest& request) {
+  request.body.integer("lts");
+  Player& player = request.player;
+  RouteTrain* train = player.find_route_train(request.body.integer("sid"), request.body.integer("oid"));
+  if (!train) throw Refusal{res::not_found, "no such train"};
+  if (!ready(train->where, request.now)) throw Refusal{res::refused, "train is not home"};
+  const CarKind& car = car_of(train->ctid);
+  Load load = read_load(request);
+  check_load(load, player, car.capacity());
+  const Route& route = player.routes.at(train->oid);
+  std::vector<int64_t> others;
+  for (auto uid : route.fbuids)
+    if (uid != player.fbuid && route.pending != uid) others.push_back(uid);
+  Pay pay = pay_for(load, car, others.size());
+  collect(request, load, pay);
+  train->ldo = request.now;
+  int64_t trip = route_trip_seconds(*train);
+  // Every other trip calls at a friend's station first and comes home from there.
+  if (!others.empty() && train->where.trips++ % 2 == 1) {
+    int64_t host = others[train->where.trips % others.size()];
+    train->where.arr_here.reset();
+    train->where.arr_or = host;
+    train->where.return_at = request.now + trip;
+    return json::object{{"res", 0}, {"exp", pay.exp}, {"cash", pay.cash}, {"las", request.now},
+                        {"arr_or", host}, {"sid", train->id}};
+  }
+  train->where.arr_here = request.now + trip;
+  return json::object{{"res", 0}, {"exp", pay.exp}, {"cash", pay.cash}, {"arr_here", request.now + trip},
+                      {"las", request.now}, {"sid", train->id}};
+}
+
+}  // namespace sim

@@ -1,0 +1,28 @@
+#include "game/trips.h"
+
+#include <algorithm>
+
+#include "game/catalog.h"
+
+namespace sim {
+
+namespace {
+
+int64_t base_trip(int ctid) {
+  const CarKind* car = find_car(ctid);
+  return 3600 * 90 / std::max(1, car ? car->kph : 60);
+}
+
+}  // namespace
+
+int64_t local_trip_seconds(const LocalTrain& train) {
+  return base_trip(train.ctid) + 300 * static_cast<int64_t>(train.fbuids.size());
+}
+
+int64_t route_trip_seconds(const RouteTrain& train) { return base_trip(train.ctid) + 1800; }
+
+bool ready(const TrainWhereabouts& where, int64_t now) {
+  return where.arr_here && !where.arr_or && *where.arr_here <= now;
+}
+
+}  // namespace sim

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/world.h"
+
+namespace sim {
+
+// How long a train is away: faster kinds come back sooner, every stop adds a little.
+int64_t local_trip_seconds(const LocalTrain& train);
+int64_t route_trip_seconds(const RouteTrain& train);
+
+// A train is ready to leave when it is home and its arrival time has passed.
+bool ready(const TrainWhereabouts& where, int64_t now);
+
+}  // namespace sim
