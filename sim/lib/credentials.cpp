@@ -1,29 +1,13 @@
 #include "credentials.h"
 
-#include <openssl/rand.h>
-
-#include <stdexcept>
+#include "qq/qq_crypto.h"
 
 namespace sim {
 
 namespace {
 
-std::string upper_hex(const unsigned char* bytes, std::size_t size) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string text;
-  for (std::size_t i = 0; i < size; ++i) {
-    text += digits[bytes[i] >> 4];
-    text += digits[bytes[i] & 15];
-  }
-  return text;
-}
-
 // Ids and keys nobody can guess from earlier ones.
-std::string random_hex() {
-  unsigned char bytes[16];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for a credential");
-  return upper_hex(bytes, sizeof bytes);
-}
+std::string random_hex() { return random_text("0123456789ABCDEF", 32); }
 
 }  // namespace
 

@@ -57,26 +57,31 @@ std::optional<FaultKind> fault_kind_from_name(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<FaultRule> make_fault_rule(std::string path_contains, std::string_view kind, int times,
+                                         double probability) {
+  FaultRule rule;
+  rule.path_contains = std::move(path_contains);
+  if (kind.starts_with("delay=")) {
+    if (!read_number(kind.substr(6), rule.delay_ms) || rule.delay_ms < 0) return std::nullopt;
+    kind = "delay";
+  }
+  auto named = fault_kind_from_name(kind);
+  if (!named || times == 0 || times < -1 || !(probability >= 0.0 && probability <= 1.0)) return std::nullopt;
+  rule.kind = *named;
+  if (rule.kind == FaultKind::Delay && rule.delay_ms == 0) rule.delay_ms = kDefaultDelayMs;
+  rule.times = times;
+  rule.probability = probability;
+  return rule;
+}
+
 std::optional<FaultRule> parse_fault_rule(std::string_view spec) {
   auto parts = split(spec, ':');
   if (parts.size() < 2 || parts.size() > 4) return std::nullopt;
-  FaultRule rule;
-  rule.path_contains = std::string(parts[0]);
-  std::string_view kind_text = parts[1];
-  if (kind_text.starts_with("delay=")) {
-    if (!read_number(kind_text.substr(6), rule.delay_ms) || rule.delay_ms < 0) return std::nullopt;
-    kind_text = "delay";
-  }
-  auto kind = fault_kind_from_name(kind_text);
-  if (!kind) return std::nullopt;
-  rule.kind = *kind;
-  if (rule.kind == FaultKind::Delay && rule.delay_ms == 0) rule.delay_ms = kDefaultDelayMs;
-  if (parts.size() >= 3 && (!read_number(parts[2], rule.times) || rule.times == 0 || rule.times < -1))
-    return std::nullopt;
-  if (parts.size() == 4 &&
-      (!read_number(parts[3], rule.probability) || rule.probability < 0.0 || rule.probability > 1.0))
-    return std::nullopt;
-  return rule;
+  int times = 1;
+  double probability = 1.0;
+  if (parts.size() >= 3 && !read_number(parts[2], times)) return std::nullopt;
+  if (parts.size() == 4 && !read_number(parts[3], probability)) return std::nullopt;
+  return make_fault_rule(std::string(parts[0]), parts[1], times, probability);
 }
 
 FaultPlan::FaultPlan(uint64_t seed) : random_(seed) {}

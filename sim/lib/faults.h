@@ -40,7 +40,10 @@ struct FaultRule {
 };
 
 // Faults provoked from tests (library API) or from the command line / control path.
-// "PATH:KIND[:TIMES[:PROB]]", KIND being a short name or "delay=MS"; nullopt when malformed.
+// A checked rule; `kind` is a short name or "delay=MS". nullopt when a value is out of range.
+std::optional<FaultRule> make_fault_rule(std::string path_contains, std::string_view kind, int times = 1,
+                                         double probability = 1.0);
+// "PATH:KIND[:TIMES[:PROB]]"; nullopt when malformed.
 std::optional<FaultRule> parse_fault_rule(std::string_view spec);
 
 class FaultPlan {

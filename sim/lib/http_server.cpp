@@ -82,19 +82,30 @@ std::string Request::query() const {
   return mark == std::string::npos ? std::string() : target.substr(mark + 1);
 }
 
-std::optional<std::string> Request::query_param(std::string_view name) const {
-  std::string all = query();
-  std::string_view rest = all;
-  while (!rest.empty()) {
-    auto amp = rest.find('&');
-    std::string_view pair = rest.substr(0, amp);
-    rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+namespace {
+
+std::optional<std::string> encoded_param(std::string_view encoded, std::string_view name) {
+  while (!encoded.empty()) {
+    auto amp = encoded.find('&');
+    std::string_view pair = encoded.substr(0, amp);
+    encoded = amp == std::string_view::npos ? std::string_view() : encoded.substr(amp + 1);
     auto eq = pair.find('=');
-    std::string_view key = pair.substr(0, eq);
-    if (percent_decode(key) != name) continue;
+    if (percent_decode(pair.substr(0, eq)) != name) continue;
     return eq == std::string_view::npos ? std::string() : percent_decode(pair.substr(eq + 1));
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> Request::query_param(std::string_view name) const { return encoded_param(query(), name); }
+
+std::optional<std::string> Request::form_param(std::string_view name) const { return encoded_param(body, name); }
+
+bool Request::from_loopback() const {
+  boost::system::error_code error;
+  auto address = asio::ip::make_address(remote_address, error);
+  return !error && address.is_loopback();
 }
 
 std::optional<std::string> Request::cookie(std::string_view name) const {
@@ -254,6 +265,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     keep_alive_ = message.keep_alive();
     version_ = message.version();
     Request request = to_request(message);
+    beast::error_code ignored;
+    request.remote_address = socket_.remote_endpoint(ignored).address().to_string();
     state_->recorder.add(request);
     response_ = run_handler(*state_, request);
     if (response_.delay_ms <= 0) return act();

@@ -21,6 +21,7 @@ struct Request {
   std::string version; // "HTTP/1.1"
   HeaderList headers;
   std::string body;
+  std::string remote_address;  // the peer's IP address
 
   // "Name: value\r\n" for each field, in received order.
   std::string header_lines() const;
@@ -30,6 +31,9 @@ struct Request {
   std::string query() const;  // target after "?", or empty
   // Value of a query parameter, percent-decoded; nullopt when absent.
   std::optional<std::string> query_param(std::string_view name) const;
+  // The same for a form body (application/x-www-form-urlencoded).
+  std::optional<std::string> form_param(std::string_view name) const;
+  bool from_loopback() const;
   // Value of a cookie of the Cookie header(s); nullopt when absent.
   std::optional<std::string> cookie(std::string_view name) const;
 };

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "credentials.h"
+#include "faults.h"
+#include "game/game_server.h"
+#include "http_server.h"
+#include "qq/qq_site.h"
+
+namespace sim {
+
+inline constexpr uint16_t kDefaultMainPort = 17641;
+inline constexpr uint16_t kDefaultAlumniPort = 17642;
+inline constexpr const char* kDefaultSignalSalt = "Rm7kQ2vX9pL";
+inline constexpr const char* kDefaultSignalMarker = "k8Lm3Np0Q";
+
+struct SimulatorOptions {
+  uint16_t main_port = kDefaultMainPort;      // 0 picks a free port
+  uint16_t alumni_port = kDefaultAlumniPort;  // 0 picks a free port
+  WorldOptions world;                         // seed, scale and speed of both game sites
+  QqSiteOptions qq;                           // QQ accounts, the maker's latest version
+  GameSecrets secrets{kDefaultSignalSalt, kDefaultSignalMarker};
+  std::vector<FaultRule> faults;
+};
+
+// The whole remote side on loopback: the main port serves the QQ login side, application
+// support, the maker's pages and the Qzone game site; the alumni port the alumni game site.
+// Faults of the shared plan hit requests on both; POST/DELETE /__sim/fault controls it.
+class Simulator {
+ public:
+  explicit Simulator(SimulatorOptions options = {});
+  ~Simulator();
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  std::string main_url() const;    // "http://127.0.0.1:PORT"
+  std::string alumni_url() const;
+  HttpServer& main_server();
+  HttpServer& alumni_server();
+  FaultPlan& faults();
+  QqAccounts& qq_accounts();
+  CredentialRegistry& credentials();
+  GameServer& qzone_game();
+  GameServer& alumni_game();
+
+  // The [railmate] section that points the program at this simulator.
+  std::string config_section() const;
+  void stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sim
