@@ -17,14 +17,16 @@ std::string lower(std::string_view text) {
   return out;
 }
 
+// The URL after its scheme ("http://", "https://", or none).
+std::string_view after_scheme(std::string_view url) {
+  if (url_is_https(url)) return url.substr(8);
+  if (lower(url.substr(0, 7)) == "http://") return url.substr(7);
+  return url;
+}
+
 // Host and optional ":port", as written in the URL.
 std::string_view host_part(std::string_view url) {
-  std::string_view rest = url;
-  if (url_is_https(url)) {
-    rest.remove_prefix(8);
-  } else if (lower(url.substr(0, 7)) == "http://") {
-    rest.remove_prefix(7);
-  }
+  const std::string_view rest = after_scheme(url);
   return rest.substr(0, rest.find('/'));
 }
 
@@ -45,11 +47,10 @@ int url_port(std::string_view url) {
 }
 
 std::string url_path(std::string_view url) {
-  const std::string host = url_host(url);
-  const std::size_t at = lower(url).find(host);
-  const std::size_t slash = at == std::string::npos ? std::string::npos : url.find('/', at);
-  if (slash == std::string_view::npos) return "/";
-  return std::string(url.substr(slash));
+  // Looked for after the scheme: a host such as "h" or "tp" also occurs inside "http://".
+  const std::string_view rest = after_scheme(url);
+  const std::size_t slash = rest.find('/');
+  return slash == std::string_view::npos ? "/" : std::string(rest.substr(slash));
 }
 
 std::string url_for_transfer(std::string_view url) {

@@ -1,0 +1,193 @@
+// What a server receives from each way in: request line, header lines in order, body.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "http_server.h"
+#include "net/http_client.h"
+
+namespace railmate {
+namespace {
+
+enum class Way { Simple, Timed };
+
+constexpr const char* kAgentLine = "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n";
+constexpr const char* kAcceptLine =
+    "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
+    "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*\r\n";
+constexpr const char* kLanguageLine = "Accept-Language: zh-cn\r\n";
+constexpr const char* kFormLine = "Content-Type: application/x-www-form-urlencoded\r\n";
+
+struct WireCase {
+  const char* name;
+  Way way;
+  const char* path;  // appended to the server's base URL
+  const char* method;
+  const char* extra_headers;
+  const char* body;
+  const char* cookies_in;  // timed way only
+  const char* user_agent;  // timed way only
+  // Expected: method, target, and the header lines after Host; "{URL}" is the request URL.
+  const char* sent_method;
+  const char* target;
+  std::string lines_after_host;
+  const char* sent_body;
+};
+
+std::string expand(std::string text, const std::string& url) {
+  for (std::size_t at; (at = text.find("{URL}")) != std::string::npos;) text.replace(at, 5, url);
+  return text;
+}
+
+const std::string kDefaults = std::string(kAgentLine) + kAcceptLine + "Referer: {URL}\r\n" + kLanguageLine;
+
+const WireCase kWireCases[] = {
+    {"PortAndPath", Way::Simple, "/x", "", "", "", "", "", "GET", "/x", kDefaults, ""},
+    {"NoPathIsRoot", Way::Simple, "", "GET", "", "", "", "", "GET", "/", kDefaults, ""},
+    {"QueryKept", Way::Timed, "/cgi?uin=1&g_tk=2", "", "", "", "", "", "GET", "/cgi?uin=1&g_tk=2", kDefaults, ""},
+    {"LowerCaseRefererGiven", Way::Simple, "/x", "GET", "referer: http://front.example/new.html\r\n", "", "", "",
+     "GET", "/x",
+     std::string(kAgentLine) + "referer: http://front.example/new.html\r\n" + kAcceptLine + kLanguageLine, ""},
+    {"AcceptAndLanguageGiven", Way::Timed, "/x", "GET", "ACCEPT: text/plain\r\naccept-language: en\r\n", "", "",
+     "", "GET", "/x",
+     std::string(kAgentLine) + "ACCEPT: text/plain\r\naccept-language: en\r\nReferer: {URL}\r\n", ""},
+    {"LowerCasePost", Way::Simple, "/p", "post", "", "a=1&b=2", "", "", "POST", "/p",
+     kDefaults + kFormLine + "Content-Length: 7\r\n", "a=1&b=2"},
+    {"PutIsSentAsGet", Way::Simple, "/p", "PUT", "", "dropped", "", "", "GET", "/p", kDefaults, ""},
+    {"TimedPutIsSentAsGet", Way::Timed, "/p", "put", "", "dropped", "", "", "GET", "/p", kDefaults, ""},
+    {"EmptyPostBody", Way::Simple, "/p", "POST", "", "", "", "", "POST", "/p", kDefaults, ""},
+    {"TimedEmptyPostBody", Way::Timed, "/p", "POST", "", "", "", "", "POST", "/p", kDefaults, ""},
+    // The simple way always appends its own Content-Type; the timed way only when none is given.
+    {"SimpleContentTypeGiven", Way::Simple, "/p", "POST", "Content-Type: application/json\r\n", "{}", "", "",
+     "POST", "/p",
+     std::string(kAgentLine) + "Content-Type: application/json\r\n" + kAcceptLine + "Referer: {URL}\r\n" +
+         kLanguageLine + kFormLine + "Content-Length: 2\r\n",
+     "{}"},
+    {"TimedContentTypeGiven", Way::Timed, "/p", "POST", "content-type: application/json\r\n", "{}", "", "",
+     "POST", "/p",
+     std::string(kAgentLine) + "content-type: application/json\r\n" + kAcceptLine + "Referer: {URL}\r\n" +
+         kLanguageLine + "Content-Length: 2\r\n",
+     "{}"},
+    {"TimedPost", Way::Timed, "/traindb/MyDataList", "POST", "Referer: http://static.example/Loading.swf\r\n",
+     "{\"openid\":\"1\"}", "", "", "POST", "/traindb/MyDataList",
+     std::string(kAgentLine) + "Referer: http://static.example/Loading.swf\r\n" + kAcceptLine + kLanguageLine +
+         kFormLine + "Content-Length: 14\r\n",
+     "{\"openid\":\"1\"}"},
+    {"TimedCookiesIn", Way::Timed, "/c", "POST", "", "x", "a=1; b=2", "", "POST", "/c",
+     kDefaults + "Cookie: a=1; b=2\r\n" + kFormLine + "Content-Length: 1\r\n", "x"},
+    {"TimedOwnAgent", Way::Timed, "/a", "", "", "", "", "Agent/2.0", "GET", "/a",
+     std::string("User-Agent: Agent/2.0\r\n") + kAcceptLine + "Referer: {URL}\r\n" + kLanguageLine, ""},
+    {"TimedBlankAgent", Way::Timed, "/a", "", "", "", "", "   ", "GET", "/a", kDefaults, ""},
+};
+
+// The recording server's parser files a repeated field right after the first one of that name, so
+// both sides are compared in that form; every other line keeps its place.
+std::string group_repeated_names(const std::string& lines) {
+  std::vector<std::pair<std::string, std::string>> grouped;  // name in lower case, line
+  for (std::size_t start = 0, end; (end = lines.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    const std::string line = lines.substr(start, end + 2 - start);
+    std::string name = line.substr(0, line.find(':'));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    auto last_same = std::find_if(grouped.rbegin(), grouped.rend(), [&](const auto& g) { return g.first == name; });
+    grouped.insert(last_same == grouped.rend() ? grouped.end() : last_same.base(), {name, line});
+  }
+  std::string out;
+  for (const auto& g : grouped) out += g.second;
+  return out;
+}
+
+class HttpWire : public ::testing::TestWithParam<WireCase> {
+ protected:
+  sim::HttpServer server_{[](const sim::Request&) { return sim::Response::text("ok"); }};
+  HttpClient client_;
+};
+
+TEST_P(HttpWire, ServerSeesExactlyThePrescribedRequest) {
+  const WireCase& c = GetParam();
+  const std::string url = server_.base_url() + c.path;
+  const HttpRequest request{url, c.method, c.extra_headers, c.body, ""};
+  std::string body;
+  if (c.way == Way::Simple) {
+    body = client_.http_request(request);
+  } else {
+    TimedHttpOptions options;
+    options.cookies_in = c.cookies_in;
+    options.user_agent = c.user_agent;
+    body = client_.http_request_timed(request, options).body;
+  }
+  EXPECT_EQ(body, "ok");
+
+  const std::vector<sim::Request> seen = server_.recorder().all();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].method, c.sent_method);
+  EXPECT_EQ(seen[0].target, c.target);
+  const std::string host_line = "Host: 127.0.0.1:" + std::to_string(server_.port()) + "\r\n";
+  EXPECT_EQ(group_repeated_names(seen[0].header_lines()),
+            group_repeated_names(host_line + expand(c.lines_after_host, url)));
+  EXPECT_EQ(seen[0].body, c.sent_body);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HttpWire, ::testing::ValuesIn(kWireCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// curl would announce a large body with "Expect: 100-continue"; the servers never saw that.
+TEST(HttpWireLargeBody, NoExpectHeader) {
+  sim::HttpServer server([](const sim::Request&) { return sim::Response::text("ok"); });
+  HttpClient client;
+  const std::string body(3 << 20, 'a');
+  for (bool timed : {false, true}) {
+    const HttpRequest request{server.base_url() + "/big", "POST", "", body, ""};
+    const std::string reply = timed ? client.http_request_timed(request).body : client.http_request(request);
+    EXPECT_EQ(reply, "ok");
+  }
+  for (const sim::Request& seen : server.recorder().all()) {
+    EXPECT_FALSE(seen.header("Expect").has_value());
+    EXPECT_EQ(seen.header("Content-Length"), std::to_string(body.size()));
+    EXPECT_EQ(seen.body.size(), body.size());
+  }
+  EXPECT_EQ(server.recorder().size(), 2u);
+}
+
+TEST(HttpWireCredentials, ServerAndProxyCredentials) {
+  // The recording server stands in for the proxy; the target host is never resolved.
+  sim::HttpServer proxy([](const sim::Request&) { return sim::Response::text("via proxy"); });
+  HttpClient client;
+  const std::string port = std::to_string(proxy.port());
+
+  struct Case {
+    std::string proxy_text;
+    bool timed;
+    std::optional<std::string> proxy_authorization;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:" + port, false, std::nullopt},
+      {"127.0.0.1:" + port, true, std::nullopt},
+      {" 127.0.0.1 : " + port + " {alice}[s3cret]", true, "Basic YWxpY2U6czNjcmV0"},
+  };
+  for (const Case& c : cases) {
+    proxy.recorder().clear();
+    const HttpRequest request{"http://game.example.invalid/traindb/x", "GET", "", "", c.proxy_text};
+    const std::string body =
+        c.timed ? client.http_request_timed(request).body : client.http_request(request);
+    EXPECT_EQ(body, "via proxy") << c.proxy_text;
+    const std::vector<sim::Request> seen = proxy.recorder().all();
+    ASSERT_EQ(seen.size(), 1u) << c.proxy_text;
+    EXPECT_TRUE(seen[0].target.starts_with("http://game.example.invalid")) << seen[0].target;
+    EXPECT_TRUE(seen[0].target.ends_with("/traindb/x")) << seen[0].target;
+    EXPECT_EQ(seen[0].header("Proxy-Authorization"), c.proxy_authorization) << c.proxy_text;
+  }
+
+  sim::HttpServer server([](const sim::Request&) { return sim::Response::text("ok"); });
+  TimedHttpOptions options;
+  options.server_user = "bob";
+  options.server_password = "pw";
+  EXPECT_EQ(client.http_request_timed({server.base_url() + "/", "", "", "", ""}, options).body, "ok");
+  ASSERT_EQ(server.recorder().size(), 1u);
+  EXPECT_EQ(server.recorder().all()[0].header("Authorization"), "Basic Ym9iOnB3");
+}
+
+}  // namespace
+}  // namespace railmate
