@@ -2,6 +2,7 @@
 
 #include <boost/json/parse.hpp>
 #include <charconv>
+#include <cmath>
 
 namespace railmate {
 
@@ -11,6 +12,17 @@ template <typename Number>
 void append_number(std::string& out, Number number) {
   char buffer[32];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+  out.append(buffer, result.ptr);
+}
+
+// Plain decimals where a script would write them (1e-7 up to 1e21), exponent form beyond, so
+// integral values read back as integers.
+void append_double(std::string& out, double number) {
+  char buffer[64];
+  const double magnitude = std::fabs(number);
+  const bool plain = magnitude == 0 || (magnitude >= 1e-7 && magnitude < 1e21);
+  auto result = plain ? std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed)
+                      : std::to_chars(buffer, buffer + sizeof buffer, number);
   out.append(buffer, result.ptr);
 }
 
@@ -49,7 +61,7 @@ void append_json_text(std::string& out, const boost::json::value& value) {
     case boost::json::kind::bool_: out += value.get_bool() ? "true" : "false"; break;
     case boost::json::kind::int64: append_number(out, value.get_int64()); break;
     case boost::json::kind::uint64: append_number(out, value.get_uint64()); break;
-    case boost::json::kind::double_: append_number(out, value.get_double()); break;
+    case boost::json::kind::double_: append_double(out, value.get_double()); break;
     case boost::json::kind::string: append_json_string(out, view(value.get_string())); break;
     case boost::json::kind::array: {
       const auto& array = value.get_array();

@@ -9,8 +9,9 @@ namespace railmate {
 
 // The JSON text of a value as the program stores and later cuts it: strings keep their quotes
 // (with " \ and control characters escaped, other characters as UTF-8), integers in decimal,
-// other numbers in their shortest round-trip form, arrays as "[ a, b ]" and "[ ]", objects as
-// "{ "k": v, "k2": v2 }" and "{ }", and the words true, false and null.
+// other numbers in their shortest round-trip form (plain decimals from 1e-7 up to 1e21),
+// arrays as "[ a, b ]" and "[ ]", objects as "{ "k": v, "k2": v2 }" and "{ }", and the words
+// true, false and null.
 std::string json_text(const boost::json::value& value);
 
 // Appends the same text to `out`.
