@@ -6,6 +6,7 @@
 
 #include <SimpleIni.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -35,6 +36,13 @@ FileState read_whole_file(const std::filesystem::path& file, std::string& bytes)
   }
   ::close(fd);
   return state;
+}
+
+// Zero bytes (a crash of an older, non-atomic writer leaves runs of them) would end the parse
+// early; read as line ends they keep the lines around them. No code page uses 0 inside a character.
+std::string zeros_as_line_ends(std::string bytes) {
+  std::replace(bytes.begin(), bytes.end(), '\0', '\n');
+  return bytes;
 }
 
 // A line that is neither UTF-8 nor GB18030 (say, cut in the middle of a character) still gives
@@ -117,7 +125,9 @@ struct SettingsStore::Impl {
     std::string bytes;
     const FileState state = read_whole_file(file, bytes);
     unreadable = state == FileState::unreadable;
-    if (state == FileState::read) ini.LoadData(comment_out_unclosed_sections(decode_file_text(bytes)));
+    if (state == FileState::read) {
+      ini.LoadData(comment_out_unclosed_sections(decode_file_text(zeros_as_line_ends(std::move(bytes)))));
+    }
   }
 
   bool may_replace_file() {

@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"NotIni", "just some words\nand more words without equals\n"},
                       BadFile{"UnclosedSection", "[10001\nTime=9\n["},
                       BadFile{"UnclosedBeforeGood", "[30003\r\nTime=9\r\n[20002]\r\nTime=3\r\n"},
-                      BadFile{"ZeroBytes", "[20002]\nTime=1\0\0[10001]\nTime=9\n"s},
+                      BadFile{"ZeroBytes", "\0\0\0[20002]\0Time=1\0\0"s},
                       BadFile{"InvalidEverywhere", "[20002]\n\xFF\xFE\x80=\x80\xFF\n"},
                       BadFile{"OnlySeparators", "=\n==\n[]\n]\n"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -194,6 +194,13 @@ TEST_F(SettingsStoreTest, OneBadLineDoesNotCostTheRestOfAGbkFile) {
   EXPECT_EQ(store.read("10001", "自动接受"), "0");
   EXPECT_EQ(store.read("10001", "Time"), "7");
   EXPECT_EQ(store.read("10001", "升级列车"), "蒸汽");
+}
+
+TEST_F(SettingsStoreTest, ZeroBytesEndLinesInsteadOfTheFile) {
+  put_file(file(), iconv_bytes("GBK", "[20002]\nTime=1") + "\0\0\0\0"s + iconv_bytes("GBK", "[10001]\n首次=0\n"));
+  SettingsStore store(file());
+  EXPECT_EQ(store.read("20002", "Time"), "1");
+  EXPECT_EQ(store.read("10001", "首次"), "0");
 }
 
 TEST_F(SettingsStoreTest, WriteStoppedBeforeRenameLeavesOldFileByteIdentical) {
