@@ -96,6 +96,8 @@ struct ForeignFile {
   std::string bytes;
 };
 
+void PrintTo(const ForeignFile& param, std::ostream* out) { *out << param.name; }
+
 class ForeignFileTest : public SettingsStoreTest, public ::testing::WithParamInterface<ForeignFile> {};
 
 TEST_P(ForeignFileTest, LoadsChineseKeysAndValues) {
@@ -150,6 +152,8 @@ struct BadFile {
   const char* name;
   std::string bytes;
 };
+
+void PrintTo(const BadFile& param, std::ostream* out) { *out << param.name; }
 
 class BadFileTest : public SettingsStoreTest, public ::testing::WithParamInterface<BadFile> {};
 
@@ -230,6 +234,8 @@ struct Unstorable {
   std::string key;
   std::string value;
 };
+
+void PrintTo(const Unstorable& param, std::ostream* out) { *out << param.name; }
 
 class UnstorableTest : public SettingsStoreTest, public ::testing::WithParamInterface<Unstorable> {};
 
