@@ -15,6 +15,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
+#include <map>
 
 namespace simtest {
 
@@ -26,11 +28,19 @@ struct RawReply {
   std::string body;
 
   std::optional<std::string> header(const std::string& name) const {
+    auto all = headers(name);
+    if (all.empty()) return std::nullopt;
+    return all.front();
+  }
+
+  std::vector<std::string> headers(const std::string& name) const {
+    std::vector<std::string> values;
     std::string lower_head = lowered(head), key = "\r\n" + lowered(name) + ":";
-    auto at = lower_head.find(key);
-    if (at == std::string::npos) return std::nullopt;
-    auto start = head.find_first_not_of(' ', at + key.size());
-    return head.substr(start, head.find("\r\n", start) - start);
+    for (auto at = lower_head.find(key); at != std::string::npos; at = lower_head.find(key, at + 1)) {
+      auto start = head.find_first_not_of(' ', at + key.size());
+      values.push_back(head.substr(start, head.find("\r\n", start) - start));
+    }
+    return values;
   }
 
   static std::string lowered(std::string text) {
@@ -103,13 +113,52 @@ class RawClient {
 };
 
 // A GET with nothing but Host and the given extra header lines ("Name: value\r\n" each).
-inline std::string get_request(const std::string& target, const std::string& extra = "") {
-  return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra + "\r\n";
+inline std::string get_request(const std::string& target, const std::string& extra = "",
+                               const std::string& host = "127.0.0.1") {
+  return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + extra + "\r\n";
 }
 
-inline std::string post_request(const std::string& target, const std::string& body, const std::string& extra = "") {
-  return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra +
+inline std::string post_request(const std::string& target, const std::string& body, const std::string& extra = "",
+                                const std::string& host = "127.0.0.1") {
+  return "POST " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + extra +
          "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
+
+// One exchange on a connection of its own.
+inline RawReply fetch(uint16_t port, const std::string& request_bytes) {
+  RawClient client(port);
+  return client.exchange(request_bytes);
+}
+
+// Keeps the cookies replies set (a cleared value removes the cookie), for the Cookie line.
+class CookieJar {
+ public:
+  void take(const RawReply& reply) {
+    for (const auto& line : reply.headers("Set-Cookie")) {
+      auto pair = line.substr(0, line.find(';'));
+      auto eq = pair.find('=');
+      if (eq == std::string::npos) continue;
+      if (eq + 1 == pair.size())
+        cookies_.erase(pair.substr(0, eq));
+      else
+        cookies_[pair.substr(0, eq)] = pair.substr(eq + 1);
+    }
+  }
+  std::optional<std::string> get(const std::string& name) const {
+    auto found = cookies_.find(name);
+    if (found == cookies_.end()) return std::nullopt;
+    return found->second;
+  }
+  void set(const std::string& name, const std::string& value) { cookies_[name] = value; }
+  // "Cookie: a=1; b=2\r\n", or nothing when the jar is empty.
+  std::string header_line() const {
+    std::string line;
+    for (const auto& [name, value] : cookies_) line += (line.empty() ? "" : "; ") + name + "=" + value;
+    return line.empty() ? line : "Cookie: " + line + "\r\n";
+  }
+
+ private:
+  std::map<std::string, std::string> cookies_;
+};
 
 }  // namespace simtest
