@@ -92,6 +92,20 @@ TEST(WorkerThreads, KilledThreadRunsToItsEndDetached) {
   EXPECT_TRUE(gate->passed);
 }
 
+TEST(WorkerThreads, RoutineMayHoldTheLastReferenceToItsOwnHandle) {
+  // Callers keep the handle in state the routine shares; when the routine's captures go last,
+  // the handle is released on the worker itself, which must not try to join itself.
+  auto gate = std::make_shared<Gate>();
+  auto holder = std::make_shared<ThreadHandle>();
+  const std::weak_ptr<ThreadHandle> watch = holder;
+  *holder = start_thread([holder, gate] { gate->opened.wait(); });
+  ASSERT_NE(*holder, nullptr);
+  holder.reset();
+
+  gate->open.set_value();
+  EXPECT_TRUE(eventually([&] { return watch.expired(); }));
+}
+
 TEST(RunAndWait, RunsOnAnotherThreadWhileTimersKeepFiring) {
   std::atomic<int> ticks{0};
   QTimer ticker;
