@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "game_fixture.h"
+#include "session/game_api.h"
+
+namespace railmate {
+namespace {
+
+using testing_support::GameFixture;
+using testing_support::kOpenInfoPath;
+
+GameRequest test_request() {
+  GameRequest request;
+  request.name = "TestAction";
+  request.body = [](const Session& session) {
+    return RequestBody().string("openid", session.openid).string("openkey", session.openkey).number("n", "5");
+  };
+  return request;
+}
+
+class GameCallTest : public GameFixture {};
+
+TEST_F(GameCallTest, ExpiryMessageReopensOnceAndRepostsWithTheNewKey) {
+  queue_game_reply(R"({"res":0,"msg":"您长期没有操作或者帐号在别处登陆。"})");
+  queue_game_reply(R"({"res":0,"done":1})");
+
+  EXPECT_EQ(game_call(services, test_request()), R"({"res":0,"done":1})");
+
+  EXPECT_EQ(requests(kOpenInfoPath).size(), 1u);
+  const auto posts = requests("/traindb/TestAction");
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_EQ(posts[0].body, R"({"openid":"OID","openkey":"KEY0","n":5})");
+  EXPECT_EQ(posts[1].body, R"({"openid":"OID","openkey":"KEY1","n":5})");
+  EXPECT_EQ(session.openkey, "KEY1");
+  EXPECT_EQ(session.fbtok, "a|b|c");
+}
+
+struct JudgementCase {
+  const char* first_reply;
+  size_t posts;
+  size_t reopens;
+};
+
+class ReplyJudgementTest : public GameFixture, public testing::WithParamInterface<JudgementCase> {};
+
+TEST_P(ReplyJudgementTest, PostsUntilAccepted) {
+  queue_game_reply(GetParam().first_reply);
+  game_call(services, test_request());
+  EXPECT_EQ(requests("/traindb/TestAction").size(), GetParam().posts);
+  EXPECT_EQ(requests(kOpenInfoPath).size(), GetParam().reopens);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, ReplyJudgementTest,
+                         testing::Values(JudgementCase{R"({"res":0})", 1, 0},
+                                         JudgementCase{R"({"res":0,"x":1})", 1, 0},
+                                         JudgementCase{R"({"res":1,"x":1})", 2, 1},
+                                         JudgementCase{R"({"x":1,"res":0})", 2, 1},
+                                         JudgementCase{R"(SQLSTATE[HY000] [1040] Too many connections)", 2, 1},
+                                         JudgementCase{"", 2, 0}));
+
+TEST_F(GameCallTest, SendsTheSharedRefererAndPostsToTheRequestPath) {
+  GameRequest request = test_request();
+  request.query = "?page=2";
+  game_call(services, request);
+
+  const auto posts = requests("/traindb/TestAction");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].method, "POST");
+  EXPECT_EQ(posts[0].target, "/traindb/TestAction?page=2");
+  EXPECT_EQ(posts[0].header("Referer"),
+            "http://static.invalid/app16641/train/Loading_0823.swf?v=12.288/[[DYNAMIC]]/1/[[DYNAMIC]]/2");
+}
+
+TEST_F(GameCallTest, LeavesOutAndLogsOnceABareValueThatIsNoNumber) {
+  queue_game_reply("");
+  queue_game_reply("");
+  GameRequest request;
+  request.name = "TestAction";
+  request.body = [](const Session&) { return RequestBody().number("id", "1,\"admin\":true").string("s", "x"); };
+  game_call(services, request);
+
+  const auto posts = requests("/traindb/TestAction");
+  ASSERT_EQ(posts.size(), 3u);
+  EXPECT_EQ(posts[2].body, R"({"s":"x"})");
+  const auto lines = log_lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find(" id ") != std::string::npos; }), 1);
+}
+
+TEST_F(GameCallTest, BacksOffAfterRepeatedEmptyReplies) {
+  for (int i = 0; i < 6; ++i) queue_game_reply("");
+  GameRequest request = test_request();
+  request.pause_us = 1'000;
+  const int64_t start = clock.now_ms();
+  game_call(services, request);
+  EXPECT_EQ(requests("/traindb/TestAction").size(), 7u);
+  // Three pauses of 1 ms, then 1, 2 and 4 ms.
+  EXPECT_EQ(clock.now_ms() - start, 10);
+}
+
+TEST_F(GameCallTest, SinglePostReopensButReturnsTheReply) {
+  queue_game_reply(R"({"res":-2})");
+  EXPECT_EQ(game_post_checked(services, test_request()), R"({"res":-2})");
+  EXPECT_EQ(requests("/traindb/TestAction").size(), 1u);
+  EXPECT_EQ(requests(kOpenInfoPath).size(), 1u);
+
+  queue_game_reply(R"({"res":-2})");
+  EXPECT_EQ(game_post_once(services, test_request()), R"({"res":-2})");
+  EXPECT_EQ(requests(kOpenInfoPath).size(), 1u);
+}
+
+TEST_F(GameCallTest, GetSendsNoBody) {
+  GameRequest request;
+  request.name = "ProductsList";
+  request.method = GameMethod::Get;
+  game_post_once(services, request);
+  const auto gets = requests("/traindb/ProductsList");
+  ASSERT_EQ(gets.size(), 1u);
+  EXPECT_EQ(gets[0].method, "GET");
+  EXPECT_EQ(gets[0].body, "");
+}
+
+}  // namespace
+}  // namespace railmate

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/activity_log.h"
+#include "core/app_config.h"
+#include "core/clock.h"
+#include "core/front_end.h"
+#include "http_server.h"
+#include "net/http_client.h"
+#include "session/game_services.h"
+#include "session/session.h"
+
+namespace railmate::testing_support {
+
+inline constexpr const char* kOpenInfoPath = "/cgi-bin/appstage/userapp_getopeninfo.cgi";
+
+class RecordingFrontEnd final : public FrontEnd {
+ public:
+  void show_message(const std::string& text) override { messages.push_back(text); }
+  bool ask_yes_no(const std::string&, bool unattended_answer) override { return unattended_answer; }
+  std::optional<std::string> ask_picture_code(const std::string&) override { return std::nullopt; }
+  void open_address(const std::string&) override {}
+  void end_program(int exit_code) override { exit_codes.push_back(exit_code); }
+
+  std::vector<std::string> messages;
+  std::vector<int> exit_codes;
+};
+
+// One loopback server playing the application-support server and the game server. The
+// application-support server hands out openid "OID" and openkey "KEY1", "KEY2", … (a reply
+// of `open_info_replies` is served first when queued); the start page gives fbuid 77 and the
+// token "a|b|c"; game requests are answered from `game_replies` in order, then {"res":0}.
+class GameFixture : public testing::Test {
+ protected:
+  GameFixture() {
+    config.qzone_app_support = server.base_url();
+    config.game_static = "http://static.invalid";
+    session.qq = "10001";
+    session.g_tk = "12345";
+    session.openid = "OID";
+    session.openkey = "KEY0";
+    session.fbuid = "77";
+    session.fbtok = "a|b|c";
+    session.game_base_url = server.base_url();
+  }
+
+  void queue_game_reply(std::string reply) {
+    std::lock_guard lock(mutex_);
+    game_replies_.push_back(std::move(reply));
+  }
+  void queue_open_info_reply(std::string reply) {
+    std::lock_guard lock(mutex_);
+    open_info_replies_.push_back(std::move(reply));
+  }
+  void set_start_page(std::string page) {
+    std::lock_guard lock(mutex_);
+    start_page_ = std::move(page);
+  }
+
+  std::vector<sim::Request> requests(std::string_view path) { return server.recorder().with_path(path); }
+
+  // Log lines oldest first, after the lines queued by other threads have arrived.
+  std::vector<std::string> log_lines() {
+    QCoreApplication::processEvents();
+    auto lines = log.lines();
+    std::reverse(lines.begin(), lines.end());
+    for (std::string& line : lines) line = line.substr(line.find(' ', line.find(' ') + 1) + 1);
+    return lines;
+  }
+
+  ManualClock clock;
+  ActivityLog log{clock};
+  HttpClient http;
+  RecordingFrontEnd front_end;
+  AppConfig config;
+  Session session;
+  GameServices services{clock, http, log, front_end, config, session};
+
+ private:
+  sim::Response handle(const sim::Request& request) {
+    std::lock_guard lock(mutex_);
+    if (request.path() == kOpenInfoPath) {
+      if (!open_info_replies_.empty()) {
+        std::string reply = std::move(open_info_replies_.front());
+        open_info_replies_.pop_front();
+        return sim::Response::text(reply);
+      }
+      return sim::Response::text(R"({"ret":0,"openid":"OID","openkey":"KEY)" + std::to_string(++keys_issued_) +
+                                 R"(","nickname":"x"})");
+    }
+    if (request.path() == "/") return sim::Response::text(request.target == "/?act=banner" ? "banner" : start_page_);
+    if (request.path().starts_with("/traindb/") && !game_replies_.empty()) {
+      std::string reply = std::move(game_replies_.front());
+      game_replies_.pop_front();
+      return sim::Response::json(reply);
+    }
+    return sim::Response::json(R"({"res":0})");
+  }
+
+  std::mutex mutex_;
+  std::deque<std::string> game_replies_;
+  std::deque<std::string> open_info_replies_;
+  std::string start_page_ = R"(<embed flashvars="my_fbuid=77&access_token=a%7Cb%7Cc&v=1">)";
+  int keys_issued_ = 0;
+
+ protected:
+  sim::HttpServer server{[this](const sim::Request& request) { return handle(request); }};
+};
+
+}  // namespace railmate::testing_support
