@@ -176,4 +176,27 @@ TEST(Request, ReadsQueryCookiesAndHeaders) {
   EXPECT_EQ(request.query(), "");
 }
 
+// The control path trusts only local peers; this is how it tells them.
+TEST(Request, KnowsLoopbackPeers) {
+  struct Case {
+    const char* address;
+    bool loopback;
+  };
+  const Case cases[] = {{"127.0.0.1", true}, {"127.8.9.10", true}, {"::1", true},
+                        {"10.0.0.1", false}, {"192.168.1.2", false}, {"", false}, {"localhost", false}};
+  for (const auto& c : cases) {
+    sim::Request request;
+    request.remote_address = c.address;
+    EXPECT_EQ(request.from_loopback(), c.loopback) << c.address;
+  }
+}
+
+TEST(HttpServer, RecordsThePeerAddress) {
+  sim::HttpServer server([](const sim::Request&) { return plain("ok"); });
+  RawClient client(server.port());
+  client.exchange(simtest::get_request("/"));
+  ASSERT_EQ(server.recorder().size(), 1u);
+  EXPECT_EQ(server.recorder().all()[0].remote_address, "127.0.0.1");
+}
+
 }  // namespace
