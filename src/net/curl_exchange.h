@@ -24,7 +24,7 @@ struct ExchangePlan {
   long connect_limit_ms = 18000;
   long stall_limit_s = 18;   // the exchange gives up when nothing moves for this long
   bool follow_redirects = true;
-  std::size_t max_body_bytes = 64u << 20;
+  std::size_t max_body_bytes = 64u << 20;  // a longer body fails the exchange instead of eating memory
   // Without a store the exchange keeps cookies in a jar of its own, seeded with these lines;
   // the jar's lines come back in the outcome.
   std::shared_ptr<const CookieStore> cookie_store;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -54,6 +55,10 @@ const WireCase kWireCases[] = {
     {"AcceptAndLanguageGiven", Way::Timed, "/x", "GET", "ACCEPT: text/plain\r\naccept-language: en\r\n", "", "",
      "", "GET", "/x",
      std::string(kAgentLine) + "ACCEPT: text/plain\r\naccept-language: en\r\nReferer: {URL}\r\n", ""},
+    // The name test looks anywhere in the text, so this header holds back the default Accept; curl
+    // must not put its own in its place.
+    {"AcceptNamedInsideAnotherHeader", Way::Simple, "/x", "GET", "X-Accept: 1\r\n", "", "", "", "GET", "/x",
+     std::string(kAgentLine) + "X-Accept: 1\r\nReferer: {URL}\r\n" + kLanguageLine, ""},
     {"LowerCasePost", Way::Simple, "/p", "post", "", "a=1&b=2", "", "", "POST", "/p",
      kDefaults + kFormLine + "Content-Length: 7\r\n", "a=1&b=2"},
     {"PutIsSentAsGet", Way::Simple, "/p", "PUT", "", "dropped", "", "", "GET", "/p", kDefaults, ""},
@@ -98,6 +103,8 @@ std::string group_repeated_names(const std::string& lines) {
   for (const auto& g : grouped) out += g.second;
   return out;
 }
+
+void PrintTo(const WireCase& c, std::ostream* out) { *out << c.name; }
 
 class HttpWire : public ::testing::TestWithParam<WireCase> {
  protected:
@@ -187,6 +194,24 @@ TEST(HttpWireCredentials, ServerAndProxyCredentials) {
   EXPECT_EQ(client.http_request_timed({server.base_url() + "/", "", "", "", ""}, options).body, "ok");
   ASSERT_EQ(server.recorder().size(), 1u);
   EXPECT_EQ(server.recorder().all()[0].header("Authorization"), "Basic Ym9iOnB3");
+}
+
+// Only a proxy the caller names is used: one from the environment would see every exchange.
+TEST(HttpWireProxy, EnvironmentProxyIsIgnored) {
+  sim::HttpServer server([](const sim::Request&) { return sim::Response::text("direct"); });
+  sim::HttpServer stray_proxy([](const sim::Request&) { return sim::Response::text("proxied"); });
+  const std::string proxy_url = stray_proxy.base_url();
+  setenv("http_proxy", proxy_url.c_str(), 1);
+  setenv("HTTPS_PROXY", proxy_url.c_str(), 1);
+  HttpClient client;
+  const HttpRequest request{server.base_url() + "/", "", "", "", ""};
+  const std::string simple = client.http_request(request);
+  const std::string timed = client.http_request_timed(request).body;
+  unsetenv("http_proxy");
+  unsetenv("HTTPS_PROXY");
+  EXPECT_EQ(simple, "direct");
+  EXPECT_EQ(timed, "direct");
+  EXPECT_EQ(stray_proxy.recorder().size(), 0u);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ struct UrlCase {
   const char* fetched;  // what the exchange actually connects to and asks for
 };
 
+void PrintTo(const UrlCase& c, std::ostream* out) { *out << c.url; }
+
 class UrlParts : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(UrlParts, SplitsHostPortAndPath) {
