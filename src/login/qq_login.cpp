@@ -17,8 +17,10 @@ namespace {
 
 constexpr const char* kLoginAppId = "15000101";
 
+// Like the login page's encodeURIComponent: what could end or split a query value is encoded,
+// letters, digits and -_.!~*'() stay as they are.
 std::string percent_encoded(const std::string& text) {
-  return QByteArray::fromStdString(text).toPercentEncoding().toStdString();
+  return QByteArray::fromStdString(text).toPercentEncoding("!*'()").toStdString();
 }
 
 std::string login_success_page(const AppConfig& config) {

@@ -1,0 +1,240 @@
+// The login window's logic: site boxes, saved accounts and passwords, the login button.
+#include "login/login_flow.h"
+#include "login/saved_accounts.h"
+#include "login/saved_passwords.h"
+#include "login/scrambler.h"
+
+#include "login_test_support.h"
+
+#include "credentials.h"
+#include "http_server.h"
+#include "qq/qq_site.h"
+
+#include "core/settings_store.h"
+#include "net/http_client.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace railmate {
+namespace {
+
+using testing_support::config_for;
+using testing_support::MemoryKeyring;
+using testing_support::RecordingFrontEnd;
+
+std::filesystem::path file_in(const QTemporaryDir& dir, const char* name) {
+  return std::filesystem::path(dir.path().toStdString()) / name;
+}
+
+TEST(SavedAccounts, OnlyNumericSectionsAbove123InFileOrder) {
+  QTemporaryDir dir;
+  const auto path = file_in(dir, "train_config.ini");
+  std::ofstream(path) << "[railmate]\nqq_login=http://127.0.0.1:1\n[100]\nTime=2\n[123456]\nTime=2\n[123]\nx=1\n"
+                         "[124]\nx=1\n[abc]\nx=1\n[10001]\nPass=\n";
+  SettingsStore store(path);
+  EXPECT_EQ(saved_accounts(store), (std::vector<std::string>{"123456", "124", "10001"}));
+}
+
+TEST(SavedAccounts, NoFileNoAccounts) {
+  QTemporaryDir dir;
+  SettingsStore store(file_in(dir, "absent.ini"));
+  EXPECT_TRUE(saved_accounts(store).empty());
+  EXPECT_FALSE(std::filesystem::exists(file_in(dir, "absent.ini")));
+}
+
+struct SavedPasswordsFixture : ::testing::Test {
+  QTemporaryDir dir;
+  SettingsStore store{file_in(dir, "train_config.ini")};
+  std::string key = AppConfig::defaults().pass_key;
+};
+
+TEST_F(SavedPasswordsFixture, WithoutKeyringPassIsScrambledWithThePasswordKey) {
+  MemoryKeyring keyring(false);
+  SavedPasswords passwords(store, keyring, key);
+  passwords.save("10001", "railmate");
+  const std::string stored = store.read("10001", "Pass");
+  EXPECT_NE(stored, "");
+  EXPECT_EQ(stored.find("railmate"), std::string::npos);
+  EXPECT_EQ(unscramble_text(stored, key, true), "railmate");
+  EXPECT_EQ(passwords.load("10001"), "railmate");
+  EXPECT_EQ(std::filesystem::status(store.path()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(SavedPasswordsFixture, KeyringTakesThePasswordAndBlanksAnOldPass) {
+  store.write("10001", "Pass", scramble_text("old", key, true));
+  MemoryKeyring keyring(true);
+  SavedPasswords passwords(store, keyring, key);
+  EXPECT_EQ(passwords.load("10001"), "old");  // an existing Pass always loads
+  passwords.save("10001", "railmate");
+  EXPECT_EQ(keyring.kept.at("10001"), "railmate");
+  EXPECT_EQ(store.read("10001", "Pass"), "");
+  EXPECT_EQ(passwords.load("10001"), "railmate");
+}
+
+TEST_F(SavedPasswordsFixture, NothingSavedLoadsEmpty) {
+  MemoryKeyring keyring(true);
+  SavedPasswords passwords(store, keyring, key);
+  EXPECT_EQ(passwords.load("10001"), "");
+  EXPECT_FALSE(store.contains("10001", "Pass"));
+}
+
+// The simulator's QQ side and a login window bound to it.
+struct LoginFlowFixture : ::testing::Test {
+  sim::CredentialRegistry credentials;
+  sim::QqSite site{sim::QqSiteOptions{}, credentials};
+  sim::HttpServer server{[this](const sim::Request& request) {
+    return site.handle(request).value_or(sim::Response::text("", "text/plain"));
+  }};
+  AppConfig config = config_for(server.base_url());
+  HttpClient http;
+  RecordingFrontEnd front_end;
+  QTemporaryDir dir;
+  SettingsStore store{file_in(dir, "train_config.ini")};
+  MemoryKeyring keyring{false};
+  SavedPasswords passwords{store, keyring, config.pass_key};
+  LoginFlow flow{LoginServices{QqLoginContext{http, config, front_end}, store, passwords}};
+
+  std::size_t checks() { return server.recorder().with_path("/check").size(); }
+};
+
+TEST_F(LoginFlowFixture, SiteBoxesKeepOneTicked) {
+  EXPECT_TRUE(flow.site_qzone());
+  EXPECT_FALSE(flow.site_alumni());
+  flow.set_site_qzone(false);  // unticking the only ticked box ticks the other
+  EXPECT_FALSE(flow.site_qzone());
+  EXPECT_TRUE(flow.site_alumni());
+  flow.set_site_alumni(false);
+  EXPECT_TRUE(flow.site_qzone());
+  EXPECT_FALSE(flow.site_alumni());
+  flow.set_site_alumni(true);
+  EXPECT_TRUE(flow.site_qzone());
+  EXPECT_TRUE(flow.site_alumni());
+}
+
+struct SiteCase {
+  bool qzone;
+  bool alumni;
+  bool routes;
+  const char* expected_site;  // "qzone" or "alumni"
+  const char* routes_value;
+  const char* both_value;     // 空间校友 after the login; "-" when not written
+};
+
+class LoginFlowSites : public LoginFlowFixture, public ::testing::WithParamInterface<SiteCase> {};
+
+TEST_P(LoginFlowSites, LoginWritesTheAccountsKeysAndPicksTheGameServer) {
+  config.game_qzone = "http://qzone.test";
+  config.game_alumni = "http://alumni.test";
+  flow.set_site_alumni(GetParam().alumni);
+  flow.set_site_qzone(GetParam().qzone);
+  flow.route_management = GetParam().routes;
+  flow.account = "10001";
+  flow.password_box = "railmate";
+
+  ASSERT_EQ(flow.press_login(), LoginFlow::Outcome::LoggedIn) << ::testing::PrintToString(front_end.messages);
+  ASSERT_TRUE(flow.logged_in().has_value());
+  EXPECT_EQ(flow.logged_in()->qq, "10001");
+  EXPECT_FALSE(flow.logged_in()->g_tk.empty());
+  EXPECT_EQ(flow.logged_in()->game_base_url,
+            std::string(GetParam().expected_site) == "qzone" ? config.game_qzone : config.game_alumni);
+  EXPECT_EQ(store.read("10001", "进行线路"), GetParam().routes_value);
+  EXPECT_EQ(store.read("10001", "空间校友", "-"), GetParam().both_value);
+  EXPECT_EQ(unscramble_text(store.read("10001", "Pass"), config.pass_key, true), "railmate");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sites, LoginFlowSites,
+                         ::testing::Values(SiteCase{true, false, true, "qzone", "1", "-"},
+                                           SiteCase{false, true, false, "alumni", "0", "-"},
+                                           SiteCase{true, true, true, "qzone", "1", "1"}));
+
+TEST_F(LoginFlowFixture, MissingFieldsAreRefusedBeforeAnyRequest) {
+  for (const auto& [account, password] : std::vector<std::pair<std::string, std::string>>{
+           {"10001", ""}, {"", "railmate"}, {"10001&x=1", "railmate"}}) {
+    flow.account = account;
+    flow.password_box = password;
+    EXPECT_EQ(flow.press_login(), LoginFlow::Outcome::Incomplete);
+  }
+  EXPECT_EQ(front_end.messages, std::vector<std::string>(3, "请填写完整信息!"));
+  EXPECT_EQ(server.recorder().size(), 0u);
+}
+
+TEST_F(LoginFlowFixture, PlaceholderWithoutSavedPasswordAsksForOne) {
+  flow.account = "10001";
+  flow.password_box = LoginFlow::kSavedPasswordPlaceholder;
+  EXPECT_EQ(flow.press_login(), LoginFlow::Outcome::Incomplete);
+  EXPECT_EQ(front_end.messages, std::vector<std::string>{"请输入密码!"});
+  EXPECT_EQ(flow.password_box, "");
+  EXPECT_TRUE(server.recorder().with_path("/login").empty());
+}
+
+TEST_F(LoginFlowFixture, SavedPasswordLogsInWithThePlaceholder) {
+  passwords.save("10001", "railmate");
+  flow.account = "10001";
+  flow.password_box = LoginFlow::kSavedPasswordPlaceholder;
+  EXPECT_EQ(flow.press_login(), LoginFlow::Outcome::LoggedIn) << ::testing::PrintToString(front_end.messages);
+}
+
+TEST_F(LoginFlowFixture, RefusalPutsThePlaceholderBackAndChecksAFreshCode) {
+  flow.account = "10001";
+  flow.password_box = "wrong";
+  EXPECT_EQ(flow.press_login(), LoginFlow::Outcome::Refused);
+  EXPECT_EQ(front_end.messages, std::vector<std::string>{"您输入的帐号或密码不正确，请重新输入。"});
+  EXPECT_EQ(flow.password_box, LoginFlow::kSavedPasswordPlaceholder);
+  EXPECT_EQ(checks(), 2u);
+  EXPECT_EQ(server.recorder().with_path("/login").size(), 1u);  // the fresh code waits for the next press
+  EXPECT_FALSE(store.contains("10001", "Pass"));
+}
+
+TEST_F(LoginFlowFixture, PictureCodeIsAskedThenTyped) {
+  flow.account = "10002";
+  flow.password_box = "railmate";
+  EXPECT_EQ(flow.press_login(), LoginFlow::Outcome::NeedCode);
+  EXPECT_EQ(flow.layout(), LoginFlow::Layout::Code);
+  EXPECT_EQ(flow.picture().substr(0, 4), "\x89PNG");
+  flow.code_box = site.accounts().issued_code("10002").value_or("");
+  EXPECT_EQ(flow.press_login(), LoginFlow::Outcome::LoggedIn) << ::testing::PrintToString(front_end.messages);
+  EXPECT_EQ(checks(), 1u);
+}
+
+TEST_F(LoginFlowFixture, ChoosingTheCheckedAccountFetchesNoNewCode) {
+  flow.account = "10002";
+  flow.check_code();
+  EXPECT_EQ(flow.checked_account(), "10002");
+  EXPECT_EQ(flow.choose_account("10002"), std::nullopt);
+  EXPECT_EQ(flow.password_box, LoginFlow::kSavedPasswordPlaceholder);
+  EXPECT_EQ(checks(), 1u);
+
+  EXPECT_EQ(flow.choose_account("10003"), LoginFlow::Outcome::NeedCode);
+  EXPECT_EQ(checks(), 2u);
+  EXPECT_EQ(flow.checked_account(), "10003");
+}
+
+TEST_F(LoginFlowFixture, ServerCodeLogsInByItself) {
+  passwords.save("10001", "railmate");
+  flow.account = "10002";
+  flow.check_code();
+  // another account whose code the server supplies: the login button is pressed at once
+  EXPECT_EQ(flow.choose_account("10001"), LoginFlow::Outcome::LoggedIn) << ::testing::PrintToString(front_end.messages);
+  EXPECT_EQ(flow.logged_in()->qq, "10001");
+}
+
+TEST_F(LoginFlowFixture, FastLoginTakesOverTheBrowsersLogin) {
+  EXPECT_EQ(flow.take_over_fast_login(), std::nullopt);
+  // the browser's login leaves its cookies in the shared store, as a password login does
+  QqLoginContext browser{http, config, front_end};
+  ASSERT_EQ(qq_login(browser, "10001", "railmate", check_account(browser, "10001").code).status,
+            QqLoginResult::Status::LoggedIn);
+
+  EXPECT_EQ(flow.take_over_fast_login(), LoginFlow::Outcome::LoggedIn);
+  EXPECT_EQ(flow.logged_in()->qq, "10001");
+  EXPECT_EQ(store.read("10001", "进行线路"), "1");
+  EXPECT_FALSE(store.contains("10001", "Pass"));  // no password was typed
+}
+
+}  // namespace
+}  // namespace railmate
