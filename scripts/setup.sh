@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-webengine-dev qtkeychain-qt6-dev
-  libcurl4-openssl-dev libssl-dev
+  libcurl4-openssl-dev libssl-dev ca-certificates
   libboost-json1.81-dev libboost1.81-dev libsimpleini-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
