@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "game_fixture.h"
+
+namespace simtest {
+namespace {
+
+class GameUpgrade : public GameFixture {
+ protected:
+  void SetUp() override {
+    start();
+    industries_ = parse(get("/vos/industry_node_defs.json")).at("levels").as_array();
+  }
+
+  int64_t cash() { return number(data_.at("cr").at("cash")); }
+
+  // Position in the industry table of a building's definition.
+  std::size_t definition_of(const boost::json::value& building) {
+    for (std::size_t i = 0; i < industries_.size(); ++i)
+      if (industries_[i].at("id") == building.at("pid")) return i;
+    ADD_FAILURE() << "no definition for " << building;
+    return 0;
+  }
+
+  std::string harvest(const std::string& id, const std::string& str) {
+    return post("IndustriesUpdate", "{\"fbtok\":\"" + fbtok_ + "\",\"openkey\":\"" + openkey_ + "\",\"openid\":\"" +
+                                        openid_ + "\",\"tok\":\"" + tok_ + "\",\"ins\":{\"" + id + "\":{\"str\":" +
+                                        str + "}}}");
+  }
+
+  std::string item_upgrade(const boost::json::value& building, const boost::json::value& pid) {
+    return post("ItemUpgrade", "{\"ct\":2,\"pt\":" + std::string(building.at("pt").as_string()) + ",\"openkey\":\"" +
+                                   openkey_ + "\",\"item_id\":" + std::string(building.at("id").as_string()) +
+                                   ",\"pid\":" + std::string(pid.as_string()) + ",\"fbtok\":\"" + fbtok_ +
+                                   "\",\"tok\":\"" + tok_ + "\",\"openid\":\"" + openid_ + "\"}");
+  }
+
+  boost::json::array industries_;
+};
+
+TEST_F(GameUpgrade, UnaffordableTrainUpgradeIsRefused) {
+  const auto& train = data_.at("trs").at(0);
+  int64_t before = cash();
+  std::string reply = post("TrainUpgrade", "{\"openkey\":\"" + openkey_ + "\",\"sid\":" +
+                                               std::string(train.at("id").as_string()) + ",\"fbtok\":\"" + fbtok_ +
+                                               "\",\"oid\":" + std::string(train.at("oid").as_string()) +
+                                               ",\"ct\":2,\"tok\":\"" + tok_ + "\",\"openid\":\"" + openid_ +
+                                               "\",\"pid\":9}");  // the dearest kind
+  EXPECT_NE(reply.find("\"res\":4,"), std::string::npos) << reply;
+  reload();
+  EXPECT_EQ(cash(), before);
+}
+
+TEST_F(GameUpgrade, HouseWithEnoughHarvestPointsMovesUpALevel) {
+  const auto house = data_.at("its").at(1);  // the station comes first
+  const auto& level = industries_[definition_of(house)];
+  const auto& next = industries_[definition_of(house) + 1];
+  ASSERT_EQ(level.at("node_def_id"), next.at("node_def_id")) << "generated houses are below their top level";
+  const std::string id(house.at("id").as_string());
+
+  EXPECT_NE(item_upgrade(house, next.at("id")).find("\"res\":3,"), std::string::npos) << "too few harvest points";
+  int64_t hc = number(house.at("hc"));
+  while (hc < number(level.at("harvest_point_to_next_level"))) {
+    hc += 40;
+    ASSERT_EQ(harvest(id, std::to_string(hc)), "{\"res\":0,\"updated\":1}");
+  }
+  EXPECT_NE(item_upgrade(house, house.at("pid")).find("\"res\":3,"), std::string::npos) << "not the next level";
+
+  int64_t before = cash();
+  std::string reply = item_upgrade(house, next.at("id"));
+  std::string new_id = between(reply, "\"item_id\":\"", "\"");
+  ASSERT_FALSE(new_id.empty()) << reply;
+  EXPECT_EQ(harvest(new_id, "\"" + std::string(house.at("pos").as_string()) + "\""), "{\"res\":0,\"updated\":1}");
+
+  reload();
+  EXPECT_EQ(cash(), before - number(next.at("soft_cost")));
+  const auto& upgraded = data_.at("its").at(1);
+  EXPECT_EQ(upgraded.at("id").as_string(), new_id);
+  EXPECT_EQ(upgraded.at("pid"), next.at("id"));
+  EXPECT_EQ(upgraded.at("pos"), house.at("pos"));
+}
+
+}  // namespace
+}  // namespace simtest
