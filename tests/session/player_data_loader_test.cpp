@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "game_fixture.h"
+#include "session/player_data_loader.h"
+
+namespace railmate {
+namespace {
+
+using testing_support::GameFixture;
+using testing_support::kOpenInfoPath;
+
+const std::vector<LevelDef> kLevels{{"1", "", "0"}, {"2", "", "100"}, {"3", "", "300"}};
+
+std::string my_data(const std::string& trs, const std::string& pl = R"(["30|1"])") {
+  return R"({"res":0,"cr":{"cash":"250","exp":"150","tok":"T1","mr":{"pl":)" + pl +
+         R"(,"sl":"5"},"is_vip":true,"is_year_vip":true,"n":1},"its":[],"ltrs":[],"trs":)" + trs +
+         R"(,"sync":1700000100,"las":5,"reqs":[],"sec":1})";
+}
+
+class LoadPlayerDataTest : public GameFixture {
+ protected:
+  LoadPlayerDataTest() { clock.set_ms(1'700'000'000'000); }
+  PlayerState state;
+};
+
+TEST_F(LoadPlayerDataTest, FillsStateDisplayAndClockOffset) {
+  queue_game_reply(my_data(R"([{"oid":"900"},{"oid":"901"}])"));
+  ASSERT_TRUE(load_player_data(services, kLevels, state));
+
+  const auto posts = requests("/traindb/MyDataList");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].body, R"({"openid":"OID","openkey":"KEY0","fbtok":"a|b|c"})");
+  EXPECT_TRUE(requests("/traindb/getTrainsData").empty());
+
+  EXPECT_EQ(state.data.tok, "T1");
+  EXPECT_EQ(state.clock_offset, 100);
+  EXPECT_EQ(state.train_id_batches, (std::vector<std::string>{"900,901"}));
+  EXPECT_EQ(state.display.money, "250");
+  EXPECT_EQ(state.display.level, "2");
+  EXPECT_EQ(state.display.experience, "150/300");
+  EXPECT_TRUE(state.display.vip_icon_visible);
+  EXPECT_EQ(log_lines(), (std::vector<std::string>{"正在读取玩家火车...(数量多可以能需要久点)", "读取玩家火车完毕!"}));
+}
+
+TEST_F(LoadPlayerDataTest, NullTrainsAreFetchedOnceFromTheTrainPage) {
+  queue_game_reply(my_data("null"));
+  queue_game_reply(R"({"res":1})");  // the train page is not judged
+  ASSERT_TRUE(load_player_data(services, kLevels, state));
+  const auto pages = requests("/traindb/getTrainsData");
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].body, R"({"openkey":"KEY0","tok":"T1","openid":"OID","fbtok":"a|b|c","page":1})");
+  EXPECT_TRUE(requests(kOpenInfoPath).empty());
+  EXPECT_TRUE(state.data.route_trains.empty());
+}
+
+TEST_F(LoadPlayerDataTest, NullTrainsTakeTheTrainsOfTheTrainPage) {
+  queue_game_reply(my_data("null"));
+  queue_game_reply(R"({"res":0,"trs":[{"oid":"5"}]})");
+  ASSERT_TRUE(load_player_data(services, kLevels, state));
+  ASSERT_EQ(state.data.route_trains.size(), 1u);
+  EXPECT_EQ(state.data.route_trains[0].oid, "5");
+}
+
+TEST_F(LoadPlayerDataTest, CredentialsRenewedOnTheWorkerReachTheSession) {
+  queue_game_reply(R"({"res":0,"m":"您长期没有操作或者帐号在别处登陆。"})");
+  queue_game_reply(my_data("[]"));
+  ASSERT_TRUE(load_player_data(services, kLevels, state));
+  EXPECT_EQ(session.openkey, "KEY1");
+  const auto posts = requests("/traindb/MyDataList");
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_NE(posts[1].body.find("KEY1"), std::string::npos);
+}
+
+TEST_F(LoadPlayerDataTest, BlockedAccountIsToldAndEndsTheProgram) {
+  queue_game_reply(my_data("[]", R"(["30|1","0|0"])"));
+  EXPECT_FALSE(load_player_data(services, kLevels, state));
+  EXPECT_EQ(front_end.messages, (std::vector<std::string>{"此号已经被封! 无法登陆游戏。"}));
+  EXPECT_EQ(front_end.exit_codes, (std::vector<int>{4}));
+}
+
+TEST_F(LoadPlayerDataTest, AReplyThatIsNotJsonKeepsTheState) {
+  queue_game_reply(my_data("[]"));
+  ASSERT_TRUE(load_player_data(services, kLevels, state));
+  queue_game_reply(R"({"res":0,"cr":{"cash":"9)");
+  EXPECT_FALSE(load_player_data(services, kLevels, state));
+  EXPECT_EQ(state.data.tok, "T1");
+  EXPECT_EQ(state.display.money, "250");
+  EXPECT_EQ(state.data.platform_codes, (std::vector<int32_t>{30}));
+}
+
+TEST_F(LoadPlayerDataTest, LevelBoxesKeepTheirTextWhenNoLevelFits) {
+  state.display.level = "7";
+  state.display.experience = "old";
+  queue_game_reply(R"({"res":0,"cr":{"cash":"1","exp":"999","mr":{"pl":[]}},"trs":[],"sync":1})");
+  ASSERT_TRUE(load_player_data(services, kLevels, state));
+  EXPECT_EQ(state.display.level, "7");
+  EXPECT_EQ(state.display.experience, "old");
+  EXPECT_FALSE(state.display.vip_icon_visible);
+}
+
+}  // namespace
+}  // namespace railmate
