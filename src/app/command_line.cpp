@@ -2,6 +2,7 @@
 
 #include "login/qq_login.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace railmate {
@@ -32,14 +33,16 @@ CommandLine failure(std::string error) {
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   CommandLine result;
+  // Asking for help wins over any mistake elsewhere on the line.
+  if (std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
+      arguments.end()) {
+    result.action = CommandLine::Action::Help;
+    return result;
+  }
   bool headless = false;
   bool qq_given = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--help" || argument == "-h") {
-      result.action = CommandLine::Action::Help;
-      return result;
-    }
     if (argument == "--headless") {
       headless = true;
       continue;

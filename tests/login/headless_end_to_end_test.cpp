@@ -1,0 +1,121 @@
+// The railmate program itself against an in-process simulator.
+#include "simulator.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace railmate {
+namespace {
+
+struct ProgramRun {
+  int exit_code = -1;
+  std::vector<std::string> log_messages;  // stdout lines without their time stamps
+  std::string out;
+  std::string err;
+};
+
+sim::SimulatorOptions free_ports() {
+  sim::SimulatorOptions options;
+  options.main_port = 0;
+  options.alumni_port = 0;
+  return options;
+}
+
+struct HeadlessProgram : ::testing::Test {
+  sim::Simulator simulator{free_ports()};
+  QTemporaryDir dir;
+  std::string config_file = dir.filePath("train_config.ini").toStdString();
+
+  void SetUp() override { std::ofstream(config_file) << simulator.config_section(); }
+
+  // Runs the program without a terminal; `password` nullopt leaves RAILMATE_PASSWORD unset.
+  ProgramRun run(const QStringList& extra, const std::optional<std::string>& password) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"RAILMATE_PASSWORD", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}) environment.remove(name);
+    environment.insert("TMPDIR", dir.path());
+    if (password) environment.insert("RAILMATE_PASSWORD", QString::fromStdString(*password));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(RAILMATE_EXECUTABLE, QStringList{"--headless", "--config", QString::fromStdString(config_file)} + extra);
+    ProgramRun result;
+    if (!process.waitForFinished(120'000)) {
+      process.kill();
+      process.waitForFinished();
+      return result;
+    }
+    result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput().toStdString();
+    result.err = process.readAllStandardError().toStdString();
+    static const QRegularExpression line_shape(R"(^\d\d-\d\d \d\d:\d\d:\d\d (.*)$)");
+    for (const QString& line : QString::fromStdString(result.out).split('\n', Qt::SkipEmptyParts)) {
+      const QRegularExpressionMatch match = line_shape.match(line);
+      result.log_messages.push_back(match.hasMatch() ? match.captured(1).toStdString() : "(not a log line) " + line.toStdString());
+    }
+    return result;
+  }
+};
+
+const std::vector<std::string> kSessionLines{"获取KEY中...", "登录游戏...", "初始化数据...",
+                                              "正在读取玩家火车...(数量多可以能需要久点)", "读取玩家火车完毕!"};
+
+TEST_F(HeadlessProgram, LogsInLoadsThePlayerAndPrintsTheLogInOrder) {
+  const ProgramRun first = run({"--qq", "10001"}, "railmate");
+  EXPECT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_EQ(first.log_messages, kSessionLines) << first.out;
+  EXPECT_EQ(first.out.find("railmate\n"), std::string::npos);  // the password never shows
+  EXPECT_EQ(first.err.find("railmate\n"), std::string::npos);
+  EXPECT_EQ(simulator.main_server().recorder().with_path("/login").size(), 1u);
+  EXPECT_FALSE(simulator.main_server().recorder().with_path("/traindb/MyDataList").empty());
+
+  // The next run takes the password saved by the first.
+  const ProgramRun second = run({"--qq", "10001", "--no-routes"}, std::nullopt);
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(second.log_messages, kSessionLines);
+}
+
+TEST_F(HeadlessProgram, AlumniSiteTalksToTheAlumniServer) {
+  const ProgramRun result = run({"--qq", "10001", "--site", "alumni"}, "railmate");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_FALSE(simulator.alumni_server().recorder().with_path("/traindb/MyDataList").empty());
+  EXPECT_TRUE(simulator.main_server().recorder().with_path("/traindb/MyDataList").empty());
+}
+
+TEST_F(HeadlessProgram, WrongPasswordPrintsTheServersMessage) {
+  const ProgramRun result = run({"--qq", "10001"}, "wrong");
+  EXPECT_EQ(result.exit_code, 3);
+  EXPECT_NE(result.err.find("您输入的帐号或密码不正确，请重新输入。"), std::string::npos) << result.err;
+  EXPECT_TRUE(result.log_messages.empty());
+  EXPECT_TRUE(simulator.main_server().recorder().with_path("/cgi-bin/appstage/userapp_getopeninfo.cgi").empty());
+}
+
+TEST_F(HeadlessProgram, PictureCodeWithoutTerminalFails) {
+  const ProgramRun result = run({"--qq", "10002"}, "railmate");
+  EXPECT_EQ(result.exit_code, 3);
+  EXPECT_NE(result.err.find("no terminal"), std::string::npos) << result.err;
+  EXPECT_TRUE(simulator.main_server().recorder().with_path("/login").empty());
+}
+
+TEST_F(HeadlessProgram, NoPasswordAnywhereIsAConfigurationError) {
+  const ProgramRun result = run({"--qq", "10001"}, std::nullopt);
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.err.find("RAILMATE_PASSWORD"), std::string::npos) << result.err;
+  EXPECT_EQ(simulator.main_server().recorder().with_path("/check").size(), 0u);
+}
+
+TEST_F(HeadlessProgram, UsageErrorsExitWith2) {
+  for (const QStringList& arguments : {QStringList{}, QStringList{"--qq", "abc"}, QStringList{"--qq", "10001", "--site", "x"}}) {
+    const ProgramRun result = run(arguments, "railmate");
+    EXPECT_EQ(result.exit_code, 2) << arguments.join(' ').toStdString();
+    EXPECT_FALSE(result.err.empty());
+  }
+}
+
+}  // namespace
+}  // namespace railmate

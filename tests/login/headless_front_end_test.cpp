@@ -1,0 +1,172 @@
+// The headless front-end's command line and its answers with and without a terminal.
+#include "command_line.h"
+#include "headless_front_end.h"
+#include "terminal.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+namespace railmate {
+namespace {
+
+struct CommandLineCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  CommandLine::Action action;
+  const char* error_part;  // for errors: a piece of the message
+};
+
+class CommandLineParsing : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineParsing, AcceptsTheContractAndRefusesTheRest) {
+  const CommandLine parsed = parse_command_line(GetParam().arguments);
+  EXPECT_EQ(parsed.action, GetParam().action) << parsed.error;
+  if (GetParam().action == CommandLine::Action::Error) {
+    EXPECT_NE(parsed.error.find(GetParam().error_part), std::string::npos) << parsed.error;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineParsing,
+    ::testing::Values(
+        CommandLineCase{"minimal", {"--headless", "--qq", "10001"}, CommandLine::Action::Run, ""},
+        CommandLineCase{"everything",
+                        {"--qq", "10001", "--headless", "--config", "/tmp/x.ini", "--site", "both", "--no-routes",
+                         "--duration", "3600"},
+                        CommandLine::Action::Run, ""},
+        CommandLineCase{"help_wins", {"--qq", "x", "--help"}, CommandLine::Action::Help, ""},
+        CommandLineCase{"short_help", {"-h"}, CommandLine::Action::Help, ""},
+        CommandLineCase{"no_gui_in_this_build", {"--qq", "10001"}, CommandLine::Action::Error, "headless"},
+        CommandLineCase{"nothing", {}, CommandLine::Action::Error, "headless"},
+        CommandLineCase{"missing_qq", {"--headless"}, CommandLine::Action::Error, "--qq"},
+        CommandLineCase{"qq_not_a_number", {"--headless", "--qq", "10001&x"}, CommandLine::Action::Error, "--qq"},
+        CommandLineCase{"qq_without_value", {"--headless", "--qq"}, CommandLine::Action::Error, "needs a value"},
+        CommandLineCase{"unknown_site", {"--headless", "--qq", "1", "--site", "web"}, CommandLine::Action::Error, "--site"},
+        CommandLineCase{"negative_duration", {"--headless", "--qq", "1", "--duration", "-5"}, CommandLine::Action::Error, "--duration"},
+        CommandLineCase{"duration_with_unit", {"--headless", "--qq", "1", "--duration", "10s"}, CommandLine::Action::Error, "--duration"},
+        CommandLineCase{"unknown_option", {"--headless", "--qq", "1", "--gui"}, CommandLine::Action::Error, "--gui"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineParsing, ReadsEveryOption) {
+  const CommandLine parsed = parse_command_line(
+      {"--headless", "--qq", "10001", "--config", "/tmp/x.ini", "--site", "alumni", "--no-routes", "--duration", "90"});
+  ASSERT_EQ(parsed.action, CommandLine::Action::Run);
+  EXPECT_EQ(parsed.options.qq, "10001");
+  EXPECT_EQ(parsed.options.config_file, std::filesystem::path("/tmp/x.ini"));
+  EXPECT_EQ(parsed.options.site, SiteChoice::Alumni);
+  EXPECT_FALSE(parsed.options.route_management);
+  EXPECT_EQ(parsed.options.duration_seconds, 90);
+
+  const CommandLine defaults = parse_command_line({"--headless", "--qq", "10001"});
+  EXPECT_EQ(defaults.options.site, SiteChoice::Qzone);
+  EXPECT_TRUE(defaults.options.route_management);
+  EXPECT_FALSE(defaults.options.config_file.has_value());
+}
+
+TEST(CommandLineHelp, DocumentsEveryOptionAndExitCode) {
+  const std::string help = help_text();
+  for (const char* part : {"--headless", "--qq", "--config", "--site", "--no-routes", "--duration", "RAILMATE_PASSWORD",
+                           "picture", "stdout", "stderr", "  0  ", "  2  ", "  3  ", "  4  "})
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
+// A terminal that answers from a script.
+class ScriptedTerminal final : public Terminal {
+ public:
+  ScriptedTerminal(bool interactive, std::deque<std::string> answers)
+      : interactive_(interactive), answers_(std::move(answers)) {}
+  bool interactive() const override { return interactive_; }
+  std::optional<std::string> read_line(const std::string& prompt, bool echo) override {
+    prompts.push_back(prompt);
+    echoes.push_back(echo);
+    if (answers_.empty()) return std::nullopt;
+    std::string answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+  std::vector<std::string> prompts;
+  std::vector<bool> echoes;
+
+ private:
+  bool interactive_;
+  std::deque<std::string> answers_;
+};
+
+struct FrontEndFixture : ::testing::Test {
+  QTemporaryDir dir;
+  std::ostringstream err;
+  std::filesystem::path picture_dir{dir.path().toStdString()};
+};
+
+TEST_F(FrontEndFixture, PictureIsWrittenItsPathPrintedAndTheCodeRead) {
+  ScriptedTerminal terminal(true, {"AbCd"});
+  HeadlessFrontEnd front_end(terminal, err, picture_dir);
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "picture bytes";
+  EXPECT_EQ(front_end.ask_picture_code(png), "AbCd");
+
+  const std::string printed = err.str();
+  const std::size_t at = printed.find(picture_dir.string());
+  ASSERT_NE(at, std::string::npos) << printed;
+  const std::filesystem::path path = printed.substr(at, printed.find('\n', at) - at);
+  EXPECT_EQ(path.extension(), ".png");
+  std::ifstream file(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), png);
+  EXPECT_EQ(std::filesystem::status(path).permissions() & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
+}
+
+TEST_F(FrontEndFixture, PictureWithoutTerminalGivesNoCodeAndWritesNothing) {
+  ScriptedTerminal terminal(false, {"AbCd"});
+  HeadlessFrontEnd front_end(terminal, err, picture_dir);
+  EXPECT_EQ(front_end.ask_picture_code("\x89PNG"), std::nullopt);
+  EXPECT_NE(err.str().find("no terminal"), std::string::npos);
+  EXPECT_TRUE(terminal.prompts.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(picture_dir));
+}
+
+struct YesNoCase {
+  const char* name;
+  bool interactive;
+  std::deque<std::string> answers;
+  bool unattended_answer;
+  bool expected;
+};
+
+class YesNoQuestion : public FrontEndFixture, public ::testing::WithParamInterface<YesNoCase> {};
+
+TEST_P(YesNoQuestion, TerminalAnswersOrTheUnattendedOne) {
+  ScriptedTerminal terminal(GetParam().interactive, GetParam().answers);
+  HeadlessFrontEnd front_end(terminal, err, picture_dir);
+  EXPECT_EQ(front_end.ask_yes_no("是否继续进行登陆?", GetParam().unattended_answer), GetParam().expected);
+  EXPECT_NE(err.str().find("是否继续进行登陆?"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, YesNoQuestion,
+    ::testing::Values(YesNoCase{"no_terminal_yes", false, {"n"}, true, true},
+                      YesNoCase{"no_terminal_no", false, {"y"}, false, false},
+                      YesNoCase{"typed_yes", true, {"y"}, false, true},
+                      YesNoCase{"typed_no", true, {"N"}, true, false},
+                      YesNoCase{"asks_again_after_nonsense", true, {"maybe", "", "y"}, false, true},
+                      YesNoCase{"end_of_input_is_unattended", true, {}, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrontEndFixture, MessagesGoToStderrAndTheFirstEndCounts) {
+  ScriptedTerminal terminal(false, {});
+  HeadlessFrontEnd front_end(terminal, err, picture_dir);
+  EXPECT_FALSE(front_end.ended());
+  front_end.show_message("此号已经被封! 无法登陆游戏。");
+  front_end.end_program(4);
+  front_end.end_program(0);
+  EXPECT_EQ(err.str(), "此号已经被封! 无法登陆游戏。\n");
+  EXPECT_TRUE(front_end.ended());
+  EXPECT_EQ(front_end.exit_code(), 4);
+}
+
+}  // namespace
+}  // namespace railmate
