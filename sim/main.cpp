@@ -43,6 +43,9 @@ Faults at run time: curl -X POST http://127.0.0.1:17641/__sim/fault \
   -d '{"path":"/traindb/MyDataList","kind":"expired","times":1}'   (DELETE clears them)
 )";
 
+// Nobody reads the record of a stand-alone run: a short one keeps memory flat over days.
+constexpr std::size_t kRecordedRequests = 1000;
+
 struct BadOption {
   std::string message;
 };
@@ -122,6 +125,8 @@ int main(int argc, char** argv) {
     signals.async_wait([&](const boost::system::error_code&, int number) { caught = number; });
 
     sim::Simulator simulator(std::move(options));
+    for (auto* server : {&simulator.main_server(), &simulator.alumni_server()})
+      server->recorder().keep_at_most(kRecordedRequests);
     std::cout << "railmate-sim: serving on " << simulator.main_url() << " (alumni game site "
               << simulator.alumni_url() << ")\n"
               << "Put these lines into Railmate's train_config.ini:\n\n"

@@ -5,6 +5,7 @@
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <exception>
 #include <list>
@@ -140,11 +141,18 @@ Response Response::json(std::string body) { return text(std::move(body), "applic
 void Recorder::add(Request request) {
   std::lock_guard lock(mutex_);
   requests_.push_back(std::move(request));
+  while (requests_.size() > limit_) requests_.pop_front();
+}
+
+void Recorder::keep_at_most(std::size_t count) {
+  std::lock_guard lock(mutex_);
+  limit_ = count;
+  while (requests_.size() > limit_) requests_.pop_front();
 }
 
 std::vector<Request> Recorder::all() const {
   std::lock_guard lock(mutex_);
-  return requests_;
+  return {requests_.begin(), requests_.end()};
 }
 
 std::vector<Request> Recorder::with_path(std::string_view path) const {
@@ -171,14 +179,13 @@ namespace {
 
 class Connection;
 
-// What the connections share with the server: the handler, the recorder, every open connection
-// (so a stop can close them) and those parked without an answer (nothing else keeps them alive).
+// What the connections share with the server: the handler, the recorder and every open
+// connection, so a stop can close them.
 struct ServerState {
   HttpServer::Handler handler;
   Recorder recorder;
   std::mutex connections_mutex;
   std::list<std::weak_ptr<Connection>> open;
-  std::list<std::shared_ptr<Connection>> parked;
 };
 
 Request to_request(const http::request<http::string_body>& message) {
@@ -280,14 +287,20 @@ class Connection : public std::enable_shared_from_this<Connection> {
     switch (response_.action) {
       case Response::Action::Close:
         return close();
-      case Response::Action::NeverAnswer: {
-        std::lock_guard lock(state_->connections_mutex);
-        state_->parked.push_back(shared_from_this());
-        return;
-      }
+      case Response::Action::NeverAnswer:
+        return stay_silent();
       case Response::Action::Reply:
         return write_reply();
     }
+  }
+
+  // Reads and ignores whatever else comes until the client gives up or the server stops; the
+  // pending read keeps the connection alive meanwhile, and a client that leaves frees it.
+  void stay_silent() {
+    socket_.async_read_some(asio::buffer(ignored_), [self = shared_from_this()](beast::error_code error, std::size_t) {
+      if (error) return self->close();
+      self->stay_silent();
+    });
   }
 
   void write_reply() {
@@ -304,6 +317,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   Response response_;
+  std::array<char, 1024> ignored_;
   bool keep_alive_ = true;
   unsigned version_ = 11;
 };
@@ -355,7 +369,6 @@ struct HttpServer::Impl {
     for (auto& known : state->open)
       if (auto connection = known.lock()) connection->close();
     state->open.clear();
-    state->parked.clear();
   }
 
   std::string address;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,8 @@ struct Response {
 class Recorder {
  public:
   void add(Request request);
+  // A server that runs for days keeps only the newest `count` requests (no limit by default).
+  void keep_at_most(std::size_t count);
   std::vector<Request> all() const;
   std::vector<Request> with_path(std::string_view path) const;
   std::size_t size() const;
@@ -66,7 +69,8 @@ class Recorder {
 
  private:
   mutable std::mutex mutex_;
-  std::vector<Request> requests_;
+  std::deque<Request> requests_;
+  std::size_t limit_ = SIZE_MAX;
 };
 
 // An HTTP/1.1 server on its own thread (Boost.Beast). Keeps connections alive, records every

@@ -176,6 +176,21 @@ TEST(Request, ReadsQueryCookiesAndHeaders) {
   EXPECT_EQ(request.query(), "");
 }
 
+TEST(Recorder, KeepsTheNewestRequestsWithinItsLimit) {
+  sim::Recorder recorder;
+  auto add = [&](const char* target) {
+    sim::Request request;
+    request.target = target;
+    recorder.add(request);
+  };
+  for (const char* target : {"/1", "/2", "/3", "/4"}) add(target);
+  recorder.keep_at_most(3);
+  add("/5");
+  std::vector<std::string> kept;
+  for (const auto& request : recorder.all()) kept.push_back(request.target);
+  EXPECT_EQ(kept, (std::vector<std::string>{"/3", "/4", "/5"}));
+}
+
 // The control path trusts only local peers; this is how it tells them.
 TEST(Request, KnowsLoopbackPeers) {
   struct Case {
