@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -37,7 +38,8 @@ class RecordingFrontEnd final : public FrontEnd {
 // One loopback server playing the application-support server and the game server. The
 // application-support server hands out openid "OID" and openkey "KEY1", "KEY2", … (a reply
 // of `open_info_replies` is served first when queued); the start page gives fbuid 77 and the
-// token "a|b|c"; game requests are answered from `game_replies` in order, then {"res":0}.
+// token "a|b|c"; game requests are answered from `game_replies` in order, then {"res":0};
+// paths given to serve() always get their fixed reply.
 class GameFixture : public testing::Test {
  protected:
   GameFixture() {
@@ -59,6 +61,11 @@ class GameFixture : public testing::Test {
   void queue_open_info_reply(std::string reply) {
     std::lock_guard lock(mutex_);
     open_info_replies_.push_back(std::move(reply));
+  }
+  // A fixed reply for every request to `path`.
+  void serve(std::string path, std::string body) {
+    std::lock_guard lock(mutex_);
+    files_[std::move(path)] = std::move(body);
   }
   void set_start_page(std::string page) {
     std::lock_guard lock(mutex_);
@@ -87,6 +94,7 @@ class GameFixture : public testing::Test {
  private:
   sim::Response handle(const sim::Request& request) {
     std::lock_guard lock(mutex_);
+    if (const auto file = files_.find(request.path()); file != files_.end()) return sim::Response::json(file->second);
     if (request.path() == kOpenInfoPath) {
       if (!open_info_replies_.empty()) {
         std::string reply = std::move(open_info_replies_.front());
@@ -108,6 +116,7 @@ class GameFixture : public testing::Test {
   std::mutex mutex_;
   std::deque<std::string> game_replies_;
   std::deque<std::string> open_info_replies_;
+  std::map<std::string, std::string> files_;
   std::string start_page_ = R"(<embed flashvars="my_fbuid=77&access_token=a%7Cb%7Cc&v=1">)";
   int keys_issued_ = 0;
 
