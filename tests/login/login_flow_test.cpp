@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace railmate {
@@ -74,6 +75,30 @@ TEST_F(SavedPasswordsFixture, KeyringTakesThePasswordAndBlanksAnOldPass) {
   EXPECT_EQ(keyring.kept.at("10001"), "railmate");
   EXPECT_EQ(store.read("10001", "Pass"), "");
   EXPECT_EQ(passwords.load("10001"), "railmate");
+}
+
+// Restores one environment variable when it goes out of scope.
+class EnvironmentOverride {
+ public:
+  explicit EnvironmentOverride(const char* name) : name_(name) {
+    if (const char* value = std::getenv(name)) saved_ = value;
+    unsetenv(name);
+  }
+  ~EnvironmentOverride() {
+    if (saved_) setenv(name_, saved_->c_str(), 1);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+TEST(SystemKeyring, WithoutSessionBusHoldsAndTakesNothing) {
+  EnvironmentOverride bus("DBUS_SESSION_BUS_ADDRESS");
+  EnvironmentOverride runtime("XDG_RUNTIME_DIR");
+  SystemKeyring keyring;
+  EXPECT_FALSE(keyring.write("10001", "railmate"));
+  EXPECT_EQ(keyring.read("10001"), std::nullopt);
 }
 
 TEST_F(SavedPasswordsFixture, NothingSavedLoadsEmpty) {
