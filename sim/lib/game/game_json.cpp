@@ -35,9 +35,18 @@ unsigned next_code_point(std::string_view text, std::size_t& i) {
   return code;
 }
 
-void append_string(std::string& out, std::string_view text) {
+bool plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+}  // namespace
+
+void append_game_string(std::string& out, std::string_view text) {
   out += '"';
   for (std::size_t i = 0; i < text.size();) {
+    std::size_t run = i;
+    while (run < text.size() && plain(static_cast<unsigned char>(text[run]))) ++run;
+    out.append(text.data() + i, run - i);
+    i = run;
+    if (i == text.size()) break;
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
       unsigned code = next_code_point(text, i);
@@ -57,15 +66,13 @@ void append_string(std::string& out, std::string_view text) {
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20)
-          append_hex4(out, c);
-        else
-          out += static_cast<char>(c);
+      default: append_hex4(out, c);
     }
   }
   out += '"';
 }
+
+namespace {
 
 template <typename Number>
 void append_number(std::string& out, Number number) {
@@ -92,7 +99,7 @@ void append_game_json(std::string& out, const boost::json::value& value) {
     case boost::json::kind::int64: append_number(out, value.get_int64()); break;
     case boost::json::kind::uint64: append_number(out, value.get_uint64()); break;
     case boost::json::kind::double_: append_double(out, value.get_double()); break;
-    case boost::json::kind::string: append_string(out, value.get_string()); break;
+    case boost::json::kind::string: append_game_string(out, value.get_string()); break;
     case boost::json::kind::array: {
       out += '[';
       bool first = true;
@@ -110,7 +117,7 @@ void append_game_json(std::string& out, const boost::json::value& value) {
       for (const auto& member : value.get_object()) {
         if (!first) out += ',';
         first = false;
-        append_string(out, member.key());
+        append_game_string(out, member.key());
         out += ':';
         append_game_json(out, member.value());
       }
@@ -122,6 +129,7 @@ void append_game_json(std::string& out, const boost::json::value& value) {
 
 std::string game_json(const boost::json::value& value) {
   std::string out;
+  out.reserve(4096);
   append_game_json(out, value);
   return out;
 }

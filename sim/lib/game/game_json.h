@@ -10,5 +10,6 @@ namespace sim {
 // character as a lower-case \u escape (names stay ASCII on the wire).
 std::string game_json(const boost::json::value& value);
 void append_game_json(std::string& out, const boost::json::value& value);
+void append_game_string(std::string& out, std::string_view text);
 
 }  // namespace sim

@@ -22,12 +22,14 @@ struct GameRequest {
   bool blocked = false;  // the player data must show the account as blocked
 };
 
-// Each handler returns the reply object or throws a Refusal.
+// Each handler returns the reply object or throws a Refusal; handlers of replies that list
+// every route train return the reply's text instead.
 using GameHandler = boost::json::object (*)(GameRequest&);
+using GameTextHandler = std::string (*)(GameRequest&);
 
 // Player data and lists.
-boost::json::object my_data_list(GameRequest&);
-boost::json::object get_trains_data(GameRequest&);
+std::string my_data_list(GameRequest&);
+std::string get_trains_data(GameRequest&);
 boost::json::object friends_have_installed_list(GameRequest&);
 
 // Platform, houses and collection cards.
@@ -45,7 +47,7 @@ boost::json::object item_upgrade(GameRequest&);
 
 // Routes.
 boost::json::object get_pending_stops(GameRequest&);
-boost::json::object trains_request_process(GameRequest&);
+std::string trains_request_process(GameRequest&);
 boost::json::object train_extend(GameRequest&);
 boost::json::object train_detail_remove(GameRequest&);
 boost::json::object train_leave(GameRequest&);

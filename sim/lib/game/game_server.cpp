@@ -25,11 +25,12 @@ struct Endpoint {
   std::string_view name;
   GameHandler handler;
   bool needs_tok;
+  GameTextHandler text_handler = nullptr;
 };
 
 constexpr std::array kEndpoints = {
-    Endpoint{"MyDataList", my_data_list, false},
-    Endpoint{"getTrainsData", get_trains_data, true},
+    Endpoint{"MyDataList", nullptr, false, my_data_list},
+    Endpoint{"getTrainsData", nullptr, true, get_trains_data},
     Endpoint{"FriendsHaveInstalledList", friends_have_installed_list, false},
     Endpoint{"hasCollect", has_collect, true},
     Endpoint{"PlatformUpdate", platform_update, true},
@@ -39,7 +40,7 @@ constexpr std::array kEndpoints = {
     Endpoint{"LocTrainDispatch", loc_train_dispatch, true},
     Endpoint{"TrainDetailsList", train_details_list, true},
     Endpoint{"getPendingStops", get_pending_stops, true},
-    Endpoint{"TrainsRequestProcess", trains_request_process, true},
+    Endpoint{"TrainsRequestProcess", nullptr, true, trains_request_process},
     Endpoint{"TrainExtend", train_extend, true},
     Endpoint{"TrainDetailRemove", train_detail_remove, true},
     Endpoint{"TrainLeave", train_leave, true},
@@ -128,7 +129,7 @@ struct GameServer::Impl {
       int64_t now = clock.now();
       settle(player, now, random);
       GameRequest request{player, body, now, options, secrets, random, blocked};
-      return game_json(endpoint->handler(request));
+      return endpoint->text_handler ? endpoint->text_handler(request) : game_json(endpoint->handler(request));
     } catch (const SessionExpired&) {
       return expiry_reply();
     } catch (const Refusal& refusal) {
@@ -147,7 +148,7 @@ struct GameServer::Impl {
     if (endpoint.needs_tok || body.has("tok")) {
       std::string tok = body.string("tok");
       if (tok.empty() || (tok != player.tok && tok != player.previous_tok)) throw SessionExpired{};
-    } else if (endpoint.handler == my_data_list && player.tok_openkey != openkey) {
+    } else if (endpoint.text_handler == my_data_list && player.tok_openkey != openkey) {
       // A player-data load of a new session hands out a new tok; the last one still counts
       // until the next, since the client renews it only with its next load.
       player.previous_tok = player.tok;

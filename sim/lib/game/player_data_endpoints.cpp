@@ -7,19 +7,15 @@ namespace sim {
 
 namespace json = boost::json;
 
-json::object my_data_list(GameRequest& request) {
+std::string my_data_list(GameRequest& request) {
   const Player& player = request.player;
   json::array pl = platform_json(player);
   // A blocked account shows a passenger with id 0 on its platform.
   if (request.blocked) pl.insert(pl.begin(), json::value("0|0"));
   json::array buildings;
-  buildings.reserve(player.buildings.size());
   for (const auto& building : player.buildings) buildings.push_back(building_json(player, building));
   json::array local_trains;
   for (const auto& train : player.local_trains) local_trains.push_back(local_train_json(train));
-  json::value route_trains = nullptr;
-  if (request.options.route_trains_in_player_data) route_trains = route_trains_json(player);
-
   json::object cr{
       {"uid", std::to_string(player.fbuid)},
       {"name", player.name},
@@ -31,28 +27,39 @@ json::object my_data_list(GameRequest& request) {
       {"tok", player.tok},
       {"mr", json::object{{"sl", std::to_string(player.sl)}, {"pl", std::move(pl)}}},
   };
-  return json::object{
-      {"res", 0},
-      {"cr", std::move(cr)},
-      {"its", std::move(buildings)},
-      {"ltrs", std::move(local_trains)},
-      {"trs", std::move(route_trains)},
-      {"reqs", requests_json(player)},
-      {"sync", request.now},
-      {"las", player.las},
-      {"sec", player.sec},
-      {"midautumn", json::object{{"topicID", player.midautumn.topic},
-                                 {"mooncake", player.midautumn.mooncakes},
-                                 {"end", request.now + 86400 * 7}}},
-  };
+
+  GameJsonWriter out(256 * (player.route_trains.size() + player.buildings.size()) + 4096);
+  out.begin_object();
+  out.key("res").number(0);
+  out.key("cr").value(cr);
+  out.key("its").value(buildings);
+  out.key("ltrs").value(local_trains);
+  out.key("trs");
+  if (request.options.route_trains_in_player_data)
+    write_route_trains(out, player);
+  else
+    out.null();  // the client then asks getTrainsData
+  out.key("reqs").value(requests_json(player));
+  out.key("sync").number(request.now);
+  out.key("las").number(player.las);
+  out.key("sec").number(player.sec);
+  out.key("midautumn").value(json::object{
+      {"topicID", player.midautumn.topic}, {"mooncake", player.midautumn.mooncakes}, {"end", request.now + 86400 * 7}});
+  out.end_object();
+  return out.take();
 }
 
-json::object get_trains_data(GameRequest& request) {
+std::string get_trains_data(GameRequest& request) {
   // Every train is on page 1; later pages are empty.
   int64_t page = request.body.integer("page");
-  json::array trains;
-  if (page == 1) trains = route_trains_json(request.player);
-  return json::object{{"res", 0}, {"page", page}, {"trs", std::move(trains)}};
+  GameJsonWriter out(256 * request.player.route_trains.size() + 256);
+  out.begin_object().key("res").number(0).key("page").number(page).key("trs");
+  if (page == 1)
+    write_route_trains(out, request.player);
+  else
+    out.begin_array().end_array();
+  out.end_object();
+  return out.take();
 }
 
 json::object friends_have_installed_list(GameRequest& request) {

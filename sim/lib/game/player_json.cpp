@@ -49,28 +49,32 @@ json::object local_train_json(const LocalTrain& train) {
   };
 }
 
-json::object route_train_json(const RouteTrain& train) {
-  return json::object{
-      {"arr_here", arrival_json(train.where.arr_here)},
-      {"arr_or", arrival_json(train.where.arr_or)},
-      {"id", text(train.id)},
-      {"oid", text(train.oid)},
-      {"sidx", text(train.sidx)},
-      {"instant_fuel", nullptr},
-      {"nas", text(train.where.trips)},
-      {"ldo", text(train.ldo)},
-      {"ctid", text(train.ctid)},
-      {"rti", "1"},
-      {"item_id", text(train.item_id)},
-      {"nts", route_trip_seconds(train)},
-  };
+void write_route_train_members(GameJsonWriter& out, const RouteTrain& train) {
+  auto arrival = [&](const std::optional<int64_t>& time) { time ? out.number(*time) : out.null(); };
+  out.key("arr_here");
+  arrival(train.where.arr_here);
+  out.key("arr_or");
+  arrival(train.where.arr_or);
+  out.key("id").string(text(train.id));
+  out.key("oid").string(text(train.oid));
+  out.key("sidx").string(text(train.sidx));
+  out.key("instant_fuel").null();
+  out.key("nas").string(text(train.where.trips));
+  out.key("ldo").string(text(train.ldo));
+  out.key("ctid").string(text(train.ctid));
+  out.key("rti").string("1");
+  out.key("item_id").string(text(train.item_id));
+  out.key("nts").number(route_trip_seconds(train));
 }
 
-json::array route_trains_json(const Player& player) {
-  json::array trains;
-  trains.reserve(player.route_trains.size());
-  for (const auto& train : player.route_trains) trains.push_back(route_train_json(train));
-  return trains;
+void write_route_trains(GameJsonWriter& out, const Player& player) {
+  out.begin_array();
+  for (const auto& train : player.route_trains) {
+    out.begin_object();
+    write_route_train_members(out, train);
+    out.end_object();
+  }
+  out.end_array();
 }
 
 json::object friend_json(const Friend& f) {

@@ -51,9 +51,11 @@ json::object get_pending_stops(GameRequest& request) {
   return json::object{{"res", 0}, {"reqs", requests_json(request.player)}};
 }
 
-json::object trains_request_process(GameRequest& request) {
+std::string trains_request_process(GameRequest& request) {
   Player& player = request.player;
-  json::array added;
+  GameJsonWriter out;
+  out.begin_object().key("res").number(0).key("trs").begin_array();
+  bool added = false;
   for (const auto& value : request.body.array("aids")) {
     int64_t aid = integer_of(value, "aids");
     auto found = std::find_if(player.requests.begin(), player.requests.end(),
@@ -69,14 +71,16 @@ json::object trains_request_process(GameRequest& request) {
     train.ldo = request.now;
     train.where.arr_here = request.now;
     route.fbuids.push_back(player.fbuid);
-    json::object listed = route_train_json(train);
-    listed["fbuids"] = fbuids_json(route.fbuids);
-    added.push_back(std::move(listed));
+    out.begin_object();
+    write_route_train_members(out, train);
+    out.key("fbuids").value(fbuids_json(route.fbuids));
+    out.end_object();
+    added = true;
     player.route_trains.push_back(train);
     player.requests.erase(found);
   }
-  if (added.empty()) throw Refusal{res::not_found, "no such request"};
-  return json::object{{"res", 0}, {"trs", std::move(added)}};
+  if (!added) throw Refusal{res::not_found, "no such request"};
+  return out.end_array().end_object().take();
 }
 
 json::object train_extend(GameRequest& request) {
