@@ -1,5 +1,6 @@
 #include "definitions.h"
 
+#include <boost/json/monotonic_resource.hpp>
 #include <cmath>
 
 #include "json_fields.h"
@@ -109,6 +110,13 @@ std::vector<Record> records_of(const boost::json::array* array, Make make) {
   return records;
 }
 
+// The records of the array `member` at the top of a reply.
+template <typename Record, typename Make>
+std::vector<Record> table_of(std::string_view reply, std::string_view member, Make make) {
+  boost::json::monotonic_resource arena;  // the document lives only while the records are copied out
+  return records_of<Record>(top_array(parse_json(reply, &arena), member), make);
+}
+
 template <typename Record>
 int position_of(const std::vector<Record>& records, int32_t id) {
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -125,7 +133,8 @@ bool offered(const CarDef& car) {
 }  // namespace
 
 std::vector<CarDef> parse_car_defs(std::string_view reply) {
-  const auto document = parse_json(reply);
+  boost::json::monotonic_resource arena;
+  const auto document = parse_json(reply, &arena);
   std::vector<CarDef> cars;
   if (!document) return cars;
   const value* table = json_member(&*document, "car_defs");
@@ -137,16 +146,16 @@ std::vector<CarDef> parse_car_defs(std::string_view reply) {
 }
 
 std::vector<LevelDef> parse_levels(std::string_view reply) {
-  return records_of<LevelDef>(top_array(parse_json(reply), "levels"), level_from);
+  return table_of<LevelDef>(reply, "levels", level_from);
 }
 
 std::vector<IndustryNodeDef> parse_industry_node_defs(std::string_view reply) {
   // The industry file names its array "levels" too.
-  return records_of<IndustryNodeDef>(top_array(parse_json(reply), "levels"), industry_from);
+  return table_of<IndustryNodeDef>(reply, "levels", industry_from);
 }
 
 std::vector<MixtureDef> parse_mixture_defs(std::string_view reply) {
-  return records_of<MixtureDef>(top_array(parse_json(decode_unicode_escapes(reply)), "mixture_defs"), mixture_from);
+  return table_of<MixtureDef>(decode_unicode_escapes(reply), "mixture_defs", mixture_from);
 }
 
 int car_position(const std::vector<CarDef>& cars, int32_t id) { return position_of(cars, id); }

@@ -40,7 +40,12 @@ std::string json_string_or_text(const boost::json::value* value) {
 }
 
 std::string json_unquoted(const boost::json::value* value) {
-  return strip_quotes(json_text_of(value));
+  // The JSON text of a string without its quotes is its escaped content.
+  if (value == nullptr || !value->is_string()) return json_text_of(value);
+  std::string out;
+  const auto& text = value->get_string();
+  append_json_string_content(out, std::string_view(text.data(), text.size()));
+  return out;
 }
 
 int32_t json_int(const boost::json::value* value) {

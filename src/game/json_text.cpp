@@ -31,8 +31,13 @@ std::string_view view(boost::json::string_view text) { return std::string_view(t
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
+  append_json_string_content(out, text);
+  out += '"';
+}
+
+void append_json_string_content(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
   for (char c : text) {
     switch (c) {
       case '"': out += "\\\""; break;
@@ -52,7 +57,6 @@ void append_json_string(std::string& out, std::string_view text) {
         }
     }
   }
-  out += '"';
 }
 
 void append_json_text(std::string& out, const boost::json::value& value) {
@@ -96,9 +100,12 @@ std::string json_text(const boost::json::value& value) {
   return out;
 }
 
-std::optional<boost::json::value> parse_json(std::string_view text) {
+std::optional<boost::json::value> parse_json(std::string_view text) { return parse_json(text, {}); }
+
+std::optional<boost::json::value> parse_json(std::string_view text, boost::json::storage_ptr storage) {
   boost::json::error_code error;
-  boost::json::value value = boost::json::parse(boost::json::string_view(text.data(), text.size()), error);
+  boost::json::value value =
+      boost::json::parse(boost::json::string_view(text.data(), text.size()), error, std::move(storage));
   if (error) return std::nullopt;
   return value;
 }

@@ -19,6 +19,12 @@ void append_json_text(std::string& out, const boost::json::value& value);
 
 // Appends `text` as a JSON string: in quotes, with " \ and control characters escaped.
 void append_json_string(std::string& out, std::string_view text);
+// The same without the quotes.
+void append_json_string_content(std::string& out, std::string_view text);
+
+// The reply parsed as JSON with its memory taken from `storage` (which must outlive the value),
+// or nullopt when it is empty or not JSON.
+std::optional<boost::json::value> parse_json(std::string_view text, boost::json::storage_ptr storage);
 
 // The reply parsed as JSON, or nullopt when it is empty or not JSON.
 std::optional<boost::json::value> parse_json(std::string_view text);

@@ -1,5 +1,6 @@
 #include "player_data.h"
 
+#include <boost/json/monotonic_resource.hpp>
 #include <random>
 
 #include "game/json_fields.h"
@@ -111,7 +112,9 @@ ParsedPlayerData parse_player_data(std::string_view reply) {
   out.data.route_requests.clear();
   out.year_vip = reply.find(kYearVipMarker) != std::string_view::npos;
 
-  const auto document = parse_json(reply);
+  // The document lives only while the records are copied out: one arena serves it.
+  boost::json::monotonic_resource arena;
+  const auto document = parse_json(reply, &arena);
   if (!document) return out;
   out.parsed = true;
   const value* root = &*document;
@@ -141,18 +144,18 @@ ParsedPlayerData parse_player_data(std::string_view reply) {
 }
 
 std::vector<RouteTrain> parse_route_trains(std::string_view reply) {
-  const auto document = parse_json(reply);
+  boost::json::monotonic_resource arena;
+  const auto document = parse_json(reply, &arena);
   if (!document) return {};
   return records_of<RouteTrain>(array_member(&*document, "trs"), route_train_from);
 }
 
-void apply_player_data(PlayerData& target, const PlayerData& loaded) {
-  PlayerData merged = loaded;
-  merged.platform_wanted = std::move(target.platform_wanted);
-  merged.powerTime = target.powerTime;
-  merged.resumePowerTime = target.resumePowerTime;
-  merged.maxPower = target.maxPower;
-  target = std::move(merged);
+void apply_player_data(PlayerData& target, PlayerData loaded) {
+  loaded.platform_wanted = std::move(target.platform_wanted);
+  loaded.powerTime = target.powerTime;
+  loaded.resumePowerTime = target.resumePowerTime;
+  loaded.maxPower = target.maxPower;
+  target = std::move(loaded);
 }
 
 std::optional<LevelDisplay> level_display(std::string_view exp, const std::vector<LevelDef>& levels) {

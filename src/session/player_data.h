@@ -109,7 +109,7 @@ ParsedPlayerData parse_player_data(std::string_view reply);
 std::vector<RouteTrain> parse_route_trains(std::string_view reply);
 
 // Copies the fields a load replaces (all but platform_wanted and the collecting power).
-void apply_player_data(PlayerData& target, const PlayerData& loaded);
+void apply_player_data(PlayerData& target, PlayerData loaded);
 
 // The level and experience texts for experience `exp`; nullopt when no level of the table lies
 // above it (the boxes then keep their text).

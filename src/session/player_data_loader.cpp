@@ -94,7 +94,7 @@ bool load_player_data(GameServices& services, const std::vector<LevelDef>& level
 
   if (!same_credentials(before, worker_session)) copy_credentials(worker_session, services.session);
 
-  const ParsedPlayerData& parsed = result.parsed;
+  ParsedPlayerData& parsed = result.parsed;
   if (!parsed.parsed) {
     services.log.log_line("读取游戏信息失败, 保留原有数据");
     return false;
@@ -105,8 +105,8 @@ bool load_player_data(GameServices& services, const std::vector<LevelDef>& level
     return false;
   }
   show_player(parsed, levels, state.display);
-  apply_player_data(state.data, parsed.data);
   state.clock_offset = static_cast<int32_t>(parsed.data.sync - unix_now(services.clock));
+  apply_player_data(state.data, std::move(parsed.data));
   state.train_id_batches = std::move(result.batches);
   return true;
 }
