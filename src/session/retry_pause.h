@@ -17,9 +17,9 @@ class RetryPause {
 
   explicit RetryPause(int64_t base_pause_us) : base_pause_us_(base_pause_us) {}
 
-  // Waits the pause due after one more failure in a row.
+  // Waits the pause due after one more failure in a row. A loop that succeeds ends, and the
+  // next loop starts with a new RetryPause.
   void after_failure(Clock& clock);
-  void reset() { failures_ = 0; }
 
   // The pause after the `failures`-th failure in a row (1-based).
   int64_t pause_us(int failures) const;

@@ -95,6 +95,12 @@ TEST_F(GameCallTest, BacksOffAfterRepeatedEmptyReplies) {
   EXPECT_EQ(requests("/traindb/TestAction").size(), 7u);
   // Three pauses of 1 ms, then 1, 2 and 4 ms.
   EXPECT_EQ(clock.now_ms() - start, 10);
+
+  // A success ends the back-off: the next call starts again from the request's own pause.
+  queue_game_reply("");
+  const int64_t second = clock.now_ms();
+  game_call(services, request);
+  EXPECT_EQ(clock.now_ms() - second, 1);
 }
 
 TEST_F(GameCallTest, SinglePostReopensButReturnsTheReply) {

@@ -22,15 +22,12 @@ TEST(RetryPause, KeepsTheLoopsPauseThenDoublesUpTo30Seconds) {
   }
 }
 
-TEST(RetryPause, WaitsOnTheClockAndStartsOverAfterReset) {
+TEST(RetryPause, WaitsOnTheClock) {
   ManualClock clock;
   RetryPause pause(0);
   const int64_t start = clock.now_ms();
   for (int i = 0; i < 5; ++i) pause.after_failure(clock);
   EXPECT_EQ(clock.now_ms() - start, 3);  // 0, 0, 0, 1, 2 ms
-  pause.reset();
-  pause.after_failure(clock);
-  EXPECT_EQ(clock.now_ms() - start, 3);
 }
 
 }  // namespace
