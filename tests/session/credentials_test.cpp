@@ -31,11 +31,13 @@ TEST_F(CredentialsTest, OpensWithTheExactRequestsAndLogLines) {
 }
 
 TEST_F(CredentialsTest, AsksAgainUntilBothOpenidAndOpenkeyCome) {
-  queue_open_info_reply(R"({"ret":0,"openid":"OID"})");
+  for (int i = 0; i < 4; ++i) queue_open_info_reply(R"({"ret":0,"openid":"OID"})");
   queue_open_info_reply("");
+  const int64_t start = clock.now_ms();
   open_credentials(services);
-  EXPECT_EQ(requests(kOpenInfoPath).size(), 3u);
+  EXPECT_EQ(requests(kOpenInfoPath).size(), 6u);
   EXPECT_EQ(session.openkey, "KEY1");
+  EXPECT_EQ(clock.now_ms() - start, 1 + 1 + 1 + 1 + 2);  // 1 ms each, doubling from the fourth failure
 }
 
 TEST_F(CredentialsTest, TakesFbuidAndTokenFromTheStartPage) {
