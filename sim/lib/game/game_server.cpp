@@ -174,7 +174,7 @@ struct GameServer::Impl {
       } else {
         continue;
       }
-      profiles.push_back(boost::json::object{{"uid", uid}, {"name", name}, {"pic", "http://qlogo.qq.com/avatar/" + uid + "/100"}});
+      profiles.push_back(boost::json::object{{"uid", uid}, {"name", name}, {"pic", "http://127.0.0.1/avatar/" + uid + ".png"}});
     }
     return game_json(boost::json::object{{"res", 0}, {"profiles", std::move(profiles)}});
   }

@@ -88,7 +88,7 @@ json::object friend_json(const Friend& f) {
       {"exp", text(f.exp)},
       {"cash", text(f.cash)},
       {"first_name", f.first_name},
-      {"pic_square", "http://qlogo.qq.com/avatar/" + text(f.uid) + "/50"},
+      {"pic_square", "http://127.0.0.1/avatar/" + text(f.uid) + ".png"},
       {"is_vip", f.is_vip},
       {"is_year_vip", f.is_year_vip},
       {"vip_level", std::move(vip_level)},
