@@ -51,7 +51,9 @@ std::string json_unquoted(const boost::json::value* value) {
 int32_t json_int(const boost::json::value* value) {
   if (value == nullptr) return 0;
   if (value->is_string()) return text_to_int(string_content(*value));
-  if (value->is_int64() || value->is_uint64() || value->is_double()) return truncate_to_int32(value->to_number<double>());
+  if (value->is_int64() || value->is_uint64() || value->is_double()) {
+    return truncate_to_int32(value->to_number<double>());
+  }
   return 0;
 }
 

@@ -50,7 +50,8 @@ std::string decode_unicode_escapes(std::string_view text) {
   while (at != std::string_view::npos) {
     const std::size_t start = at + kEscape.size();
     const std::size_t next = text.find(kEscape, start);
-    const std::string_view piece = text.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start);
+    const std::string_view piece =
+        text.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start);
     if (piece.size() >= 4 && starts_decodable(piece)) {
       result += hex_quads_to_text(piece.substr(0, 4));
       result += piece.substr(4);

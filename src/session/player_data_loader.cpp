@@ -62,7 +62,10 @@ GameRequest my_data_list_request() {
   GameRequest request;
   request.name = "MyDataList";
   request.body = [](const Session& session) {
-    return RequestBody().string("openid", session.openid).string("openkey", session.openkey).string("fbtok", session.fbtok);
+    return RequestBody()
+        .string("openid", session.openid)
+        .string("openkey", session.openkey)
+        .string("fbtok", session.fbtok);
   };
   request.pause_us = kMyDataListPauseUs;
   return request;
