@@ -12,6 +12,37 @@ class GameRoutes : public GameFixture {
   boost::json::value call(const std::string& name, const std::string& members = "") {
     return parse(post(name, "{" + members + (members.empty() ? "" : ",") + who() + "}"));
   }
+
+  boost::json::value detail(const std::string& route) {
+    return call("TrainDetailsList", "\"oids\":[" + route + "]").at("detail").at(route);
+  }
+
+  boost::json::value invite(const std::string& route, const std::string& uid) {
+    return call("TrainExtend", "\"oid\":" + route + ",\"fbuid\":" + uid);
+  }
+
+  // One of the player's own routes with room and no invitation waiting, and the friends not on it.
+  std::pair<std::string, std::vector<std::string>> free_route_and_strangers() {
+    std::string oids;
+    for (const auto& train : data_.at("trs").as_array())
+      oids += (oids.empty() ? "" : ",") + std::string(train.at("oid").as_string());
+    auto details = call("TrainDetailsList", "\"oids\":[" + oids + "]").at("detail").as_object();
+    std::string route;
+    for (const auto& [oid, detail] : details)
+      if (detail.at("fbuids").at(0).as_string() == fbuid_ && detail.at("pending_player_id").is_null() &&
+          detail.at("fbuids").as_array().size() < 19)
+        route = std::string(oid);
+    std::vector<std::string> strangers;
+    if (route.empty()) return {route, strangers};
+    auto fbuids = details.at(route).at("fbuids").as_array();
+    auto friends = parse(post("FriendsHaveInstalledList", "{\"fbtok\":\"" + fbtok_ + "\",\"openkey\":\"" + openkey_ +
+                                                              "\",\"openid\":\"" + openid_ +
+                                                              "\",\"offset\":0,\"count\":1000}"));
+    for (const auto& row : friends.at("dataset").at("rows").as_array())
+      if (std::find(fbuids.begin(), fbuids.end(), row.at("uid")) == fbuids.end())
+        strangers.emplace_back(row.at("uid").as_string());
+    return {route, strangers};
+  }
 };
 
 TEST_F(GameRoutes, ConfirmedRequestAddsTheFriendsRoute) {
@@ -34,41 +65,33 @@ TEST_F(GameRoutes, ConfirmedRequestAddsTheFriendsRoute) {
 }
 
 TEST_F(GameRoutes, InvitationWaitsAloneUntilWithdrawn) {
-  std::string oids;
-  for (const auto& train : data_.at("trs").as_array())
-    oids += (oids.empty() ? "" : ",") + std::string(train.at("oid").as_string());
-  auto details = call("TrainDetailsList", "\"oids\":[" + oids + "]").at("detail").as_object();
-  std::string route;
-  for (const auto& [oid, detail] : details)
-    if (detail.at("fbuids").at(0).as_string() == fbuid_ && detail.at("pending_player_id").is_null() &&
-        detail.at("fbuids").as_array().size() < 19)
-      route = std::string(oid);
-  ASSERT_FALSE(route.empty());
-  auto on_route = [&](const std::string& uid) {
-    auto fbuids = details.at(route).at("fbuids").as_array();
-    return std::find(fbuids.begin(), fbuids.end(), boost::json::value(uid)) != fbuids.end();
-  };
-  std::vector<std::string> strangers;
-  auto friends = parse(post("FriendsHaveInstalledList", "{\"fbtok\":\"" + fbtok_ + "\",\"openkey\":\"" + openkey_ +
-                                                            "\",\"openid\":\"" + openid_ +
-                                                            "\",\"offset\":0,\"count\":1000}"));
-  for (const auto& row : friends.at("dataset").at("rows").as_array())
-    if (!on_route(std::string(row.at("uid").as_string()))) strangers.emplace_back(row.at("uid").as_string());
+  auto [route, strangers] = free_route_and_strangers();
   ASSERT_GE(strangers.size(), 2u);
-
-  auto invite = [&](const std::string& uid) { return call("TrainExtend", "\"oid\":" + route + ",\"fbuid\":" + uid); };
   auto withdraw = [&](const std::string& uid) {
     return call("TrainDetailRemove", "\"oid\":" + route + ",\"fbuid\":" + uid);
   };
-  EXPECT_EQ(invite(strangers[0]).at("res").as_int64(), 0);
-  EXPECT_NE(invite(strangers[1]).at("res").as_int64(), 0) << "one invitation at a time";
+  EXPECT_EQ(invite(route, strangers[0]).at("res").as_int64(), 0);
+  EXPECT_NE(invite(route, strangers[1]).at("res").as_int64(), 0) << "one invitation at a time";
   EXPECT_NE(withdraw(strangers[1]).at("res").as_int64(), 0) << "not the invited friend";
-  auto pending = call("TrainDetailsList", "\"oids\":[" + route + "]").at("detail").at(route);
+  auto pending = detail(route);
   EXPECT_EQ(pending.at("pending_player_id").as_string(), strangers[0]);
   EXPECT_EQ(pending.at("fbuids").as_array().back().as_string(), strangers[0]);
 
   EXPECT_EQ(withdraw(strangers[0]).at("res").as_int64(), 0);
-  EXPECT_TRUE(call("TrainDetailsList", "\"oids\":[" + route + "]").at("detail").at(route).at("pending_player_id").is_null());
+  EXPECT_TRUE(detail(route).at("pending_player_id").is_null());
+}
+
+TEST_F(GameRoutes, TimeBringsConfirmationsAndNewRequests) {
+  auto [route, strangers] = free_route_and_strangers();
+  ASSERT_FALSE(strangers.empty());
+  ASSERT_EQ(invite(route, strangers[0]).at("res").as_int64(), 0);
+  std::size_t requests = call("getPendingStops").at("reqs").as_array().size();
+
+  server_->clock().advance(2 * 3600);
+  auto confirmed = detail(route);
+  EXPECT_TRUE(confirmed.at("pending_player_id").is_null()) << "invited friends confirm within half an hour";
+  EXPECT_EQ(confirmed.at("fbuids").as_array().back().as_string(), strangers[0]);
+  EXPECT_EQ(call("getPendingStops").at("reqs").as_array().size(), requests + 1) << "a friend asks every two hours";
 }
 
 }  // namespace
