@@ -11,6 +11,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <charconv>
 
 namespace railmate {
 namespace {
@@ -99,7 +100,8 @@ FastLoginCheck fast_login_check(QqLoginContext& context) {
   const std::string reply = get(context.http, config.qzone_login_check + "/check_login.php",
                                 "Referer: " + config.qzone_front + "/new.html\r\n");
   FastLoginCheck result;
-  result.qq = text_to_int(text_between(reply, config.qzone_user_space + "/", "\""));
+  const std::string number = text_between(reply, config.qzone_user_space + "/", "\"");
+  std::from_chars(number.data(), number.data() + number.size(), result.qq);
   if (result.qq <= 1000) return result;
 
   const std::string user_space = config.qzone_user_space + "/";

@@ -49,7 +49,7 @@ QqLoginResult qq_login(QqLoginContext& context, const std::string& account, cons
 inline constexpr const char* kMissingSkeyMessage = "程序发生错误! 几率 1% 这也碰到 请联系管理员!";
 
 struct FastLoginCheck {
-  int64_t qq = 0;       // 1000 or less: nobody is logged in
+  int64_t qq = 0;       // 1000 or less: nobody is logged in; 64 bits, as QQ numbers pass 2^31
   std::string g_tk;     // set when somebody is
   bool program_ended = false;
 };

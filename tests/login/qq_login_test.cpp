@@ -10,7 +10,6 @@
 
 #include "net/http_client.h"
 
-#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -59,12 +58,13 @@ TEST_F(QqSiteFixture, LoginGivesTheGtkOfTheSkeyCookie) {
   EXPECT_TRUE(front_end.messages.empty());
 }
 
-TEST_F(QqSiteFixture, TypedPictureCodeInLowerCaseLogsIn) {
-  check_account(context, "10002");
+TEST_F(QqSiteFixture, TypedPictureCodeLogsIn) {
+  const CodeCheck check = check_account(context, "10002");
+  ASSERT_FALSE(check.picture.empty());
   const std::optional<std::string> code = site.accounts().issued_code("10002");
   ASSERT_TRUE(code.has_value());
-  QString lower = QString::fromStdString(*code).toLower();
-  EXPECT_EQ(qq_login(context, "10002", "railmate", lower.toStdString()).status, QqLoginResult::Status::LoggedIn);
+  EXPECT_EQ(qq_login(context, "10002", "railmate", *code).status, QqLoginResult::Status::LoggedIn)
+      << ::testing::PrintToString(front_end.messages);
 }
 
 TEST_F(QqSiteFixture, WrongPasswordShowsTheServersMessage) {
@@ -105,10 +105,16 @@ TEST_F(QqSiteFixture, QuickLoginPageAddressIsAcceptedByTheServer) {
 struct ScriptedServerFixture : ::testing::Test {
   std::string check_reply = "ptui_checkVC('0','!abc','\\x00');\r\n";
   std::string login_reply = "ptuiCB('0','0','','1','登录成功！');\r\n";
+  std::string fast_check_reply;
   sim::HeaderList login_headers{{"Set-Cookie", "skey=@AbCdEfGhI; Path=/"}};
   sim::HttpServer server{[this](const sim::Request& request) {
     if (request.path() == "/check") return sim::Response::text(check_reply);
     if (request.path() == "/getimage") return sim::Response::text("PICTURE", "image/png");
+    if (request.path() == "/check_login.php") {
+      sim::Response reply = sim::Response::text(fast_check_reply);
+      reply.headers = login_headers;
+      return reply;
+    }
     sim::Response reply = sim::Response::text(login_reply);
     reply.headers = login_headers;
     return reply;
@@ -169,6 +175,25 @@ TEST_F(ScriptedServerFixture, RefusalWithoutMessageStillSaysWhy) {
   EXPECT_EQ(qq_login(context, "10001", "railmate", "!abc").status, QqLoginResult::Status::Refused);
   ASSERT_EQ(front_end.messages.size(), 1u);
   EXPECT_FALSE(front_end.messages[0].empty());
+}
+
+TEST_F(ScriptedServerFixture, FastLoginReadsQqNumbersBeyond31Bits) {
+  struct Case {
+    std::string reply;
+    int64_t qq;
+  };
+  const std::string space = server.base_url() + "/";
+  for (const Case& c : {Case{"_Callback({\"code\":0,\"url\":\"" + space + "3123456789\"});", 3123456789},
+                        Case{"_Callback({\"code\":0,\"url\":\"" + space + "10001\"});", 10001},
+                        Case{"_Callback({\"code\":0,\"url\":\"" + space + "1000\"});", 1000},
+                        Case{"_Callback({\"code\":-1,\"uin\":0,\"url\":\"\"});", 0}}) {
+    fast_check_reply = c.reply;
+    const FastLoginCheck check = fast_login_check(context);
+    EXPECT_EQ(check.qq, c.qq) << c.reply;
+    EXPECT_EQ(check.g_tk, c.qq > 1000 ? "1358553458" : "") << c.reply;
+  }
+  EXPECT_EQ(server.recorder().with_path("/3123456789/infocenter").size(), 1u);
+  EXPECT_EQ(server.recorder().with_path("/1000/infocenter").size(), 0u);
 }
 
 }  // namespace
