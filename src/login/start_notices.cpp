@@ -70,6 +70,7 @@ void VersionCheck::abandon() {
   shared_->receiver.reset();
   shared_->on_result = nullptr;
   kill_thread(shared_->thread);
+  shared_->thread.reset();  // the worker holds the shared state; holding it back would keep both
 }
 
 void accept_update(FrontEnd& front_end, const AppConfig& config) {
