@@ -29,7 +29,8 @@ std::optional<LoginFlow::Outcome> LoginFlow::choose_account(const std::string& c
 }
 
 void LoginFlow::run_account_check() {
-  const CodeCheck check = check_account(services_.qq, account);
+  // Only a QQ number goes into the check's query; anything else has no code to fetch.
+  const CodeCheck check = is_qq_account(account) ? check_account(services_.qq, account) : CodeCheck{};
   picture_ = check.picture;
   checked_account_ = account;
   code_box = check.code;

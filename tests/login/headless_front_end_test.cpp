@@ -19,6 +19,7 @@ struct CommandLineCase {
   std::vector<std::string> arguments;
   CommandLine::Action action;
   const char* error_part;  // for errors: a piece of the message
+  friend void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CommandLineParsing : public ::testing::TestWithParam<CommandLineCase> {};
@@ -135,6 +136,7 @@ struct YesNoCase {
   std::deque<std::string> answers;
   bool unattended_answer;
   bool expected;
+  friend void PrintTo(const YesNoCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class YesNoQuestion : public FrontEndFixture, public ::testing::WithParamInterface<YesNoCase> {};

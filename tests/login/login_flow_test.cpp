@@ -148,6 +148,9 @@ struct SiteCase {
   const char* expected_site;  // "qzone" or "alumni"
   const char* routes_value;
   const char* both_value;     // 空间校友 after the login; "-" when not written
+  friend void PrintTo(const SiteCase& c, std::ostream* os) {
+    *os << "qzone=" << c.qzone << " alumni=" << c.alumni << " routes=" << c.routes;
+  }
 };
 
 class LoginFlowSites : public LoginFlowFixture, public ::testing::WithParamInterface<SiteCase> {};
@@ -237,6 +240,14 @@ TEST_F(LoginFlowFixture, ChoosingTheCheckedAccountFetchesNoNewCode) {
   EXPECT_EQ(flow.choose_account("10003"), LoginFlow::Outcome::NeedCode);
   EXPECT_EQ(checks(), 2u);
   EXPECT_EQ(flow.checked_account(), "10003");
+}
+
+TEST_F(LoginFlowFixture, AccountThatIsNoNumberIsNeverSentForACheck) {
+  flow.account = "10001";
+  flow.check_code();
+  EXPECT_EQ(flow.choose_account("1234&uin=10002"), LoginFlow::Outcome::NeedCode);
+  EXPECT_EQ(flow.code_box, "");
+  EXPECT_EQ(checks(), 1u);
 }
 
 TEST_F(LoginFlowFixture, ServerCodeLogsInByItself) {

@@ -17,6 +17,7 @@ struct Alphabet {
   const char* name;
   std::string key;
   bool use_key;
+  friend void PrintTo(const Alphabet& c, std::ostream* os) { *os << c.name; }
 };
 
 class Scrambler : public ::testing::TestWithParam<Alphabet> {};

@@ -21,6 +21,7 @@ struct HostsCase {
   const char* name;
   std::optional<std::string> content;  // nullopt: no file
   bool may_run;
+  friend void PrintTo(const HostsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HostsCheck : public ::testing::TestWithParam<HostsCase> {};
@@ -56,6 +57,7 @@ struct VersionCase {
   bool update;
   const char* version_text;
   const char* notice;
+  friend void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class VersionNoticeFrom : public ::testing::TestWithParam<VersionCase> {};
