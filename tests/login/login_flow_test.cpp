@@ -25,6 +25,7 @@ namespace {
 
 using testing_support::config_for;
 using testing_support::MemoryKeyring;
+using testing_support::QqSiteFixture;
 using testing_support::RecordingFrontEnd;
 
 std::filesystem::path file_in(const QTemporaryDir& dir, const char* name) {
@@ -109,20 +110,12 @@ TEST_F(SavedPasswordsFixture, NothingSavedLoadsEmpty) {
 }
 
 // The simulator's QQ side and a login window bound to it.
-struct LoginFlowFixture : ::testing::Test {
-  sim::CredentialRegistry credentials;
-  sim::QqSite site{sim::QqSiteOptions{}, credentials};
-  sim::HttpServer server{[this](const sim::Request& request) {
-    return site.handle(request).value_or(sim::Response::text("", "text/plain"));
-  }};
-  AppConfig config = config_for(server.base_url());
-  HttpClient http;
-  RecordingFrontEnd front_end;
+struct LoginFlowFixture : QqSiteFixture {
   QTemporaryDir dir;
   SettingsStore store{file_in(dir, "train_config.ini")};
   MemoryKeyring keyring{false};
   SavedPasswords passwords{store, keyring, config.pass_key};
-  LoginFlow flow{LoginServices{QqLoginContext{http, config, front_end}, store, passwords}};
+  LoginFlow flow{LoginServices{context, store, passwords}};
 
   std::size_t checks() { return server.recorder().with_path("/check").size(); }
 };

@@ -2,7 +2,15 @@
 
 #include "core/app_config.h"
 #include "core/front_end.h"
+#include "login/qq_login.h"
 #include "login/secret_keyring.h"
+#include "net/http_client.h"
+
+#include "credentials.h"
+#include "http_server.h"
+#include "qq/qq_site.h"
+
+#include <gtest/gtest.h>
 
 #include <map>
 #include <optional>
@@ -63,5 +71,18 @@ inline AppConfig config_for(const std::string& base_url) {
   config.maker_version = base_url + "/maker/version";
   return config;
 }
+
+// The simulator's QQ side on a free port, with every QQ host of the configuration on it.
+struct QqSiteFixture : ::testing::Test {
+  sim::CredentialRegistry credentials;
+  sim::QqSite site{sim::QqSiteOptions{}, credentials};
+  sim::HttpServer server{[this](const sim::Request& request) {
+    return site.handle(request).value_or(sim::Response::text("", "text/plain"));
+  }};
+  AppConfig config = config_for(server.base_url());
+  HttpClient http;
+  RecordingFrontEnd front_end;
+  QqLoginContext context{http, config, front_end};
+};
 
 }  // namespace railmate::testing_support

@@ -17,20 +17,8 @@ namespace railmate {
 namespace {
 
 using testing_support::config_for;
+using testing_support::QqSiteFixture;
 using testing_support::RecordingFrontEnd;
-
-// The simulator's QQ side on a free port, with every QQ host of the configuration on it.
-struct QqSiteFixture : ::testing::Test {
-  sim::CredentialRegistry credentials;
-  sim::QqSite site{sim::QqSiteOptions{}, credentials};
-  sim::HttpServer server{[this](const sim::Request& request) {
-    return site.handle(request).value_or(sim::Response::text("", "text/plain"));
-  }};
-  AppConfig config = config_for(server.base_url());
-  HttpClient http;
-  RecordingFrontEnd front_end;
-  QqLoginContext context{http, config, front_end};
-};
 
 TEST_F(QqSiteFixture, ServerCodeNeedsNoPicture) {
   const CodeCheck check = check_account(context, "10001");
