@@ -5,10 +5,15 @@
 #include <string_view>
 
 #include "curl_global.h"
+#include "header_rules.h"
+#include "http_client.h"
+#include "url_scheme.h"
 
 namespace railmate {
 
 namespace {
+
+constexpr long kMaxRedirects = 10;
 
 using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
@@ -50,6 +55,10 @@ HeaderList header_list(const std::string& lines, bool post) {
   return list;
 }
 
+bool same_server(std::string_view a, std::string_view b) {
+  return url_is_https(a) == url_is_https(b) && url_host(a) == url_host(b) && url_port(a) == url_port(b);
+}
+
 }  // namespace
 
 CurlExchange::CurlExchange(ExchangePlan plan) : plan_(std::move(plan)) {}
@@ -70,8 +79,10 @@ void CurlExchange::run() {
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, plan_.follow_redirects ? 1L : 0L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  // curl would follow a POST's 301, 302 or 303 with a GET that still sends the POST's content
+  // lines, and the server would wait for a body that never comes: those are followed here.
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, plan_.follow_redirects && !plan_.post ? 1L : 0L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(h, CURLOPT_USERAGENT, plan_.user_agent.c_str());
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -114,7 +125,8 @@ void CurlExchange::run() {
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CurlExchange::on_progress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
 
-  const CURLcode result = curl_easy_perform(h);
+  CURLcode result = curl_easy_perform(h);
+  if (plan_.post && plan_.follow_redirects) result = follow_post_redirects(h, result);
   // A reply cut short by the network keeps what was read; an abandoned or oversized one is
   // dropped whole.
   if (aborted_ || too_large_ || (result != CURLE_OK && outcome_.header_block.empty())) {
@@ -124,6 +136,39 @@ void CurlExchange::run() {
     outcome_.header_block.clear();
   }
   if (!plan_.cookie_store) outcome_.private_jar_lines = cookie_jar_lines(h);
+}
+
+// 307 and 308 repeat the POST as it was; 301, 302 and 303 turn it into a GET without body, whose
+// own redirects curl follows within what is left of the limit.
+CURLcode CurlExchange::follow_post_redirects(CURL* h, CURLcode result) {
+  HeaderList get_headers(nullptr, &curl_slist_free_all);
+  for (long hops = 0; result == CURLE_OK && hops < kMaxRedirects; ++hops) {
+    long status = 0;
+    char* location = nullptr;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
+    const bool to_get = status == 301 || status == 302 || status == 303;
+    if (!location || !(to_get || status == 307 || status == 308)) break;
+    const std::string url = location;
+    // Like curl's own following: the server's credentials go to no other server.
+    if (!same_server(url, plan_.url)) {
+      curl_easy_setopt(h, CURLOPT_USERNAME, nullptr);
+      curl_easy_setopt(h, CURLOPT_PASSWORD, nullptr);
+    }
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    if (to_get) {
+      get_headers = header_list(plan_.redirect_get_lines ? plan_.redirect_get_lines(url)
+                                                         : without_body_headers(plan_.header_lines),
+                                false);
+      curl_easy_setopt(h, CURLOPT_HTTPHEADER, get_headers.get());
+      curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+      curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+      curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects - hops - 1);
+      return curl_easy_perform(h);
+    }
+    result = curl_easy_perform(h);
+  }
+  return result;
 }
 
 std::size_t CurlExchange::on_body(char* data, std::size_t size, std::size_t count, void* self) {

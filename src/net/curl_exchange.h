@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ struct ExchangePlan {
   std::string url;           // scheme, host, port and path as they are to be used
   bool post = false;
   std::string header_lines;  // complete lines in sending order, each ending in CR LF
+  // Lines of the GET that follows a POST's 301, 302 or 303 to `url`; unset, the GET keeps
+  // header_lines without the body's.
+  std::function<std::string(const std::string& url)> redirect_get_lines;
   std::string body;
   std::string user_agent;
   ProxyParts proxy;
@@ -55,6 +59,7 @@ class CurlExchange {
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
   static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+  CURLcode follow_post_redirects(CURL* handle, CURLcode result);
 
   ExchangePlan plan_;
   ExchangeOutcome outcome_;

@@ -17,6 +17,11 @@ constexpr std::string_view kAccept =
 constexpr std::string_view kAcceptLanguage = "Accept-Language: zh-cn\r\n";
 constexpr std::string_view kFormType = "Content-Type: application/x-www-form-urlencoded\r\n";
 
+bool named(std::string_view line, std::string_view name) {
+  return line.size() > name.size() && line[name.size()] == ':' &&
+         std::equal(name.begin(), name.end(), line.begin(), same_letters);
+}
+
 }  // namespace
 
 bool is_post(std::string_view method) {
@@ -46,6 +51,18 @@ std::string with_body_headers(std::string headers, std::size_t body_size, Conten
   }
   headers += "Content-Length: " + std::to_string(body_size) + "\r\n";
   return headers;
+}
+
+std::string without_body_headers(std::string_view headers) {
+  std::string kept;
+  for (std::size_t start = 0; start < headers.size();) {
+    std::size_t end = headers.find("\r\n", start);
+    end = end == std::string_view::npos ? headers.size() : end + 2;
+    const std::string_view line = headers.substr(start, end - start);
+    if (!named(line, "Content-Type") && !named(line, "Content-Length")) kept += line;
+    start = end;
+  }
+  return kept;
 }
 
 }  // namespace railmate

@@ -24,4 +24,7 @@ enum class ContentTypeRule {
 // Appends Content-Type and Content-Length for a POST body; an empty body gets neither.
 std::string with_body_headers(std::string headers, std::size_t body_size, ContentTypeRule rule);
 
+// The header lines without any Content-Type or Content-Length line: what a GET keeps of a POST's.
+std::string without_body_headers(std::string_view headers);
+
 }  // namespace railmate

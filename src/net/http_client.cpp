@@ -25,12 +25,24 @@ bool blank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
 
-ExchangePlan common_plan(const HttpRequest& request) {
+// The caller's lines, the browser defaults and any cookies given in: all of a GET's lines, and a
+// POST's before its body lines.
+std::string request_lines(std::string extra_headers, std::string_view url, const std::string& cookies_in) {
+  std::string lines = with_default_headers(std::move(extra_headers), url);
+  if (!cookies_in.empty()) lines += "Cookie: " + cookies_in + "\r\n";
+  return lines;
+}
+
+ExchangePlan common_plan(const HttpRequest& request, const std::string& cookies_in = {}) {
   ExchangePlan plan;
   plan.url = url_for_transfer(request.url);
   plan.post = is_post(request.method);
   if (plan.post) plan.body = request.body;
-  plan.header_lines = with_default_headers(request.extra_headers, request.url);
+  plan.header_lines = request_lines(request.extra_headers, request.url, cookies_in);
+  plan.redirect_get_lines = [extra = without_body_headers(request.extra_headers),
+                             cookies_in](const std::string& url) {
+    return request_lines(extra, url, cookies_in);
+  };
   plan.user_agent = kDefaultAgent;
   return plan;
 }
@@ -76,8 +88,7 @@ TimedHttpReply HttpClient::http_request_timed(const HttpRequest& request,
   const long limit_ms = seconds * 1000L;
   const long step_ms = std::min(limit_ms / 3, kTimedStepCapMs);
 
-  ExchangePlan plan = common_plan(request);
-  if (!options.cookies_in.empty()) plan.header_lines += "Cookie: " + options.cookies_in + "\r\n";
+  ExchangePlan plan = common_plan(request, options.cookies_in);
   if (plan.post) {
     plan.header_lines = with_body_headers(std::move(plan.header_lines), plan.body.size(),
                                           ContentTypeRule::WhenMissing);

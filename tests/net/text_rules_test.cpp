@@ -1,7 +1,9 @@
-// Pure text rules of the transport: proxy text, cookies out of a reply, cookies for a URL.
+// Pure text rules of the transport: proxy text, cookies out of a reply, cookies for a URL, the
+// lines a GET keeps of a POST's.
 #include <gtest/gtest.h>
 
 #include "net/cookie_match.h"
+#include "net/header_rules.h"
 #include "net/proxy_text.h"
 #include "net/reply_cookies.h"
 
@@ -45,6 +47,22 @@ TEST(ReplyCookies, OneNameValuePairPerSetCookieLine) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(cookies_from_header_block(c.block), c.cookies) << c.block;
+}
+
+TEST(HeaderRules, GetKeepsEveryLineButTheBodys) {
+  struct Case {
+    const char* lines;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"Referer: r\r\nContent-Type: a/b\r\nX: 1\r\nContent-Length: 7\r\n", "Referer: r\r\nX: 1\r\n"},
+      {"content-type: a/b\r\nCONTENT-LENGTH: 2\r\n", ""},
+      {"X-Content-Type: 1\r\nContent-Typed: 2\r\nContent-Length 3\r\n",
+       "X-Content-Type: 1\r\nContent-Typed: 2\r\nContent-Length 3\r\n"},
+      {"A: 1\r\nContent-Length: 4", "A: 1\r\n"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(without_body_headers(c.lines), c.kept) << c.lines;
 }
 
 // A jar as the cookie engine lists it: domain, subdomains flag, path, secure, expiry, name, value.
