@@ -177,6 +177,44 @@ void Recorder::clear() {
 
 namespace {
 
+// Reads one request straight into a Request. Beast's own message container files a repeated
+// field right after the first of that name, which would hide the order the client really used.
+class RequestParser : public http::basic_parser<true> {
+ public:
+  const Request& request() const { return request_; }
+  Request take_request() { return std::move(request_); }
+  unsigned version() const { return version_; }
+
+ private:
+  void on_request_impl(http::verb, beast::string_view method, beast::string_view target, int version,
+                       beast::error_code&) override {
+    request_.method = std::string(method);
+    request_.target = std::string(target);
+    request_.version = "HTTP/" + std::to_string(version / 10) + "." + std::to_string(version % 10);
+    version_ = static_cast<unsigned>(version);
+  }
+  void on_response_impl(int, beast::string_view, int, beast::error_code&) override {}
+  void on_field_impl(http::field, beast::string_view name, beast::string_view value, beast::error_code&) override {
+    request_.headers.emplace_back(name, value);
+  }
+  void on_header_impl(beast::error_code&) override {}
+  void on_body_init_impl(const boost::optional<std::uint64_t>&, beast::error_code&) override {}
+  std::size_t on_body_impl(beast::string_view data, beast::error_code&) override { return append_body(data); }
+  void on_chunk_header_impl(std::uint64_t, beast::string_view, beast::error_code&) override {}
+  std::size_t on_chunk_body_impl(std::uint64_t, beast::string_view data, beast::error_code&) override {
+    return append_body(data);
+  }
+  void on_finish_impl(beast::error_code&) override {}
+
+  std::size_t append_body(beast::string_view data) {
+    request_.body.append(data);
+    return data.size();
+  }
+
+  Request request_;
+  unsigned version_ = 11;
+};
+
 class Connection;
 
 // What the connections share with the server: the handler, the recorder and every open
@@ -187,16 +225,6 @@ struct ServerState {
   std::mutex connections_mutex;
   std::list<std::weak_ptr<Connection>> open;
 };
-
-Request to_request(const http::request<http::string_body>& message) {
-  Request request;
-  request.method = std::string(message.method_string());
-  request.target = std::string(message.target());
-  request.version = "HTTP/" + std::to_string(message.version() / 10) + "." + std::to_string(message.version() % 10);
-  for (const auto& field : message) request.headers.emplace_back(field.name_string(), field.value());
-  request.body = message.body();
-  return request;
-}
 
 http::response<http::string_body> to_message(const Response& response, bool keep_alive, unsigned version) {
   http::response<http::string_body> message;
@@ -250,8 +278,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   // A client that asks before sending its body gets the interim answer real servers give.
   void continue_if_expected() {
-    auto expect = parser_->get().find(http::field::expect);
-    if (expect == parser_->get().end() || !same_name(expect->value(), "100-continue")) return read_body();
+    auto expect = parser_->request().header("Expect");
+    if (!expect || !same_name(*expect, "100-continue")) return read_body();
     auto interim = std::make_shared<std::string>("HTTP/1.1 100 Continue\r\n\r\n");
     asio::async_write(socket_, asio::buffer(*interim),
                       [self = shared_from_this(), interim](beast::error_code error, std::size_t) {
@@ -268,10 +296,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void on_request() {
-    auto message = parser_->release();
-    keep_alive_ = message.keep_alive();
-    version_ = message.version();
-    Request request = to_request(message);
+    keep_alive_ = parser_->keep_alive();
+    version_ = parser_->version();
+    Request request = parser_->take_request();
     beast::error_code ignored;
     request.remote_address = socket_.remote_endpoint(ignored).address().to_string();
     state_->recorder.add(request);
@@ -315,7 +342,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   asio::steady_timer timer_;
   std::shared_ptr<ServerState> state_;
   beast::flat_buffer buffer_;
-  std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<RequestParser> parser_;
   Response response_;
   std::array<char, 1024> ignored_;
   bool keep_alive_ = true;

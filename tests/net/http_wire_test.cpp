@@ -88,22 +88,6 @@ const WireCase kWireCases[] = {
     {"TimedBlankAgent", Way::Timed, "/a", "", "", "", "", "   ", "GET", "/a", kDefaults, ""},
 };
 
-// The recording server's parser files a repeated field right after the first one of that name, so
-// both sides are compared in that form; every other line keeps its place.
-std::string group_repeated_names(const std::string& lines) {
-  std::vector<std::pair<std::string, std::string>> grouped;  // name in lower case, line
-  for (std::size_t start = 0, end; (end = lines.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    const std::string line = lines.substr(start, end + 2 - start);
-    std::string name = line.substr(0, line.find(':'));
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    auto last_same = std::find_if(grouped.rbegin(), grouped.rend(), [&](const auto& g) { return g.first == name; });
-    grouped.insert(last_same == grouped.rend() ? grouped.end() : last_same.base(), {name, line});
-  }
-  std::string out;
-  for (const auto& g : grouped) out += g.second;
-  return out;
-}
-
 void PrintTo(const WireCase& c, std::ostream* out) { *out << c.name; }
 
 class HttpWire : public ::testing::TestWithParam<WireCase> {
@@ -132,8 +116,7 @@ TEST_P(HttpWire, ServerSeesExactlyThePrescribedRequest) {
   EXPECT_EQ(seen[0].method, c.sent_method);
   EXPECT_EQ(seen[0].target, c.target);
   const std::string host_line = "Host: 127.0.0.1:" + std::to_string(server_.port()) + "\r\n";
-  EXPECT_EQ(group_repeated_names(seen[0].header_lines()),
-            group_repeated_names(host_line + expand(c.lines_after_host, url)));
+  EXPECT_EQ(seen[0].header_lines(), host_line + expand(c.lines_after_host, url));
   EXPECT_EQ(seen[0].body, c.sent_body);
 }
 

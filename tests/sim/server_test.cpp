@@ -46,6 +46,26 @@ TEST(HttpServer, RecordsTheRequestAsSentBeforeTheHandlerRuns) {
   EXPECT_TRUE(server.recorder().with_path("/traindb").empty());
 }
 
+// A repeated name keeps its own place among the others, whether sent in a different case or with
+// no value, and across a chunked body.
+TEST(HttpServer, RecordsRepeatedFieldsWhereTheyWereSent) {
+  sim::HttpServer server([](const sim::Request&) { return plain("ok"); });
+  RawClient client(server.port());
+  auto reply = client.exchange(
+      "POST /p HTTP/1.1\r\nHost: h\r\nContent-Type: a\r\nAccept-Language: zh-cn\r\ncontent-type: b\r\n"
+      "X-Empty:\r\nAccept-Language: en\r\nX-Empty: 2\r\nTransfer-Encoding: chunked\r\n\r\n"
+      "3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n");
+
+  ASSERT_EQ(reply.outcome, RawReply::Outcome::Answered);
+  auto all = server.recorder().all();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].header_lines(),
+            "Host: h\r\nContent-Type: a\r\nAccept-Language: zh-cn\r\ncontent-type: b\r\nX-Empty: \r\n"
+            "Accept-Language: en\r\nX-Empty: 2\r\nTransfer-Encoding: chunked\r\n");
+  EXPECT_EQ(all[0].header("content-type"), "a");
+  EXPECT_EQ(all[0].body, "abcde");
+}
+
 TEST(HttpServer, KeepsTheConnectionAliveAndSetsContentLength) {
   int count = 0;
   sim::HttpServer server([&](const sim::Request&) {
