@@ -1,9 +1,7 @@
 // What a server receives from each way in: request line, header lines in order, body.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <cctype>
 #include <string>
 #include <vector>
 
