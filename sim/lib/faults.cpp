@@ -74,8 +74,8 @@ std::optional<FaultRule> make_fault_rule(std::string path_contains, std::string_
   return rule;
 }
 
-std::optional<FaultRule> parse_fault_rule(std::string_view spec) {
-  auto parts = split(spec, ':');
+std::optional<FaultRule> parse_fault_rule(std::string_view rule_text) {
+  auto parts = split(rule_text, ':');
   if (parts.size() < 2 || parts.size() > 4) return std::nullopt;
   int times = 1;
   double probability = 1.0;

@@ -44,7 +44,7 @@ struct FaultRule {
 std::optional<FaultRule> make_fault_rule(std::string path_contains, std::string_view kind, int times = 1,
                                          double probability = 1.0);
 // "PATH:KIND[:TIMES[:PROB]]"; nullopt when malformed.
-std::optional<FaultRule> parse_fault_rule(std::string_view spec);
+std::optional<FaultRule> parse_fault_rule(std::string_view rule_text);
 
 class FaultPlan {
  public:

@@ -7,17 +7,12 @@
 
 #include "http_server.h"
 #include "net/http_client.h"
+#include "wire_lines.h"
 
 namespace railmate {
 namespace {
 
-enum class Way { Simple, Timed };
-
-constexpr const char* kAgentLine = "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n";
-constexpr const char* kAcceptLine =
-    "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
-    "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*\r\n";
-constexpr const char* kLanguageLine = "Accept-Language: zh-cn\r\n";
+using namespace wire;
 
 // "/moved/<status>" redirects to "/final" with that status, "/loop" to itself; "/final" is the page.
 sim::Response redirecting(const sim::Request& request) {

@@ -73,7 +73,7 @@ TEST(FaultPlan, ProbabilityDrawsDoNotConsumeTimes) {
 
 TEST(FaultRules, ParseFromTheCommandLineForm) {
   struct Case {
-    const char* spec;
+    const char* rule_text;
     bool valid;
     std::string path;
     FaultKind kind;
@@ -102,8 +102,8 @@ TEST(FaultRules, ParseFromTheCommandLineForm) {
       {"/x:500:1:0.5:extra", false, "", FaultKind::Http500, 0, 0.0, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
-    auto rule = sim::parse_fault_rule(c.spec);
+    SCOPED_TRACE(c.rule_text);
+    auto rule = sim::parse_fault_rule(c.rule_text);
     ASSERT_EQ(rule.has_value(), c.valid);
     if (!rule) continue;
     EXPECT_EQ(rule->path_contains, c.path);
