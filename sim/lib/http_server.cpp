@@ -226,18 +226,22 @@ struct ServerState {
   std::list<std::weak_ptr<Connection>> open;
 };
 
-http::response<http::string_body> to_message(const Response& response, bool keep_alive, unsigned version) {
-  http::response<http::string_body> message;
-  message.version(version);
-  message.result(static_cast<unsigned>(response.status));
+// The reply as bytes, header fields in the handler's order (Beast's field container would
+// group repeated names such as Set-Cookie).
+std::string to_wire(const Response& response, bool keep_alive, unsigned version) {
+  const auto status = static_cast<http::status>(response.status);
+  std::string wire = "HTTP/" + std::to_string(version / 10) + "." + std::to_string(version % 10) + " " +
+                     std::to_string(response.status) + " " + std::string(http::obsolete_reason(status)) + "\r\n";
   for (const auto& [name, value] : response.headers) {
     if (same_name(name, "Content-Length")) continue;  // always ours, so it matches the body
-    message.insert(name, value);
+    wire += name + ": " + value + "\r\n";
   }
-  message.body() = response.body;
-  message.keep_alive(keep_alive);
-  message.prepare_payload();
-  return message;
+  wire += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+  if (!keep_alive && version >= 11) wire += "Connection: close\r\n";
+  if (keep_alive && version < 11) wire += "Connection: keep-alive\r\n";
+  wire += "\r\n";
+  wire += response.body;
+  return wire;
 }
 
 Response run_handler(ServerState& state, const Request& request) {
@@ -331,11 +335,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void write_reply() {
-    auto message = std::make_shared<http::response<http::string_body>>(to_message(response_, keep_alive_, version_));
-    http::async_write(socket_, *message, [self = shared_from_this(), message](beast::error_code error, std::size_t) {
-      if (error || !message->keep_alive()) return self->close();
-      self->read_header();
-    });
+    auto wire = std::make_shared<std::string>(to_wire(response_, keep_alive_, version_));
+    asio::async_write(socket_, asio::buffer(*wire),
+                      [self = shared_from_this(), wire](beast::error_code error, std::size_t) {
+                        if (error || !self->keep_alive_) return self->close();
+                        self->read_header();
+                      });
   }
 
   tcp::socket socket_;

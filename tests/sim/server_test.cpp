@@ -72,6 +72,7 @@ TEST(HttpServer, KeepsTheConnectionAliveAndSetsContentLength) {
     sim::Response response = plain("reply " + std::to_string(++count));
     response.headers.emplace_back("Set-Cookie", "skey=@a; path=/");
     response.headers.emplace_back("Content-Length", "999");  // wrong on purpose: the server's wins
+    response.headers.emplace_back("Location", "/next");
     response.headers.emplace_back("Set-Cookie", "uin=o10001; path=/");
     return response;
   });
@@ -80,10 +81,10 @@ TEST(HttpServer, KeepsTheConnectionAliveAndSetsContentLength) {
     auto reply = client.exchange(simtest::get_request("/a"));
     ASSERT_EQ(reply.outcome, RawReply::Outcome::Answered);
     EXPECT_EQ(reply.body, expected);
-    EXPECT_EQ(reply.header("Content-Length"), std::to_string(expected.size()));
-    auto first_cookie = reply.head.find("Set-Cookie: skey=@a");
-    ASSERT_NE(first_cookie, std::string::npos);
-    EXPECT_GT(reply.head.find("Set-Cookie: uin=o10001"), first_cookie);
+    // The handler's order, a repeated name where it was put.
+    EXPECT_EQ(reply.head, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nSet-Cookie: skey=@a; path=/\r\n"
+                          "Location: /next\r\nSet-Cookie: uin=o10001; path=/\r\nContent-Length: " +
+                              std::to_string(expected.size()) + "\r\n");
   }
 }
 
