@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "demo_simulator.h"
+
 #include "login/qq_login.h"
 
 #include <algorithm>
@@ -51,6 +53,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       result.options.route_management = false;
       continue;
     }
+    if (argument == "--demo") {
+      result.options.demo = true;
+      continue;
+    }
     const bool takes_value = argument == "--qq" || argument == "--config" || argument == "--site" || argument == "--duration";
     if (!takes_value) return failure("unknown argument: " + argument);
     if (i + 1 >= arguments.size()) return failure(argument + " needs a value");
@@ -74,7 +80,13 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   if (!headless) {
     return failure("this build of railmate has only the headless front-end: run it with --headless (see --help)");
   }
-  if (!qq_given) return failure("--headless needs --qq NUMBER");
+  if (result.options.demo) {
+    // The demo world is the simulator's: its settings file is a fresh one made for the run.
+    if (result.options.config_file) return failure("--demo uses a settings file of its own; leave out --config");
+    if (!qq_given) result.options.qq = kDemoAccount;
+  } else if (!qq_given) {
+    return failure("--headless needs --qq NUMBER");
+  }
   result.action = CommandLine::Action::Run;
   return result;
 }
@@ -82,6 +94,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
 std::string help_text() {
   return R"(Usage: railmate --headless --qq NUMBER [--config FILE] [--site qzone|alumni|both]
                 [--no-routes] [--duration SECONDS]
+       railmate --headless --demo [--qq NUMBER] [--site ...] [--no-routes] [--duration SECONDS]
        railmate --help
 
 Logs a QQ account in to the train game, opens its game session and loads the game data,
@@ -99,6 +112,11 @@ Options:
   --no-routes          no route management during this login (faster start)
   --duration SECONDS   how long the automatic play may run (accepted for the automatic play
                        of later versions; the run now ends once the player data is loaded)
+  --demo               try railmate without risking an account: starts the bundled game-server
+                       simulator (railmate-sim, beside this program) on free loopback ports with
+                       a fresh settings file, logs in its demo account (QQ 10001, password
+                       railmate, unless --qq and RAILMATE_PASSWORD say otherwise) and stops the
+                       simulator at the end
   -h, --help           this text
 
 Password: taken from the environment variable RAILMATE_PASSWORD; else the password saved at

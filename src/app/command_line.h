@@ -15,6 +15,7 @@ struct HeadlessOptions {
   SiteChoice site = SiteChoice::Qzone;
   bool route_management = true;
   std::optional<int> duration_seconds;  // bounds the automatic play
+  bool demo = false;                     // against a simulator of its own, demo account by default
 };
 
 struct CommandLine {

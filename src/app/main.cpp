@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "demo_simulator.h"
 #include "headless_run.h"
 #include "terminal.h"
 
@@ -6,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <iostream>
@@ -33,6 +35,19 @@ int main(int argc, char** argv) {
   environment.picture_dir = QDir::tempPath().toStdString();
   if (const char* password = std::getenv("RAILMATE_PASSWORD")) environment.password = password;
 
+  railmate::HeadlessOptions options = command_line.options;
+  QTemporaryDir demo_dir;
+  railmate::DemoSimulator demo;
+  if (options.demo) {
+    std::string error;
+    options.config_file = std::filesystem::path(demo_dir.filePath("train_config.ini").toStdString());
+    if (!demo_dir.isValid() || !demo.start(environment.executable_dir, *options.config_file, error)) {
+      std::cerr << "railmate: " << (error.empty() ? "cannot make a temporary folder" : error) << std::endl;
+      return 2;
+    }
+    if (!environment.password) environment.password = railmate::kDemoPassword;
+  }
+
   railmate::ProcessTerminal terminal;
-  return railmate::run_headless(command_line.options, environment, terminal, std::cout, std::cerr);
+  return railmate::run_headless(options, environment, terminal, std::cout, std::cerr);
 }

@@ -26,6 +26,34 @@ sim::SimulatorOptions free_ports() {
   return options;
 }
 
+// Runs the program without a terminal; `password` nullopt leaves RAILMATE_PASSWORD unset.
+ProgramRun run_program(const QStringList& arguments, const std::optional<std::string>& password, const QString& temp_dir) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"RAILMATE_PASSWORD", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}) environment.remove(name);
+  environment.insert("TMPDIR", temp_dir);
+  if (password) environment.insert("RAILMATE_PASSWORD", QString::fromStdString(*password));
+
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.start(RAILMATE_EXECUTABLE, arguments);
+  ProgramRun result;
+  if (!process.waitForFinished(120'000)) {
+    process.kill();
+    process.waitForFinished();
+    return result;
+  }
+  result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  result.out = process.readAllStandardOutput().toStdString();
+  result.err = process.readAllStandardError().toStdString();
+  static const QRegularExpression line_shape(R"(^\d\d-\d\d \d\d:\d\d:\d\d (.*)$)");
+  for (const QString& line : QString::fromStdString(result.out).split('\n', Qt::SkipEmptyParts)) {
+    const QRegularExpressionMatch match = line_shape.match(line);
+    result.log_messages.push_back(match.hasMatch() ? match.captured(1).toStdString() : "(not a log line) " + line.toStdString());
+  }
+  return result;
+}
+
 struct HeadlessProgram : ::testing::Test {
   sim::Simulator simulator{free_ports()};
   QTemporaryDir dir;
@@ -33,32 +61,9 @@ struct HeadlessProgram : ::testing::Test {
 
   void SetUp() override { std::ofstream(config_file) << simulator.config_section(); }
 
-  // Runs the program without a terminal; `password` nullopt leaves RAILMATE_PASSWORD unset.
   ProgramRun run(const QStringList& extra, const std::optional<std::string>& password) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"RAILMATE_PASSWORD", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}) environment.remove(name);
-    environment.insert("TMPDIR", dir.path());
-    if (password) environment.insert("RAILMATE_PASSWORD", QString::fromStdString(*password));
-
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(RAILMATE_EXECUTABLE, QStringList{"--headless", "--config", QString::fromStdString(config_file)} + extra);
-    ProgramRun result;
-    if (!process.waitForFinished(120'000)) {
-      process.kill();
-      process.waitForFinished();
-      return result;
-    }
-    result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput().toStdString();
-    result.err = process.readAllStandardError().toStdString();
-    static const QRegularExpression line_shape(R"(^\d\d-\d\d \d\d:\d\d:\d\d (.*)$)");
-    for (const QString& line : QString::fromStdString(result.out).split('\n', Qt::SkipEmptyParts)) {
-      const QRegularExpressionMatch match = line_shape.match(line);
-      result.log_messages.push_back(match.hasMatch() ? match.captured(1).toStdString() : "(not a log line) " + line.toStdString());
-    }
-    return result;
+    return run_program(QStringList{"--headless", "--config", QString::fromStdString(config_file)} + extra, password,
+                       dir.path());
   }
 };
 
@@ -115,6 +120,13 @@ TEST_F(HeadlessProgram, UsageErrorsExitWith2) {
     EXPECT_EQ(result.exit_code, 2) << arguments.join(' ').toStdString();
     EXPECT_FALSE(result.err.empty());
   }
+}
+
+TEST(DemoProgram, StartsItsOwnSimulatorAndLogsTheDemoAccountIn) {
+  QTemporaryDir dir;
+  const ProgramRun result = run_program({"--headless", "--demo"}, std::nullopt, dir.path());
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.log_messages, kSessionLines) << result.out;
 }
 
 }  // namespace

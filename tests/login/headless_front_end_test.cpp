@@ -50,7 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"unknown_site", {"--headless", "--qq", "1", "--site", "web"}, CommandLine::Action::Error, "--site"},
         CommandLineCase{"negative_duration", {"--headless", "--qq", "1", "--duration", "-5"}, CommandLine::Action::Error, "--duration"},
         CommandLineCase{"duration_with_unit", {"--headless", "--qq", "1", "--duration", "10s"}, CommandLine::Action::Error, "--duration"},
-        CommandLineCase{"unknown_option", {"--headless", "--qq", "1", "--gui"}, CommandLine::Action::Error, "--gui"}),
+        CommandLineCase{"unknown_option", {"--headless", "--qq", "1", "--gui"}, CommandLine::Action::Error, "--gui"},
+        CommandLineCase{"demo_needs_no_qq", {"--headless", "--demo"}, CommandLine::Action::Run, ""},
+        CommandLineCase{"demo_keeps_its_own_settings", {"--headless", "--demo", "--config", "/tmp/x.ini"},
+                        CommandLine::Action::Error, "--config"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineParsing, ReadsEveryOption) {
@@ -67,6 +70,13 @@ TEST(CommandLineParsing, ReadsEveryOption) {
   EXPECT_EQ(defaults.options.site, SiteChoice::Qzone);
   EXPECT_TRUE(defaults.options.route_management);
   EXPECT_FALSE(defaults.options.config_file.has_value());
+  EXPECT_FALSE(defaults.options.demo);
+
+  const CommandLine demo = parse_command_line({"--demo", "--headless", "--qq", "10002"});
+  ASSERT_EQ(demo.action, CommandLine::Action::Run);
+  EXPECT_TRUE(demo.options.demo);
+  EXPECT_EQ(demo.options.qq, "10002");
+  EXPECT_EQ(parse_command_line({"--headless", "--demo"}).options.qq, "10001");
 }
 
 TEST(CommandLineHelp, DocumentsEveryOptionAndExitCode) {

@@ -1,0 +1,59 @@
+#include "demo_simulator.h"
+
+#include <QDeadlineTimer>
+
+#include <fstream>
+
+namespace railmate {
+namespace {
+
+constexpr int kStartLimitMs = 10'000;
+constexpr int kStopLimitMs = 3'000;
+
+// The simulator announces its configuration section and ends it with this key.
+constexpr const char* kSectionHeader = "[railmate]";
+constexpr const char* kLastSectionKey = "signal_marker=";
+
+}  // namespace
+
+DemoSimulator::~DemoSimulator() {
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.terminate();
+  if (!process_.waitForFinished(kStopLimitMs)) {
+    process_.kill();
+    process_.waitForFinished(kStopLimitMs);
+  }
+}
+
+bool DemoSimulator::start(const std::filesystem::path& program_dir, const std::filesystem::path& settings_file,
+                          std::string& error) {
+  const std::filesystem::path program = program_dir / kSimulatorProgram;
+  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process_.start(QString::fromStdString(program.string()), {"--port", "0", "--alumni-port", "0"});
+  if (!process_.waitForStarted(kStartLimitMs)) {
+    error = "cannot start the simulator " + program.string() + ": " + process_.errorString().toStdString();
+    return false;
+  }
+
+  std::string section;
+  const QDeadlineTimer deadline(kStartLimitMs);
+  while (!deadline.hasExpired()) {
+    if (!process_.canReadLine() && !process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) break;
+    while (process_.canReadLine()) {
+      const std::string line = process_.readLine().trimmed().toStdString();
+      if (line == kSectionHeader) section.clear();
+      section += line + "\n";
+      if (line.rfind(kLastSectionKey, 0) == 0 && section.rfind(kSectionHeader, 0) == 0) {
+        std::ofstream file(settings_file);
+        file << section;
+        if (file.flush()) return true;
+        error = "cannot write the demo settings file " + settings_file.string();
+        return false;
+      }
+    }
+  }
+  error = "the simulator " + program.string() + " did not announce its configuration";
+  return false;
+}
+
+}  // namespace railmate
