@@ -7,6 +7,13 @@
 
 namespace sim {
 
+SimulatorOptions options_on_free_ports() {
+  SimulatorOptions options;
+  options.main_port = 0;
+  options.alumni_port = 0;
+  return options;
+}
+
 namespace {
 
 Response not_found() {

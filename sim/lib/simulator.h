@@ -27,6 +27,9 @@ struct SimulatorOptions {
   std::vector<FaultRule> faults;
 };
 
+// The defaults with both ports picked free, for simulators inside tests and benchmarks.
+SimulatorOptions options_on_free_ports();
+
 // The whole remote side on loopback: the main port serves the QQ login side, application
 // support, the maker's pages and the Qzone game site; the alumni port the alumni game site.
 // Faults of the shared plan hit requests on both; POST/DELETE /__sim/fault controls it.

@@ -19,13 +19,6 @@ struct ProgramRun {
   std::string err;
 };
 
-sim::SimulatorOptions free_ports() {
-  sim::SimulatorOptions options;
-  options.main_port = 0;
-  options.alumni_port = 0;
-  return options;
-}
-
 // Runs the program without a terminal; `password` nullopt leaves RAILMATE_PASSWORD unset.
 ProgramRun run_program(const QStringList& arguments, const std::optional<std::string>& password, const QString& temp_dir) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -55,7 +48,7 @@ ProgramRun run_program(const QStringList& arguments, const std::optional<std::st
 }
 
 struct HeadlessProgram : ::testing::Test {
-  sim::Simulator simulator{free_ports()};
+  sim::Simulator simulator{sim::options_on_free_ports()};
   QTemporaryDir dir;
   std::string config_file = dir.filePath("train_config.ini").toStdString();
 

@@ -23,9 +23,7 @@ namespace {
 using testing_support::RecordingFrontEnd;
 
 sim::SimulatorOptions small_world(bool trains_in_player_data) {
-  sim::SimulatorOptions options;
-  options.main_port = 0;
-  options.alumni_port = 0;
+  sim::SimulatorOptions options = sim::options_on_free_ports();
   options.world.route_trains = 1200;
   options.world.houses = 8;
   options.world.route_trains_in_player_data = trains_in_player_data;

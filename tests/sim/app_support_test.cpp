@@ -15,13 +15,6 @@ struct OpenInfo {
 
 class AppSupport : public ::testing::Test {
  protected:
-  static sim::SimulatorOptions options() {
-    sim::SimulatorOptions options;
-    options.main_port = 0;
-    options.alumni_port = 0;
-    return options;
-  }
-
   OpenInfo open_info(const std::string& uin, const std::string& g_tk, const std::string& cookies,
                      const std::string& appid = "16641") {
     auto reply = simtest::fetch(simulator.main_server().port(),
@@ -31,7 +24,7 @@ class AppSupport : public ::testing::Test {
     return {reply.status, boost::json::parse(reply.body).as_object()};
   }
 
-  sim::Simulator simulator{options()};
+  sim::Simulator simulator{sim::options_on_free_ports()};
 };
 
 TEST_F(AppSupport, IssuesCredentialsOnlyForAProvenLogin) {

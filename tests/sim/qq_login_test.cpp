@@ -51,9 +51,7 @@ std::string second_field(const std::string& reply) {
 class QqLogin : public ::testing::Test {
  protected:
   static sim::SimulatorOptions options() {
-    sim::SimulatorOptions options;
-    options.main_port = 0;
-    options.alumni_port = 0;
+    sim::SimulatorOptions options = sim::options_on_free_ports();
     options.qq.accounts.push_back({.qq = "10003", .password = "pass3", .needs_picture = false, .quick_login = false});
     return options;
   }

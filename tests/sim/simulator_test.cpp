@@ -13,13 +13,6 @@ namespace {
 
 using simtest::RawReply;
 
-sim::SimulatorOptions free_ports() {
-  sim::SimulatorOptions options;
-  options.main_port = 0;
-  options.alumni_port = 0;
-  return options;
-}
-
 class Assembly : public ::testing::Test {
  protected:
   RawReply main_get(const std::string& target, std::chrono::milliseconds limit = 5000ms) {
@@ -32,7 +25,7 @@ class Assembly : public ::testing::Test {
                               std::to_string(body.size()) + "\r\n\r\n" + body);
   }
 
-  sim::Simulator simulator{free_ports()};
+  sim::Simulator simulator{sim::options_on_free_ports()};
 };
 
 TEST_F(Assembly, EachTransportFaultHitsTheWireOnceThenTheNormalReplyReturns) {
@@ -110,7 +103,7 @@ TEST(Simulator, MakerPagesAnnounceTheConfiguredVersion) {
     std::string latest, expected;
   };
   for (const Case& c : {Case{"5.5", "2"}, Case{"6.0", "6.0"}}) {
-    auto options = free_ports();
+    auto options = sim::options_on_free_ports();
     options.qq.latest_version = c.latest;
     sim::Simulator simulator(options);
     auto port = simulator.main_server().port();
@@ -122,7 +115,7 @@ TEST(Simulator, MakerPagesAnnounceTheConfiguredVersion) {
 }
 
 TEST(Simulator, ConfigSectionPointsEveryKeyAtItsPort) {
-  sim::Simulator simulator(free_ports());
+  sim::Simulator simulator(sim::options_on_free_ports());
   auto section = simulator.config_section();
   const std::string main = simulator.main_url(), alumni = simulator.alumni_url();
   ASSERT_NE(main, alumni);
@@ -140,7 +133,7 @@ TEST(Simulator, ConfigSectionPointsEveryKeyAtItsPort) {
 
 // Login on the main port, credentials from application support, then the alumni game site.
 TEST(Simulator, LoginCarriesThroughToTheAlumniGameSite) {
-  sim::Simulator simulator(free_ports());
+  sim::Simulator simulator(sim::options_on_free_ports());
   auto main_port = simulator.main_server().port(), alumni_port = simulator.alumni_server().port();
   std::string code = simulator.qq_accounts().issue_server_code("10001");
   auto login = simtest::fetch(main_port, simtest::get_request("/login?u=10001&p=" + sim::login_digest("railmate", code) +
