@@ -20,15 +20,6 @@ const boost::json::array* array_member(const value* object, std::string_view nam
   return member != nullptr && member->is_array() ? &member->get_array() : nullptr;
 }
 
-template <typename Record, typename Make>
-std::vector<Record> records_of(const boost::json::array* array, Make make) {
-  std::vector<Record> records;
-  if (array == nullptr) return records;
-  records.reserve(array->size());
-  for (const value& element : *array) records.push_back(make(element));
-  return records;
-}
-
 // "x,y" with exactly two parts; otherwise both stay 0.
 void read_position(std::string_view text, Building& building) {
   const std::size_t comma = text.find(',');
