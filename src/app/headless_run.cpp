@@ -101,7 +101,7 @@ int run_headless(const HeadlessOptions& options, const HeadlessEnvironment& envi
   ActivityLog log(clock);
   QObject::connect(&log, &ActivityLog::line_logged, [&out](const QString& line) { out << line.toStdString() << std::endl; });
   HeadlessFrontEnd front_end(terminal, err, environment.picture_dir);
-  HttpClient http;
+  HttpClient http(clock);
 
   if (!hosts_check(front_end, environment.hosts_file)) return front_end.exit_code();
   VersionCheck version_check(config.maker_version, [&err](const VersionNotice& notice) {

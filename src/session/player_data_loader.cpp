@@ -93,7 +93,7 @@ bool load_player_data(GameServices& services, const std::vector<LevelDef>& level
   GameServices worker{services.clock, services.http, services.log, services.front_end, services.config,
                       worker_session};
   LoadResult result;
-  run_and_wait([&] { result = fetch_on_worker(worker); });
+  run_and_wait(services.clock, [&] { result = fetch_on_worker(worker); });
 
   if (!same_credentials(before, worker_session)) copy_credentials(worker_session, services.session);
 

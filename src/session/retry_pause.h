@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/stop.h"
+
 namespace railmate {
 
 class Clock;
@@ -18,8 +20,8 @@ class RetryPause {
   explicit RetryPause(int64_t base_pause_us) : base_pause_us_(base_pause_us) {}
 
   // Waits the pause due after one more failure in a row. A loop that succeeds ends, and the
-  // next loop starts with a new RetryPause.
-  void after_failure(Clock& clock);
+  // next loop starts with a new RetryPause. Stopped: the program's stop came; the loop must end.
+  WaitResult after_failure(Clock& clock);
 
   // The pause after the `failures`-th failure in a row (1-based).
   int64_t pause_us(int failures) const;

@@ -85,7 +85,7 @@ class GameFixture : public testing::Test {
 
   ManualClock clock;
   ActivityLog log{clock};
-  HttpClient http;
+  HttpClient http{clock};
   RecordingFrontEnd front_end;
   AppConfig config;
   Session session;

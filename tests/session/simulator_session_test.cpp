@@ -48,7 +48,7 @@ class SimulatorSessionTest : public testing::TestWithParam<bool> {
   QTemporaryDir dir;
   SystemClock clock;
   ActivityLog log{clock};
-  HttpClient http;
+  HttpClient http{clock};
   RecordingFrontEnd front_end;
   AppConfig config;
   Session session;
