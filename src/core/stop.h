@@ -2,6 +2,10 @@
 
 #include <QObject>
 #include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
 
 namespace railmate {
 
@@ -17,16 +21,40 @@ class StopSource : public QObject {
  public:
   using QObject::QObject;
 
+  // Keeps a callback registered until it goes out of scope; once its destructor has returned the
+  // callback is not running and is never called again.
+  class Subscription {
+   public:
+    Subscription() = default;
+    Subscription(const StopSource* source, uint64_t id) : source_(source), id_(id) {}
+    ~Subscription() { reset(); }
+    Subscription(Subscription&& other) noexcept;
+    Subscription& operator=(Subscription&& other) noexcept;
+    void reset();
+
+   private:
+    const StopSource* source_ = nullptr;
+    uint64_t id_ = 0;
+  };
+
   // Callable from any thread; only the first call emits stop_requested (on the calling thread,
   // so receivers on other threads get it queued).
   void request();
   bool requested() const { return requested_.load(std::memory_order_acquire); }
+
+  // Calls `callback` on the requesting thread when the stop is requested, or at once on this
+  // thread when it already was. For threads without an event loop (exchange workers, blocked
+  // waits): the callback only wakes its owner; it must not subscribe or unsubscribe itself.
+  [[nodiscard]] Subscription on_request(std::function<void()> callback) const;
 
  signals:
   void stop_requested();
 
  private:
   std::atomic<bool> requested_{false};
+  mutable std::mutex callbacks_mutex_;
+  mutable std::map<uint64_t, std::function<void()>> callbacks_;
+  mutable uint64_t next_id_ = 1;
 };
 
 }  // namespace railmate

@@ -5,12 +5,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <limits>
-#include <mutex>
-#include <optional>
 #include <system_error>
 #include <thread>
+
+#include "core/clock.h"
 
 namespace railmate {
 
@@ -89,84 +88,82 @@ bool kill_thread(ThreadHandle& thread) {
   return true;
 }
 
-namespace {
+void Completion::finish() {
+  std::lock_guard lock(mutex_);
+  if (finished_) return;
+  finished_ = true;
+  if (loop_ != nullptr) QMetaObject::invokeMethod(loop_, &QEventLoop::quit, Qt::QueuedConnection);
+  changed_.notify_all();
+}
 
-// What the waiting thread and the worker share. The waiter registers its event loop here and
-// removes it before the loop goes away, so a worker that ends late never reaches a dead loop.
-struct WaitState {
-  std::mutex mutex;
-  std::condition_variable ended;
-  QEventLoop* loop = nullptr;
-  bool done = false;
+bool Completion::finished() const {
+  std::lock_guard lock(mutex_);
+  return finished_;
+}
 
-  void mark_done() {
-    std::lock_guard lock(mutex);
-    done = true;
-    if (loop != nullptr) {
-      QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection);
-    }
-    ended.notify_all();
-  }
-};
-
-bool wait_for_worker(std::function<void()> routine, std::optional<int64_t> limit_ms) {
-  auto state = std::make_shared<WaitState>();
-  ThreadHandle thread = start_thread([state, routine = std::move(routine)] {
-    routine();
-    state->mark_done();
-  });
-  if (!thread) {
-    return false;
-  }
-  if (QCoreApplication::instance() == nullptr) {
-    // No event loop to keep running: a plain blocking wait does the same.
-    std::unique_lock lock(state->mutex);
-    if (limit_ms) {
-      state->ended.wait_for(lock, std::chrono::milliseconds(*limit_ms), [&] { return state->done; });
-    } else {
-      state->ended.wait(lock, [&] { return state->done; });
-    }
-  } else {
+bool Completion::wait(std::optional<std::chrono::steady_clock::time_point> deadline) {
+  using std::chrono::steady_clock;
+  if (QCoreApplication::instance() != nullptr && (!deadline || steady_clock::now() < *deadline)) {
     QEventLoop loop;
     QTimer limit;
     {
-      std::lock_guard lock(state->mutex);
-      if (!state->done) {
-        state->loop = &loop;
-      }
+      std::lock_guard lock(mutex_);
+      if (finished_) return true;
+      loop_ = &loop;
     }
-    if (state->loop != nullptr) {
-      if (limit_ms) {
-        limit.setSingleShot(true);
-        limit.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-        limit.start(static_cast<int>(std::clamp<int64_t>(*limit_ms, 0, std::numeric_limits<int>::max())));
-      }
-      loop.exec();
-      std::lock_guard lock(state->mutex);
-      state->loop = nullptr;
+    if (deadline) {
+      // Whole milliseconds rounded up, so the loop never ends before the deadline is due.
+      const auto left_us = std::chrono::duration_cast<std::chrono::microseconds>(*deadline - steady_clock::now());
+      limit.setSingleShot(true);
+      limit.setTimerType(Qt::PreciseTimer);
+      QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+      limit.start(static_cast<int>(std::clamp<int64_t>((left_us.count() + 999) / 1000, 0, std::numeric_limits<int>::max())));
     }
+    loop.exec();
+    std::lock_guard lock(mutex_);
+    loop_ = nullptr;
   }
-  bool done = false;
-  {
-    std::lock_guard lock(state->mutex);
-    done = state->done;
-  }
-  if (done) {
-    thread->join_ended();
-  }
+  std::unique_lock lock(mutex_);
+  if (deadline) return changed_.wait_until(lock, *deadline, [this] { return finished_; });
+  changed_.wait(lock, [this] { return finished_; });
+  return true;
+}
+
+namespace {
+
+// Starts `routine` on a thread of its own and waits for it; false when the deadline came first
+// (the worker then goes on detached). A thread that cannot be started counts as ended.
+bool wait_for_worker(std::function<void()> routine, std::optional<std::chrono::steady_clock::time_point> deadline) {
+  auto done = std::make_shared<Completion>();
+  ThreadHandle thread = start_thread([done, routine = std::move(routine)] {
+    routine();
+    done->finish();
+  });
+  if (!thread) return true;
+  const bool ended = done->wait(deadline);
+  if (ended) thread->join_ended();
   close_thread(thread);
-  return done;
+  return ended;
 }
 
 }  // namespace
 
-void run_and_wait(std::function<void()> routine) {
+WaitResult run_and_wait(const StopSource& stop, std::function<void()> routine) {
+  if (stop.requested()) return WaitResult::Stopped;
   wait_for_worker(std::move(routine), std::nullopt);
+  return stop.requested() ? WaitResult::Stopped : WaitResult::Done;
 }
 
-bool run_and_wait_limited(std::function<void()> routine, int64_t limit_ms) {
-  return wait_for_worker(std::move(routine), limit_ms);
+WaitResult run_and_wait(const Clock& clock, std::function<void()> routine) {
+  return run_and_wait(clock.stop(), std::move(routine));
+}
+
+std::optional<WaitResult> run_and_wait_limited(const StopSource& stop, std::function<void()> routine,
+                                               int64_t limit_ms) {
+  if (stop.requested()) return WaitResult::Stopped;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<int64_t>(limit_ms, 0));
+  if (!wait_for_worker(std::move(routine), deadline)) return std::nullopt;
+  return stop.requested() ? WaitResult::Stopped : WaitResult::Done;
 }
 
 }  // namespace railmate

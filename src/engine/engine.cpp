@@ -12,16 +12,25 @@
 
 namespace railmate {
 
-Engine::Engine(const std::filesystem::path& settings_file, FrontEnd& front_end, std::unique_ptr<Clock> clock,
+namespace {
+
+std::unique_ptr<Clock> make_clock(ClockKind kind, const StopSource& stop) {
+  if (kind == ClockKind::Manual) return std::make_unique<ManualClock>(stop);
+  return std::make_unique<SystemClock>(stop);
+}
+
+}  // namespace
+
+Engine::Engine(const std::filesystem::path& settings_file, FrontEnd& front_end, ClockKind clock,
                std::unique_ptr<SecretKeyring> keyring, QObject* parent)
     : QObject(parent),
       store_(settings_file),
       config_(AppConfig::load(store_)),
-      clock_(clock ? std::move(clock) : std::make_unique<SystemClock>()),
+      clock_(make_clock(clock, stop_)),
       front_end_(front_end, stop_),
       log_(std::make_unique<ActivityLog>(*clock_)),
-      http_(std::make_unique<HttpClient>()),
-      game_(std::make_unique<GameClient>(*clock_, *http_, *log_, config_, stop_)),
+      http_(std::make_unique<HttpClient>(*clock_)),
+      game_(std::make_unique<GameClient>(*clock_, *http_, *log_, config_)),
       keyring_(keyring ? std::move(keyring) : std::make_unique<SystemKeyring>()),
       passwords_(std::make_unique<SavedPasswords>(store_, *keyring_, config_.pass_key)),
       login_flow_(std::make_unique<LoginFlow>(

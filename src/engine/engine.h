@@ -31,6 +31,9 @@ enum class SessionStart {
   Stopped,            // the stop ended it (a rule ending the program, or the program's end)
 };
 
+// Which clock the engine runs on: the system's, or a manual one that tests move on.
+enum class ClockKind { System, Manual };
+
 // Exit code of the program when it ends itself by a rule (a blocked account, the hosts check, a
 // missing login cookie, maintenance declined).
 inline constexpr int kExitEndedByRule = 4;
@@ -41,9 +44,10 @@ class Engine : public QObject {
   Q_OBJECT
 
  public:
-  // Reads the configuration from `settings_file` (which need not exist yet). `clock` and
-  // `keyring` default to the system's; tests pass a manual clock and a keyring in memory.
-  Engine(const std::filesystem::path& settings_file, FrontEnd& front_end, std::unique_ptr<Clock> clock = {},
+  // Reads the configuration from `settings_file` (which need not exist yet). Tests run on a
+  // manual clock (engine.clock() is then a ManualClock) with a keyring in memory; by default the
+  // keyring is the system's.
+  Engine(const std::filesystem::path& settings_file, FrontEnd& front_end, ClockKind clock = ClockKind::System,
          std::unique_ptr<SecretKeyring> keyring = {}, QObject* parent = nullptr);
   ~Engine() override;
 
@@ -77,8 +81,8 @@ class Engine : public QObject {
  private:
   SettingsStore store_;
   AppConfig config_;
-  std::unique_ptr<Clock> clock_;
   StopSource stop_;
+  std::unique_ptr<Clock> clock_;
   StoppingFrontEnd front_end_;
   std::unique_ptr<ActivityLog> log_;
   std::unique_ptr<HttpClient> http_;

@@ -82,9 +82,9 @@ GameRequest get_trains_data_request(std::string tok) {
 LoadOutcome load_player_data(GameClient& game, const std::vector<LevelDef>& levels, PlayerState& state) {
   GameClient worker = game.worker_copy();
   LoadResult result;
-  run_and_wait([&] { result = fetch_on_worker(worker); });
+  const WaitResult waited = run_and_wait(game.clock(), [&] { result = fetch_on_worker(worker); });
   game.adopt_credentials(worker);
-  if (result.stopped) return LoadOutcome::Stopped;
+  if (waited == WaitResult::Stopped || result.stopped) return LoadOutcome::Stopped;
 
   ParsedPlayerData& parsed = result.parsed;
   if (!parsed.parsed) {

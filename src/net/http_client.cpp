@@ -1,7 +1,6 @@
 #include "http_client.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "cookie_match.h"
 #include "cookie_store.h"
@@ -9,6 +8,7 @@
 #include "header_rules.h"
 #include "proxy_text.h"
 #include "reply_cookies.h"
+#include "core/clock.h"
 #include "core/threads.h"
 #include "url_scheme.h"
 
@@ -55,7 +55,11 @@ struct HttpClient::Shared {
   std::shared_ptr<CookieStore> cookies = std::make_shared<CookieStore>();
 };
 
-HttpClient::HttpClient() : shared_(std::make_shared<Shared>()) {}
+HttpClient::HttpClient(const Clock& clock) : clock_(clock), shared_(std::make_shared<Shared>()) {}
+
+HttpClient::HttpClient() : own_clock_(std::make_unique<SystemClock>()), clock_(*own_clock_), shared_(std::make_shared<Shared>()) {}
+
+const StopSource& HttpClient::stop() const { return clock_.stop(); }
 
 HttpClient::~HttpClient() = default;
 
@@ -70,8 +74,12 @@ HttpReply HttpClient::http_request_bytes(const HttpRequest& request) {
   plan.stall_limit_s = whole_seconds_at_least_one(kSimpleStepLimitMs);
   plan.cookie_store = shared_->cookies;
 
+  if (stop().requested()) return {{}, {}, WaitResult::Stopped};
   auto exchange = std::make_shared<CurlExchange>(std::move(plan));
-  run_and_wait([exchange] { exchange->run(); });
+  const StopSource::Subscription abort_on_stop = stop().on_request([exchange] { exchange->abort(); });
+  if (run_and_wait(stop(), [exchange] { exchange->run(); }) == WaitResult::Stopped) {
+    return {{}, {}, WaitResult::Stopped};
+  }
   const ExchangeOutcome& outcome = exchange->outcome();
   return {outcome.body, outcome.header_block};
 }
@@ -111,11 +119,15 @@ TimedHttpReply HttpClient::http_request_timed(const HttpRequest& request,
     plan.private_jar_seed = shared_->cookies->jar_lines();
   }
 
+  if (stop().requested()) return {{}, {}, {}, WaitResult::Stopped};
   auto exchange = std::make_shared<CurlExchange>(std::move(plan));
-  if (!run_and_wait_limited([exchange] { exchange->run(); }, limit_ms)) {
+  const StopSource::Subscription abort_on_stop = stop().on_request([exchange] { exchange->abort(); });
+  const std::optional<WaitResult> ended = run_and_wait_limited(stop(), [exchange] { exchange->run(); }, limit_ms);
+  if (!ended) {
     exchange->abort();
     return {};
   }
+  if (*ended == WaitResult::Stopped) return {{}, {}, {}, WaitResult::Stopped};
   const ExchangeOutcome& outcome = exchange->outcome();
   if (!options.cookies_in.empty() && options.store_cookies) {
     shared_->cookies->add_jar_lines(outcome.private_jar_lines);
@@ -124,7 +136,7 @@ TimedHttpReply HttpClient::http_request_timed(const HttpRequest& request,
 }
 
 std::string HttpClient::cookies_for(const std::string& url) const {
-  return cookie_header_for(shared_->cookies->jar_lines(), url, std::time(nullptr));
+  return cookie_header_for(shared_->cookies->jar_lines(), url, unix_now(clock_));
 }
 
 }  // namespace railmate

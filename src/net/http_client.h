@@ -5,7 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/stop.h"
+
 namespace railmate {
+
+class Clock;
 
 // One HTTP exchange. Every field but the URL may stay empty.
 struct HttpRequest {
@@ -19,6 +23,7 @@ struct HttpRequest {
 struct HttpReply {
   std::string body;          // bytes as received; empty on any failure
   std::string header_block;  // status line and header lines, CR LF separated, whole
+  WaitResult result = WaitResult::Done;  // Stopped: the stop cut the exchange short; both above empty
 };
 
 // Options only the timed way has.
@@ -36,13 +41,20 @@ struct TimedHttpReply {
   std::string body;
   std::string header_block;
   std::string cookies_out;  // "name=value;" for each Set-Cookie line of the reply
+  WaitResult result = WaitResult::Done;  // Stopped: the stop cut the exchange short; all above empty
 };
 
 // The program's HTTP transport on libcurl. All exchanges of one client share one cookie store,
 // on every thread. Each exchange runs on a worker thread while the calling thread's event loop
-// keeps running, so the window never freezes; the call returns when the exchange ends.
+// keeps running, so the window never freezes; the call returns when the exchange ends. When the
+// clock's stop is requested, exchanges in flight are aborted, new ones are not sent, and each
+// returns once its worker is done with it.
 class HttpClient {
  public:
+  // Cookies expire by the clock's time; the clock's stop ends exchanges. The clock outlives the
+  // client.
+  explicit HttpClient(const Clock& clock);
+  // With a system clock of its own, whose stop nothing requests: for tools and tests.
   HttpClient();
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
@@ -50,7 +62,7 @@ class HttpClient {
 
   // Limits of 18 s per step (connect, send, each read).
   HttpReply http_request_bytes(const HttpRequest& request);
-  // The body up to its first zero byte.
+  // The body up to its first zero byte; empty when stopped (see stop()).
   std::string http_request(const HttpRequest& request);
   // Overall time limit; an exchange that runs out of time is aborted and gives an empty reply.
   TimedHttpReply http_request_timed(const HttpRequest& request, const TimedHttpOptions& options = {});
@@ -58,8 +70,12 @@ class HttpClient {
   // The cookies the store would send to `url`, as "name=value; name=value".
   std::string cookies_for(const std::string& url) const;
 
+  const StopSource& stop() const;
+
  private:
   struct Shared;
+  std::unique_ptr<Clock> own_clock_;
+  const Clock& clock_;
   std::shared_ptr<Shared> shared_;  // outlives abandoned exchanges
 };
 

@@ -5,7 +5,7 @@
 
 #include "core/activity_log.h"
 #include "core/app_config.h"
-#include "core/stop.h"
+#include "core/clock.h"
 #include "core/text.h"
 #include "credentials.h"
 #include "net/http_client.h"
@@ -43,11 +43,10 @@ bool game_reply_accepted(std::string_view reply) {
   return marked && !carries_expiry_message(reply);
 }
 
-GameClient::GameClient(Clock& clock, HttpClient& http, ActivityLog& log, const AppConfig& config,
-                       const StopSource& stop)
-    : clock_(&clock), http_(&http), log_(&log), config_(&config), stop_(&stop) {}
+GameClient::GameClient(Clock& clock, HttpClient& http, ActivityLog& log, const AppConfig& config)
+    : clock_(&clock), http_(&http), log_(&log), config_(&config) {}
 
-bool GameClient::stopped() const { return stop_->requested(); }
+bool GameClient::stopped() const { return clock_->stop().requested(); }
 
 std::string GameClient::exchange(const GameRequest& request, bool log_refused) {
   HttpRequest http_request;
@@ -84,7 +83,7 @@ std::optional<std::string> GameClient::game_call(const GameRequest& request) {
   if (stopped()) return std::nullopt;
   std::string reply = exchange(request, true);
   while (!reply_ok(reply)) {
-    if (pause.after_failure(*clock_, *stop_) == WaitResult::Stopped) return std::nullopt;
+    if (pause.after_failure(*clock_) == WaitResult::Stopped) return std::nullopt;
     reply = exchange(request, false);
   }
   if (stopped()) return std::nullopt;  // the reply may be cut short by the stop
@@ -109,7 +108,7 @@ bool GameClient::fetch_open_info(int64_t base_pause_us) {
     session_.openid = text_between(reply, "\"openid\":\"", "\"");
     session_.openkey = text_between(reply, "\"openkey\":\"", "\"");
     if (!session_.openid.empty() && !session_.openkey.empty()) return true;
-    if (pause.after_failure(*clock_, *stop_) == WaitResult::Stopped) break;
+    if (pause.after_failure(*clock_) == WaitResult::Stopped) break;
   }
   return false;
 }

@@ -12,7 +12,6 @@ namespace railmate {
 class ActivityLog;
 class Clock;
 class HttpClient;
-class StopSource;
 struct AppConfig;
 
 // The game session of the logged-in account and the ways of talking to its game server. It holds
@@ -20,7 +19,8 @@ struct AppConfig;
 // once the stop is requested.
 class GameClient {
  public:
-  GameClient(Clock& clock, HttpClient& http, ActivityLog& log, const AppConfig& config, const StopSource& stop);
+  // The clock's stop ends every wait and retry loop.
+  GameClient(Clock& clock, HttpClient& http, ActivityLog& log, const AppConfig& config);
 
   Session& session() { return session_; }
   const Session& session() const { return session_; }
@@ -70,7 +70,6 @@ class GameClient {
   HttpClient* http_;
   ActivityLog* log_;
   const AppConfig* config_;
-  const StopSource* stop_;
   Session session_;
 };
 

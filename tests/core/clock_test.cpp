@@ -41,6 +41,18 @@ TEST(ClockText, FollowsTheMachinesZone) {
   EXPECT_EQ(clock_text(ManualClock(), 1767542401, 0), "01-04 16:00:01");
 }
 
+// A manual clock can carry a zone of its own, so stamps in tests do not hang on the machine's.
+TEST(ClockText, UsesTheLocalTimeOfItsClock) {
+  const FixedTimeZone zone("UTC0");
+  ManualClock clock;
+  clock.set_utc_offset(8 * 3600);
+  EXPECT_EQ(clock_text(clock, 1767542401, 0), "01-05 00:00:01");
+  EXPECT_EQ(clock_text(clock, std::numeric_limits<int64_t>::max(), 0), "");
+  EXPECT_EQ(clock_text(clock, std::numeric_limits<int64_t>::min(), 1), "");
+  clock.set_utc_offset(std::nullopt);
+  EXPECT_EQ(clock_text(clock, 1767542401, 0), "01-04 16:00:01");
+}
+
 TEST(UnixNow, CountsWholeSecondsOfTheClock) {
   const struct {
     int64_t now_ms;

@@ -116,7 +116,8 @@ TEST(RunAndWait, RunsOnAnotherThreadWhileTimersKeepFiring) {
   // only do while the wait keeps the event loop running.
   bool saw_ticks = false;
   std::thread::id worker_id;
-  run_and_wait([&] {
+  const StopSource stop;
+  run_and_wait(stop, [&] {
     worker_id = std::this_thread::get_id();
     saw_ticks = eventually([&] { return ticks.load() >= 3; });
   });
@@ -128,8 +129,9 @@ TEST(RunAndWait, NoticesTheEndAtOnce) {
   // Polling once a second would take about a second for each of these.
   const auto start = std::chrono::steady_clock::now();
   int runs = 0;
+  const StopSource stop;
   for (int i = 0; i < 3; ++i) {
-    run_and_wait([&] { ++runs; });
+    EXPECT_EQ(run_and_wait(stop, [&] { ++runs; }), WaitResult::Done);
   }
   EXPECT_EQ(runs, 3);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms);
@@ -137,7 +139,8 @@ TEST(RunAndWait, NoticesTheEndAtOnce) {
 
 TEST(RunAndWaitLimited, TrueWhenTheRoutineEndsInTime) {
   bool ran = false;
-  EXPECT_TRUE(run_and_wait_limited([&] { ran = true; }, 5'000));
+  const StopSource stop;
+  EXPECT_EQ(run_and_wait_limited(stop, [&] { ran = true; }, 5'000), WaitResult::Done);
   EXPECT_TRUE(ran);
 }
 
@@ -145,7 +148,8 @@ TEST(RunAndWaitLimited, TrueWhenTheRoutineEndsInTime) {
 TEST(RunAndWaitLimited, GivesUpAtTheLimitAndTheAbandonedRoutineEndsSafely) {
   auto gate = std::make_shared<Gate>();
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(run_and_wait_limited(gate->routine(gate), 50));
+  const StopSource stop;
+  EXPECT_EQ(run_and_wait_limited(stop, gate->routine(gate), 50), std::nullopt);
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, 50ms);
   EXPECT_LT(waited, 2s);
@@ -160,7 +164,8 @@ TEST(RunAndWaitLimited, GivesUpAtTheLimitAndTheAbandonedRoutineEndsSafely) {
 TEST(RunAndWaitLimited, WorksOnAThreadQtDidNotStart) {
   bool ended = false;
   bool ran = false;
-  std::thread outside([&] { ended = run_and_wait_limited([&] { ran = true; }, 5'000); });
+  const StopSource stop;
+  std::thread outside([&] { ended = run_and_wait_limited(stop, [&] { ran = true; }, 5'000) == WaitResult::Done; });
   outside.join();
   EXPECT_TRUE(ended);
   EXPECT_TRUE(ran);

@@ -39,7 +39,7 @@ TEST_F(EngineTest, AStopDuringTheStartEndsItWithoutLoadingMore) {
   queue_open_info_reply("");
   QTimer::singleShot(0, &engine, [this] { engine.stop().request(); });  // during the first pause
   EXPECT_EQ(engine.start_session(account()), SessionStart::Stopped);
-  EXPECT_EQ(requests(testing_support::kOpenInfoPath).size(), 1u);
+  EXPECT_LE(requests(testing_support::kOpenInfoPath).size(), 1u);  // the stop may abort it before it is sent
   EXPECT_TRUE(requests("/traindb/MyDataList").empty());
   EXPECT_TRUE(front_end.end_codes.empty());
 }

@@ -47,7 +47,7 @@ class SimulatorStartTest : public testing::TestWithParam<bool> {
   sim::Simulator simulator{small_world(GetParam())};
   QTemporaryDir dir;
   RecordingFrontEnd front_end;
-  Engine engine{settings_file(dir, simulator), front_end, std::make_unique<ManualClock>(),
+  Engine engine{settings_file(dir, simulator), front_end, ClockKind::Manual,
                 std::make_unique<MemoryKeyring>(true)};
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include "core/clock.h"
 #include "game_fixture.h"
 #include "game/player_data_loader.h"
@@ -77,6 +79,15 @@ TEST_F(LoadPlayerDataTest, BlockedAccountIsReportedAndNothingApplied) {
   EXPECT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Blocked);
   EXPECT_TRUE(state.data.tok.empty());
   EXPECT_TRUE(front_end.messages.empty());  // telling the person is the engine's
+}
+
+TEST_F(LoadPlayerDataTest, AStopEndsTheRetriesOnTheWorkerAndAppliesNothing) {
+  for (int i = 0; i < 200; ++i) queue_game_reply("");
+  QTimer::singleShot(0, &engine, [this] { engine.stop().request(); });  // while the worker retries
+  EXPECT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Stopped);
+  EXPECT_LT(requests("/traindb/MyDataList").size(), 200u);
+  EXPECT_TRUE(state.data.tok.empty());
+  EXPECT_TRUE(log_lines().empty());
 }
 
 TEST_F(LoadPlayerDataTest, AReplyThatIsNotJsonKeepsTheState) {

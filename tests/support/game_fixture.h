@@ -112,7 +112,7 @@ class GameFixture : public testing::Test {
  protected:
   sim::HttpServer server{[this](const sim::Request& request) { return handle(request); }};
   RecordingFrontEnd front_end;
-  Engine engine{settings_file(), front_end, std::make_unique<ManualClock>(), std::make_unique<MemoryKeyring>(false)};
+  Engine engine{settings_file(), front_end, ClockKind::Manual, std::make_unique<MemoryKeyring>(false)};
   ManualClock& clock = static_cast<ManualClock&>(engine.clock());
   ActivityLog& log = engine.log();
   GameClient& game = engine.game();
