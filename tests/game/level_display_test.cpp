@@ -24,5 +24,11 @@ TEST(LevelDisplay, FindsTheFirstLevelAboveTheExperience) {
   }
 }
 
+TEST(LevelDisplay, TheLowestLevelNumberGoesBelowItWithoutOverflow) {
+  const auto shown = level_display("5", {{"-2147483648", "x", "10"}});
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->level, "-2147483649");
+}
+
 }  // namespace
 }  // namespace railmate
