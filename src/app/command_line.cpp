@@ -110,8 +110,8 @@ Options:
   --site SITE          game site: qzone (default), alumni, or both (starts on qzone and
                        remembers to alternate between the two)
   --no-routes          no route management during this login (faster start)
-  --duration SECONDS   how long the automatic play may run (accepted for the automatic play
-                       of later versions; the run now ends once the player data is loaded)
+  --duration SECONDS   how long the run may last: when the time has passed it ends at once,
+                       wherever it is (the run also ends once the player data is loaded)
   --demo               try railmate without risking an account: starts the bundled game-server
                        simulator (railmate-sim, beside this program) on free loopback ports with
                        a fresh settings file, logs in its demo account (QQ 10001, password
@@ -132,11 +132,15 @@ Output: every new activity-log line on stdout, oldest first, exactly as logged (
 HH:MM:SS message"). Messages, questions and notices go to stderr. A yes/no question reads y or
 n from the terminal; without a terminal the answer that lets the run go on unattended is taken.
 
+SIGINT (Ctrl+C) and SIGTERM end the run at once, like the end of --duration (exit code 0).
+
 Exit codes:
   0  normal end
   1  the player data could not be loaded
-  2  usage or configuration error (also: no password available)
-  3  login failed (the server's message is on stderr), or a picture code could not be asked
+  2  usage or configuration error (also: no password available, a --config file that cannot
+     be used)
+  3  login failed (the server's message is on stderr), the login server could not be reached,
+     or a picture code could not be asked
   4  railmate ended itself by a rule: blocked account, hosts-file check, missing login cookie,
      maintenance question answered no
 )";

@@ -5,12 +5,16 @@
 #include "core/threads.h"
 #include "level_display.h"
 #include "session/game_client.h"
+#include "session/retry_pause.h"
 
 namespace railmate {
 
 namespace {
 
 constexpr int64_t kMyDataListPauseUs = 1'000;
+// A reply that passes reply_ok but is no JSON (cut short, nested too deep) is asked for again
+// this many times, with the back-off, before the load gives up.
+constexpr int kUnreadableReplyRetries = 3;
 
 // What the worker hands back; only the calling thread applies it.
 struct LoadResult {
@@ -19,14 +23,27 @@ struct LoadResult {
   std::vector<std::string> batches;
 };
 
+// MyDataList until a reply reads as JSON or the retries are used up; nullopt when stopped.
+std::optional<ParsedPlayerData> fetch_player_data(GameClient& worker) {
+  RetryPause pause(kMyDataListPauseUs);
+  for (int retry = 0;; ++retry) {
+    const std::optional<std::string> reply = worker.game_call(my_data_list_request());
+    if (!reply) return std::nullopt;
+    ParsedPlayerData parsed = parse_player_data(*reply);
+    if (parsed.parsed || retry == kUnreadableReplyRetries) return parsed;
+    worker.log().log_line("读取游戏信息失败, 重试");
+    if (pause.after_failure(worker.clock()) == WaitResult::Stopped) return std::nullopt;
+  }
+}
+
 LoadResult fetch_on_worker(GameClient& worker) {
   LoadResult result;
-  const std::optional<std::string> reply = worker.game_call(my_data_list_request());
-  if (!reply) {
+  std::optional<ParsedPlayerData> fetched = fetch_player_data(worker);
+  if (!fetched) {
     result.stopped = true;
     return result;
   }
-  result.parsed = parse_player_data(*reply);
+  result.parsed = std::move(*fetched);
   ParsedPlayerData& parsed = result.parsed;
   if (!parsed.parsed || parsed.blocked) return result;
   if (parsed.trs_null) {

@@ -4,6 +4,8 @@
 #include "terminal.h"
 
 #include "log_printer.h"
+#include "settings_file_check.h"
+#include "stop_triggers.h"
 
 #include "core/settings_store.h"
 #include "engine/engine.h"
@@ -46,16 +48,30 @@ void choose_site(LoginFlow& flow, SiteChoice site) {
   flow.set_site_qzone(site != SiteChoice::Alumni);
 }
 
+// Said when the account check gave neither a code nor a picture: nothing answered.
+void tell_login_server_unreachable(const AppConfig& config, std::ostream& err) {
+  err << "The QQ login server could not be reached: " << config.qq_login;
+  if (config.qq_captcha != config.qq_login) err << " (or its picture-code server " << config.qq_captcha << ")";
+  err << ". No login was tried." << std::endl;
+}
+
 // Presses the login button until the login is decided; picture codes are asked in between.
 // Returns the exit code when the run cannot go on.
-std::optional<int> log_in(LoginFlow& flow, HeadlessFrontEnd& front_end) {
+std::optional<int> log_in(Engine& engine, HeadlessFrontEnd& front_end, std::ostream& err) {
+  LoginFlow& flow = engine.login_flow();
   LoginFlow::Outcome outcome = flow.press_login();
   while (outcome == LoginFlow::Outcome::NeedCode) {
+    if (engine.stop().requested()) return front_end.exit_code();
+    if (flow.picture().empty()) {
+      tell_login_server_unreachable(engine.config(), err);
+      return kExitLoginFailed;
+    }
     const std::optional<std::string> code = front_end.ask_picture_code(flow.picture());
     if (!code || code->empty()) return kExitLoginFailed;
     flow.code_box = *code;
     outcome = flow.press_login();
   }
+  if (engine.stop().requested()) return front_end.exit_code();
   switch (outcome) {
     case LoginFlow::Outcome::LoggedIn:
       return std::nullopt;
@@ -85,9 +101,17 @@ int start_exit_code(SessionStart start, const HeadlessFrontEnd& front_end) {
 
 int run_headless(const HeadlessOptions& options, const HeadlessEnvironment& environment, Terminal& terminal,
                  std::ostream& out, std::ostream& err) {
+  if (options.config_file) {
+    if (const std::optional<std::string> reason = unusable_settings_file(*options.config_file)) {
+      err << "railmate: the settings file " << options.config_file->string() << " cannot be used: " << *reason
+          << std::endl;
+      return kExitUsage;
+    }
+  }
   HeadlessFrontEnd front_end(terminal, err, environment.picture_dir);
   Engine engine(resolve_settings_path(options.config_file, environment.executable_dir), front_end);
   print_log_lines(engine.log(), out);
+  const StopTriggers stop_triggers(engine.clock(), engine.stop(), options.duration_seconds);
 
   if (!hosts_check(engine.front_end(), environment.hosts_file)) return front_end.exit_code();
   VersionCheck version_check(engine.config().maker_version, [&err](const VersionNotice& notice) {
@@ -103,7 +127,7 @@ int run_headless(const HeadlessOptions& options, const HeadlessEnvironment& envi
         << ": set RAILMATE_PASSWORD, log in once to save it, or run on a terminal to type it." << std::endl;
     return kExitUsage;
   }
-  if (const std::optional<int> failed = log_in(flow, front_end)) return *failed;
+  if (const std::optional<int> failed = log_in(engine, front_end, err)) return *failed;
   version_check.abandon();  // a slow version page never delays the session
 
   const int code = start_exit_code(engine.start_session(*flow.logged_in()), front_end);

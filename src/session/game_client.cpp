@@ -71,6 +71,17 @@ std::string GameClient::exchange(const GameRequest& request, bool log_refused) {
   return {};
 }
 
+// A loop that keeps failing says what it retries, once per back-off step, so a run that seems
+// stuck shows why; the first few quick retries stay silent.
+WaitResult GameClient::pause_before_retry(RetryPause& pause, const std::string& what) {
+  const int failure = pause.failures() + 1;
+  if (failure > RetryPause::kFailuresAtBasePause) {
+    log_->log_line(what + " 连续失败 " + std::to_string(failure) + " 次, " +
+                   std::to_string(pause.pause_us(failure) / 1000) + " 毫秒后重试");
+  }
+  return pause.after_failure(*clock_);
+}
+
 bool GameClient::reply_ok(std::string_view reply) {
   if (reply.empty()) return false;
   if (game_reply_accepted(reply)) return true;
@@ -83,7 +94,7 @@ std::optional<std::string> GameClient::game_call(const GameRequest& request) {
   if (stopped()) return std::nullopt;
   std::string reply = exchange(request, true);
   while (!reply_ok(reply)) {
-    if (pause.after_failure(*clock_) == WaitResult::Stopped) return std::nullopt;
+    if (pause_before_retry(pause, "请求 " + request.name) == WaitResult::Stopped) return std::nullopt;
     reply = exchange(request, false);
   }
   if (stopped()) return std::nullopt;  // the reply may be cut short by the stop
@@ -108,7 +119,7 @@ bool GameClient::fetch_open_info(int64_t base_pause_us) {
     session_.openid = text_between(reply, "\"openid\":\"", "\"");
     session_.openkey = text_between(reply, "\"openkey\":\"", "\"");
     if (!session_.openid.empty() && !session_.openkey.empty()) return true;
-    if (pause.after_failure(*clock_) == WaitResult::Stopped) break;
+    if (pause_before_retry(pause, "获取KEY") == WaitResult::Stopped) break;
   }
   return false;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/stop.h"
 #include "game_api.h"
 #include "session.h"
 
@@ -12,6 +13,7 @@ namespace railmate {
 class ActivityLog;
 class Clock;
 class HttpClient;
+class RetryPause;
 struct AppConfig;
 
 // The game session of the logged-in account and the ways of talking to its game server. It holds
@@ -63,6 +65,7 @@ class GameClient {
 
  private:
   std::string exchange(const GameRequest& request, bool log_refused);
+  WaitResult pause_before_retry(RetryPause& pause, const std::string& what);
   bool fetch_open_info(int64_t base_pause_us);
   void open_game_page();
 

@@ -26,6 +26,9 @@ class RetryPause {
   // The pause after the `failures`-th failure in a row (1-based).
   int64_t pause_us(int failures) const;
 
+  // Failures in a row so far.
+  int failures() const { return failures_; }
+
  private:
   int64_t base_pause_us_;
   int failures_ = 0;

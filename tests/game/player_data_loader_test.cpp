@@ -93,11 +93,24 @@ TEST_F(LoadPlayerDataTest, AStopEndsTheRetriesOnTheWorkerAndAppliesNothing) {
 TEST_F(LoadPlayerDataTest, AReplyThatIsNotJsonKeepsTheState) {
   queue_game_reply(my_data("[]"));
   ASSERT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Loaded);
-  queue_game_reply(R"({"res":0,"cr":{"cash":"9)");
+  for (int i = 0; i < 4; ++i) queue_game_reply(R"({"res":0,"cr":{"cash":"9)");
   EXPECT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Failed);
+  EXPECT_EQ(requests("/traindb/MyDataList").size(), 1u + 4u);  // asked three times more, then given up
   EXPECT_EQ(state.data.tok, "T1");
   EXPECT_EQ(state.display.money, "250");
   EXPECT_EQ(state.data.platform_codes, (std::vector<int32_t>{30}));
+}
+
+TEST_F(LoadPlayerDataTest, AnUnreadableReplyIsAskedForAgainAndALaterGoodOneLoads) {
+  const std::string nested = R"({"res":0,"x":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  queue_game_reply(R"({"res":0,"cr":{"cash":"9)");
+  queue_game_reply(nested);
+  queue_game_reply(my_data("[]"));
+  const int64_t start = clock.now_ms();
+  ASSERT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Loaded);
+  EXPECT_EQ(requests("/traindb/MyDataList").size(), 3u);
+  EXPECT_EQ(clock.now_ms() - start, 2);  // the request's own pause before each new try
+  EXPECT_EQ(state.data.tok, "T1");
 }
 
 TEST_F(LoadPlayerDataTest, LevelBoxesKeepTheirTextWhenNoLevelFits) {

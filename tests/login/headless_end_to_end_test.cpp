@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace railmate {
 namespace {
+
+// Every run is bounded by --duration, so a broken login fails the test quickly instead of hanging.
+constexpr const char* kRunDurationSeconds = "40";
+constexpr int kRunLimitMs = 60'000;
 
 struct ProgramRun {
   int exit_code = -1;
@@ -31,9 +36,10 @@ ProgramRun run_program(const QStringList& arguments, const std::optional<std::st
   process.setStandardInputFile(QProcess::nullDevice());
   process.start(RAILMATE_EXECUTABLE, arguments);
   ProgramRun result;
-  if (!process.waitForFinished(120'000)) {
+  if (!process.waitForFinished(kRunLimitMs)) {
     process.kill();
     process.waitForFinished();
+    ADD_FAILURE() << "railmate did not end within its --duration";
     return result;
   }
   result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -55,8 +61,10 @@ struct HeadlessProgram : ::testing::Test {
   void SetUp() override { std::ofstream(config_file) << simulator.config_section(); }
 
   ProgramRun run(const QStringList& extra, const std::optional<std::string>& password) {
-    return run_program(QStringList{"--headless", "--config", QString::fromStdString(config_file)} + extra, password,
-                       dir.path());
+    return run_program(QStringList{"--headless", "--config", QString::fromStdString(config_file), "--duration",
+                                   kRunDurationSeconds} +
+                           extra,
+                       password, dir.path());
   }
 };
 
@@ -115,9 +123,77 @@ TEST_F(HeadlessProgram, UsageErrorsExitWith2) {
   }
 }
 
+TEST_F(HeadlessProgram, UnreachableLoginServerIsNamed) {
+  static const QRegularExpression qq_hosts(R"(\n(qq_login|qq_captcha)=[^\n]*)");
+  std::ofstream(config_file) << QString::fromStdString(simulator.config_section())
+                                    .replace(qq_hosts, "\n\\1=http://127.0.0.1:1")
+                                    .toStdString();
+  const ProgramRun result = run({"--qq", "10001"}, "railmate");
+  EXPECT_EQ(result.exit_code, 3);
+  EXPECT_NE(result.err.find("could not be reached: http://127.0.0.1:1"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("picture code"), std::string::npos) << result.err;
+}
+
+TEST_F(HeadlessProgram, UnusableSettingsFileIsRefused) {
+  const std::string missing_target = dir.filePath("nowhere.ini").toStdString();
+  std::filesystem::create_symlink(missing_target, dir.filePath("dangling.ini").toStdString());
+  std::filesystem::create_symlink(dir.filePath("loop_b.ini").toStdString(), dir.filePath("loop_a.ini").toStdString());
+  std::filesystem::create_symlink(dir.filePath("loop_a.ini").toStdString(), dir.filePath("loop_b.ini").toStdString());
+  for (const QString& name : {QString("."), QString("dangling.ini"), QString("loop_a.ini")}) {
+    const ProgramRun result = run_program({"--headless", "--qq", "10001", "--config", dir.filePath(name)}, "railmate",
+                                          dir.path());
+    EXPECT_EQ(result.exit_code, 2) << name.toStdString();
+    EXPECT_NE(result.err.find("cannot be used"), std::string::npos) << result.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing_target));
+  EXPECT_TRUE(simulator.main_server().recorder().with_path("/check").empty());
+}
+
+// The game answering the expiry message forever: the retries go on, say what they retry, and
+// --duration or SIGTERM still ends the run.
+struct EndlessExpiry : HeadlessProgram {
+  void SetUp() override {
+    HeadlessProgram::SetUp();
+    sim::FaultRule expiry;
+    expiry.path_contains = "/traindb/MyDataList";
+    expiry.kind = sim::FaultKind::Expired;
+    expiry.times = -1;
+    simulator.faults().add(expiry);
+  }
+};
+
+TEST_F(EndlessExpiry, RetriesAreLoggedAndDurationEndsTheRun) {
+  const ProgramRun result = run_program({"--headless", "--qq", "10001", "--config", QString::fromStdString(config_file),
+                                         "--duration", "3"},
+                                        "railmate", dir.path());
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.out.find("请求 MyDataList 连续失败 4 次"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("读取玩家火车完毕!"), std::string::npos);
+}
+
+TEST_F(EndlessExpiry, SigtermEndsTheRunAtOnce) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("RAILMATE_PASSWORD", "railmate");
+  environment.insert("TMPDIR", dir.path());
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.start(RAILMATE_EXECUTABLE, {"--headless", "--qq", "10001", "--config", QString::fromStdString(config_file),
+                                      "--duration", kRunDurationSeconds});
+  std::string out;
+  while (out.find("连续失败") == std::string::npos && process.waitForReadyRead(kRunLimitMs)) {
+    out += process.readAllStandardOutput().toStdString();
+  }
+  ASSERT_NE(out.find("连续失败"), std::string::npos) << out;
+  process.terminate();
+  ASSERT_TRUE(process.waitForFinished(10'000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0);
+}
+
 TEST(DemoProgram, StartsItsOwnSimulatorAndLogsTheDemoAccountIn) {
   QTemporaryDir dir;
-  const ProgramRun result = run_program({"--headless", "--demo"}, std::nullopt, dir.path());
+  const ProgramRun result = run_program({"--headless", "--demo", "--duration", kRunDurationSeconds}, std::nullopt, dir.path());
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.log_messages, kSessionLines) << result.out;
 }
