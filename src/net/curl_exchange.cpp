@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "core/stop.h"
 #include "curl_global.h"
 #include "header_rules.h"
 #include "http_client.h"
@@ -16,25 +17,33 @@ namespace {
 constexpr long kMaxRedirects = 10;
 
 using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
-using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
-bool has_header(std::string_view lines, std::string_view name) {
-  for (std::size_t start = 0; start < lines.size();) {
-    std::size_t end = lines.find("\r\n", start);
-    if (end == std::string_view::npos) end = lines.size();
-    const std::string_view line = lines.substr(start, end - start);
-    if (line.size() > name.size() && line[name.size()] == ':' &&
-        curl_strnequal(line.data(), name.data(), name.size())) {
-      return true;
-    }
-    start = end + 2;
-  }
-  return false;
+bool same_server(std::string_view a, std::string_view b) {
+  return url_is_https(a) == url_is_https(b) && url_host(a) == url_host(b) && url_port(a) == url_port(b);
+}
+
+}  // namespace
+
+CurlExchange::CurlExchange(ExchangePlan plan) : plan_(std::move(plan)), posting_(plan_.post) {}
+
+bool CurlExchange::aborted() const { return aborted_ || (plan_.stop != nullptr && plan_.stop->requested()); }
+
+void CurlExchange::run() {
+  ensure_curl_ready();
+  EasyHandle handle(curl_easy_init(), &curl_easy_cleanup);
+  if (!handle) return fail();
+  CURL* h = handle.get();
+  begin(h);
+  CURLcode result = CURLE_OK;
+  do {
+    result = curl_easy_perform(h);
+  } while (follow(h, result));
+  finish(h, result);
 }
 
 // The caller's lines in order, then "Name:" lines that stop curl from adding headers of its own
 // (its Accept, Expect: 100-continue and POST content headers) which the servers never saw.
-HeaderList header_list(const std::string& lines, bool post) {
+void CurlExchange::send_lines(CURL* h, const std::string& lines) {
   HeaderList list(nullptr, &curl_slist_free_all);
   auto append = [&list](const std::string& line) {
     if (curl_slist* grown = curl_slist_append(list.get(), line.c_str())) {
@@ -49,42 +58,24 @@ HeaderList header_list(const std::string& lines, bool post) {
     start = end + 2;
   }
   for (std::string_view name : {"Accept", "Expect", "Content-Type", "Content-Length"}) {
-    const bool curl_would_add = name == "Accept" || name == "Expect" || post;
-    if (curl_would_add && !has_header(lines, name)) append(std::string(name) + ":");
+    const bool curl_would_add = name == "Accept" || name == "Expect" || posting_;
+    if (curl_would_add && !has_header_named(lines, name)) append(std::string(name) + ":");
   }
-  return list;
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.get());
+  headers_ = std::move(list);
 }
 
-bool same_server(std::string_view a, std::string_view b) {
-  return url_is_https(a) == url_is_https(b) && url_host(a) == url_host(b) && url_port(a) == url_port(b);
-}
-
-}  // namespace
-
-CurlExchange::CurlExchange(ExchangePlan plan) : plan_(std::move(plan)) {}
-
-void CurlExchange::run() {
-  ensure_curl_ready();
-  EasyHandle handle(curl_easy_init(), &curl_easy_cleanup);
-  if (!handle) {
-    outcome_.failed = true;
-    return;
-  }
-  CURL* h = handle.get();
-  const HeaderList headers = header_list(plan_.header_lines, plan_.post);
-
+void CurlExchange::begin(CURL* h) {
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_URL, plan_.url.c_str());
   curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-  // curl would follow a POST's 301, 302 or 303 with a GET that still sends the POST's content
-  // lines, and the server would wait for a body that never comes: those are followed here.
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, plan_.follow_redirects && !plan_.post ? 1L : 0L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+  // Redirects are followed here, hop by hop, so each hop's lines are ours to choose: curl would
+  // send the caller's lines (and a POST's content lines) to wherever the redirect points.
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(h, CURLOPT_USERAGENT, plan_.user_agent.c_str());
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  send_lines(h, plan_.header_lines);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, plan_.connect_limit_ms);
@@ -124,57 +115,63 @@ void CurlExchange::run() {
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CurlExchange::on_progress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+}
 
-  CURLcode result = curl_easy_perform(h);
-  if (plan_.post && plan_.follow_redirects) result = follow_post_redirects(h, result);
+// A GET is repeated as it was at the new address. A POST's 301, 302 and 303 turn it into a GET
+// without body; 307 and 308 repeat the POST with its body, but never to another server. Once a
+// redirect has left the first server, the hops carry none of the caller's lines, no body and no
+// server credentials.
+bool CurlExchange::follow(CURL* h, CURLcode result) {
+  if (result != CURLE_OK || !plan_.follow_redirects || aborted() || too_large_ || hops_ >= kMaxRedirects) {
+    return false;
+  }
+  long status = 0;
+  char* location = nullptr;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
+  if (location == nullptr) return false;
+  const bool to_get = posting_ && (status == 301 || status == 302 || status == 303);
+  const bool repeat_post = posting_ && (status == 307 || status == 308);
+  if (posting_ && !to_get && !repeat_post) return false;
+  const std::string url = location;
+  const bool leaves_origin = !left_origin_ && !same_server(url, plan_.url);
+  if (repeat_post && leaves_origin) return false;
+
+  ++hops_;
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  if (leaves_origin) {
+    left_origin_ = true;
+    curl_easy_setopt(h, CURLOPT_USERNAME, nullptr);
+    curl_easy_setopt(h, CURLOPT_PASSWORD, nullptr);
+    posting_ = false;
+    send_lines(h, plan_.other_server_lines);
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  } else if (to_get) {
+    posting_ = false;
+    send_lines(h, plan_.redirect_get_lines ? plan_.redirect_get_lines(url) : without_body_headers(plan_.header_lines));
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  }
+  return true;
+}
+
+void CurlExchange::finish(CURL* h, CURLcode result) {
   // A reply cut short by the network keeps what was read; an abandoned or oversized one is
   // dropped whole.
-  if (aborted_ || too_large_ || (result != CURLE_OK && outcome_.header_block.empty())) {
-    outcome_.failed = true;
-    outcome_.body.clear();
-    outcome_.body.shrink_to_fit();
-    outcome_.header_block.clear();
-  }
+  if (aborted() || too_large_ || (result != CURLE_OK && outcome_.header_block.empty())) fail();
   if (!plan_.cookie_store) outcome_.private_jar_lines = cookie_jar_lines(h);
 }
 
-// 307 and 308 repeat the POST as it was; 301, 302 and 303 turn it into a GET without body, whose
-// own redirects curl follows within what is left of the limit.
-CURLcode CurlExchange::follow_post_redirects(CURL* h, CURLcode result) {
-  HeaderList get_headers(nullptr, &curl_slist_free_all);
-  for (long hops = 0; result == CURLE_OK && hops < kMaxRedirects; ++hops) {
-    long status = 0;
-    char* location = nullptr;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
-    const bool to_get = status == 301 || status == 302 || status == 303;
-    if (!location || !(to_get || status == 307 || status == 308)) break;
-    const std::string url = location;
-    // Like curl's own following: the server's credentials go to no other server.
-    if (!same_server(url, plan_.url)) {
-      curl_easy_setopt(h, CURLOPT_USERNAME, nullptr);
-      curl_easy_setopt(h, CURLOPT_PASSWORD, nullptr);
-    }
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    if (to_get) {
-      get_headers = header_list(plan_.redirect_get_lines ? plan_.redirect_get_lines(url)
-                                                         : without_body_headers(plan_.header_lines),
-                                false);
-      curl_easy_setopt(h, CURLOPT_HTTPHEADER, get_headers.get());
-      curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-      curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-      curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects - hops - 1);
-      return curl_easy_perform(h);
-    }
-    result = curl_easy_perform(h);
-  }
-  return result;
+void CurlExchange::fail() {
+  outcome_.failed = true;
+  outcome_.body.clear();
+  outcome_.body.shrink_to_fit();
+  outcome_.header_block.clear();
 }
 
 std::size_t CurlExchange::on_body(char* data, std::size_t size, std::size_t count, void* self) {
   auto* exchange = static_cast<CurlExchange*>(self);
   const std::size_t bytes = size * count;
-  if (exchange->aborted_) return 0;
+  if (exchange->aborted()) return 0;
   if (bytes > exchange->plan_.max_body_bytes - exchange->outcome_.body.size()) {
     exchange->too_large_ = true;
     return 0;
@@ -196,7 +193,7 @@ std::size_t CurlExchange::on_header(char* data, std::size_t size, std::size_t co
 }
 
 int CurlExchange::on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<CurlExchange*>(self)->aborted_ ? 1 : 0;
+  return static_cast<CurlExchange*>(self)->aborted() ? 1 : 0;
 }
 
 }  // namespace railmate

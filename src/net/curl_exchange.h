@@ -1,5 +1,7 @@
 #pragma once
 
+#include <curl/curl.h>
+
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -12,6 +14,8 @@
 
 namespace railmate {
 
+class StopSource;
+
 // Everything one exchange sends, already decided by the way in.
 struct ExchangePlan {
   std::string url;           // scheme, host, port and path as they are to be used
@@ -20,6 +24,9 @@ struct ExchangePlan {
   // Lines of the GET that follows a POST's 301, 302 or 303 to `url`; unset, the GET keeps
   // header_lines without the body's.
   std::function<std::string(const std::string& url)> redirect_get_lines;
+  // Lines of every request after a redirect to another server (scheme, host or port): the
+  // caller's lines may carry secrets of the first server, its Referer included.
+  std::string other_server_lines;
   std::string body;
   std::string user_agent;
   ProxyParts proxy;
@@ -33,6 +40,7 @@ struct ExchangePlan {
   // the jar's lines come back in the outcome.
   std::shared_ptr<const CookieStore> cookie_store;
   std::vector<std::string> private_jar_seed;
+  const StopSource* stop = nullptr;  // when set, its request aborts the exchange
 };
 
 struct ExchangeOutcome {
@@ -42,29 +50,49 @@ struct ExchangeOutcome {
   std::vector<std::string> private_jar_lines;
 };
 
-// One exchange on a libcurl easy handle. Held by shared_ptr so an abandoned exchange can finish
-// on its worker thread after the caller has gone.
+// One exchange on a libcurl easy handle, redirects included: begin() sets the handle up, each
+// transfer's end goes to follow(), which sets up the next hop or says the exchange is over, and
+// finish() settles the outcome. run() does all of it on the calling thread; an ExchangeWorker
+// does it for many exchanges at once.
 class CurlExchange {
  public:
   explicit CurlExchange(ExchangePlan plan);
+  CurlExchange(const CurlExchange&) = delete;
+  CurlExchange& operator=(const CurlExchange&) = delete;
 
-  // Runs the exchange to its end; blocks the calling thread.
+  // Runs the exchange to its end on a handle of its own; blocks the calling thread.
   void run();
+
+  void begin(CURL* handle);
+  // After a transfer: true when `handle` was set up for the next hop of a redirect.
+  bool follow(CURL* handle, CURLcode result);
+  void finish(CURL* handle, CURLcode result);
+  // The exchange could not start (no handle, or it was given up before it began).
+  void fail();
+
   // Makes a running exchange stop at its next progress check; safe from any thread.
   void abort() { aborted_ = true; }
+  bool aborted() const;
 
+  // Read only once the exchange has ended.
   const ExchangeOutcome& outcome() const { return outcome_; }
 
  private:
+  using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
   static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
-  CURLcode follow_post_redirects(CURL* handle, CURLcode result);
+  void send_lines(CURL* handle, const std::string& lines);
 
   ExchangePlan plan_;
   ExchangeOutcome outcome_;
   std::atomic<bool> aborted_{false};
   bool too_large_ = false;
+  bool posting_ = false;
+  bool left_origin_ = false;
+  long hops_ = 0;
+  HeaderList headers_{nullptr, &curl_slist_free_all};  // what the handle sends now
 };
 
 }  // namespace railmate

@@ -44,6 +44,18 @@ std::string with_default_headers(std::string headers, std::string_view url) {
   return headers;
 }
 
+bool has_header_named(std::string_view headers, std::string_view name) {
+  for (std::size_t start = 0; start < headers.size();) {
+    std::size_t end = headers.find("\r\n", start);
+    if (end == std::string_view::npos) end = headers.size();
+    if (named(headers.substr(start, end - start), name)) return true;
+    start = end + 2;
+  }
+  return false;
+}
+
+std::string other_server_headers() { return std::string(kAccept) + std::string(kAcceptLanguage); }
+
 std::string with_body_headers(std::string headers, std::size_t body_size, ContentTypeRule rule) {
   if (body_size == 0) return headers;
   if (rule == ContentTypeRule::Always || !headers_mention(headers, "Content-Type: ")) {

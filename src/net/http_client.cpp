@@ -10,6 +10,7 @@
 #include "reply_cookies.h"
 #include "core/clock.h"
 #include "core/threads.h"
+#include "exchange_worker.h"
 #include "url_scheme.h"
 
 namespace railmate {
@@ -43,6 +44,7 @@ ExchangePlan common_plan(const HttpRequest& request, const std::string& cookies_
                              cookies_in](const std::string& url) {
     return request_lines(extra, url, cookies_in);
   };
+  plan.other_server_lines = other_server_headers();
   plan.user_agent = kDefaultAgent;
   return plan;
 }
@@ -51,17 +53,36 @@ long whole_seconds_at_least_one(long ms) { return std::max(1L, (ms + 999) / 1000
 
 }  // namespace
 
-struct HttpClient::Shared {
-  std::shared_ptr<CookieStore> cookies = std::make_shared<CookieStore>();
-};
+HttpClient::HttpClient(const Clock& clock)
+    : clock_(clock), cookies_(std::make_shared<CookieStore>()), worker_(std::make_unique<ExchangeWorker>(stop())) {}
 
-HttpClient::HttpClient(const Clock& clock) : clock_(clock), shared_(std::make_shared<Shared>()) {}
+HttpClient::HttpClient()
+    : own_clock_(std::make_unique<SystemClock>()),
+      clock_(*own_clock_),
+      cookies_(std::make_shared<CookieStore>()),
+      worker_(std::make_unique<ExchangeWorker>(stop())) {}
 
-HttpClient::HttpClient() : own_clock_(std::make_unique<SystemClock>()), clock_(*own_clock_), shared_(std::make_shared<Shared>()) {}
+HttpClient::~HttpClient() = default;
 
 const StopSource& HttpClient::stop() const { return clock_.stop(); }
 
-HttpClient::~HttpClient() = default;
+HttpClient::Ended HttpClient::exchange(ExchangePlan plan, std::optional<std::chrono::milliseconds> limit) {
+  plan.stop = &stop();
+  auto exchange = std::make_shared<CurlExchange>(std::move(plan));
+  if (stop().requested()) return {exchange, WaitResult::Stopped};
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  if (limit) deadline = std::chrono::steady_clock::now() + *limit;
+  auto ended = std::make_shared<Completion>();
+  worker_->submit(exchange, ended);
+  bool in_time = ended->wait(deadline);
+  if (!in_time) {
+    // Out of time: the worker drops it at once; its outcome is read only after that.
+    exchange->abort();
+    worker_->wake();
+    ended->wait();
+  }
+  return {exchange, stop().requested() ? WaitResult::Stopped : WaitResult::Done, in_time};
+}
 
 HttpReply HttpClient::http_request_bytes(const HttpRequest& request) {
   ExchangePlan plan = common_plan(request);
@@ -72,15 +93,11 @@ HttpReply HttpClient::http_request_bytes(const HttpRequest& request) {
   plan.proxy.address = request.proxy;
   plan.connect_limit_ms = kSimpleStepLimitMs;
   plan.stall_limit_s = whole_seconds_at_least_one(kSimpleStepLimitMs);
-  plan.cookie_store = shared_->cookies;
+  plan.cookie_store = cookies_;
 
-  if (stop().requested()) return {{}, {}, WaitResult::Stopped};
-  auto exchange = std::make_shared<CurlExchange>(std::move(plan));
-  const StopSource::Subscription abort_on_stop = stop().on_request([exchange] { exchange->abort(); });
-  if (run_and_wait(stop(), [exchange] { exchange->run(); }) == WaitResult::Stopped) {
-    return {{}, {}, WaitResult::Stopped};
-  }
-  const ExchangeOutcome& outcome = exchange->outcome();
+  const Ended ended = exchange(std::move(plan), std::nullopt);
+  if (ended.result == WaitResult::Stopped) return {{}, {}, WaitResult::Stopped};
+  const ExchangeOutcome& outcome = ended.exchange->outcome();
   return {outcome.body, outcome.header_block};
 }
 
@@ -114,29 +131,23 @@ TimedHttpReply HttpClient::http_request_timed(const HttpRequest& request,
   // on a copy of the store so the reply's cookies stay out of it.
   const bool own_jar = !options.cookies_in.empty() || !options.store_cookies;
   if (!own_jar) {
-    plan.cookie_store = shared_->cookies;
+    plan.cookie_store = cookies_;
   } else if (options.cookies_in.empty()) {
-    plan.private_jar_seed = shared_->cookies->jar_lines();
+    plan.private_jar_seed = cookies_->jar_lines();
   }
 
-  if (stop().requested()) return {{}, {}, {}, WaitResult::Stopped};
-  auto exchange = std::make_shared<CurlExchange>(std::move(plan));
-  const StopSource::Subscription abort_on_stop = stop().on_request([exchange] { exchange->abort(); });
-  const std::optional<WaitResult> ended = run_and_wait_limited(stop(), [exchange] { exchange->run(); }, limit_ms);
-  if (!ended) {
-    exchange->abort();
-    return {};
-  }
-  if (*ended == WaitResult::Stopped) return {{}, {}, {}, WaitResult::Stopped};
-  const ExchangeOutcome& outcome = exchange->outcome();
+  const Ended ended = exchange(std::move(plan), std::chrono::milliseconds(limit_ms));
+  if (ended.result == WaitResult::Stopped) return {{}, {}, {}, WaitResult::Stopped};
+  if (!ended.in_time) return {};
+  const ExchangeOutcome& outcome = ended.exchange->outcome();
   if (!options.cookies_in.empty() && options.store_cookies) {
-    shared_->cookies->add_jar_lines(outcome.private_jar_lines);
+    cookies_->add_jar_lines(outcome.private_jar_lines);
   }
   return {outcome.body, outcome.header_block, cookies_from_header_block(outcome.header_block)};
 }
 
 std::string HttpClient::cookies_for(const std::string& url) const {
-  return cookie_header_for(shared_->cookies->jar_lines(), url, unix_now(clock_));
+  return cookie_header_for(cookies_->jar_lines(), url, unix_now(clock_));
 }
 
 }  // namespace railmate

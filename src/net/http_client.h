@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,10 @@
 namespace railmate {
 
 class Clock;
+class CookieStore;
+class CurlExchange;
+class ExchangeWorker;
+struct ExchangePlan;
 
 // One HTTP exchange. Every field but the URL may stay empty.
 struct HttpRequest {
@@ -44,9 +50,10 @@ struct TimedHttpReply {
   WaitResult result = WaitResult::Done;  // Stopped: the stop cut the exchange short; all above empty
 };
 
-// The program's HTTP transport on libcurl. All exchanges of one client share one cookie store,
-// on every thread. Each exchange runs on a worker thread while the calling thread's event loop
-// keeps running, so the window never freezes; the call returns when the exchange ends. When the
+// The program's HTTP transport on libcurl. All exchanges of one client share one cookie store
+// and one worker thread, which keeps connections open between exchanges, whichever thread asks.
+// The calling thread's event loop keeps running while it waits, so the window never freezes;
+// the call returns when the exchange ends. Any thread may use the client at once. When the
 // clock's stop is requested, exchanges in flight are aborted, new ones are not sent, and each
 // returns once its worker is done with it.
 class HttpClient {
@@ -73,10 +80,18 @@ class HttpClient {
   const StopSource& stop() const;
 
  private:
-  struct Shared;
+  struct Ended {
+    std::shared_ptr<CurlExchange> exchange;  // its outcome is complete
+    WaitResult result;
+    bool in_time = true;
+  };
+  // Runs the exchange on the worker and waits until the worker is done with it.
+  Ended exchange(ExchangePlan plan, std::optional<std::chrono::milliseconds> limit);
+
   std::unique_ptr<Clock> own_clock_;
   const Clock& clock_;
-  std::shared_ptr<Shared> shared_;  // outlives abandoned exchanges
+  std::shared_ptr<CookieStore> cookies_;
+  std::unique_ptr<ExchangeWorker> worker_;
 };
 
 // Lower-cased host of a URL ("http://" and "https://" recognised), without port.

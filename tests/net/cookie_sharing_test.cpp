@@ -1,7 +1,11 @@
 // The one cookie store behind every exchange, and the timed way's explicit cookies.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "http_server.h"
 #include "net/http_client.h"
@@ -42,6 +46,48 @@ TEST(CookieSharing, CookieSetOnOneThreadIsSentFromAnother) {
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_EQ(checks[0].header("Cookie"), "skey=@Ab1");
     EXPECT_EQ(client.cookies_for(server.base_url() + "/anything"), "skey=@Ab1");
+  }
+}
+
+// Several threads exchange through one client at the same time, each setting and sending its
+// own cookie while the others do the same: the store is shared and locked, never torn.
+TEST(CookieSharing, ThreadsExchangingAtOnceEachSendTheirLatestCookie) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 25;
+  sim::HttpServer server(cookie_setter);
+  HttpClient client;
+  std::vector<std::thread> threads;
+  std::atomic<int> finished{0};
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        const Way way = (t + round) % 2 == 0 ? Way::Simple : Way::Timed;
+        const std::string cookie = "t" + std::to_string(t) + "=v" + std::to_string(round);
+        fetch(client, way, server.base_url() + "/set?" + cookie);
+        fetch(client, way, server.base_url() + "/check?" + cookie);
+      }
+      ++finished;
+    });
+  }
+  // The store is read meanwhile too, as the main thread does for the session's cookies.
+  while (finished < kThreads) {
+    client.cookies_for(server.base_url() + "/");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  const std::vector<sim::Request> checks = server.recorder().with_path("/check");
+  ASSERT_EQ(checks.size(), static_cast<std::size_t>(kThreads * kRounds));
+  for (const sim::Request& check : checks) {
+    const std::string name = check.query().substr(0, check.query().find('='));
+    EXPECT_EQ(check.cookie(name), check.query().substr(name.size() + 1)) << check.header_lines();
+  }
+  std::string expected;
+  for (int t = 0; t < kThreads; ++t) expected += std::string(t ? "; " : "") + "t" + std::to_string(t) + "=v24";
+  std::string stored = client.cookies_for(server.base_url() + "/");
+  EXPECT_EQ(stored.size(), expected.size()) << stored;
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_NE(stored.find("t" + std::to_string(t) + "=v24"), std::string::npos) << stored;
   }
 }
 

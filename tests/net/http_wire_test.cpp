@@ -115,6 +115,17 @@ TEST_P(HttpWire, ServerSeesExactlyThePrescribedRequest) {
 INSTANTIATE_TEST_SUITE_P(Table, HttpWire, ::testing::ValuesIn(kWireCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Game replies are bytes: the text way ends at the first zero byte, the bytes way keeps it all.
+TEST(HttpReplyBytes, ZeroByteMidBody) {
+  const std::string body = std::string("{\"res\":0,") + '\0' + "\"tail\":1}";
+  sim::HttpServer server([&](const sim::Request&) { return sim::Response::text(body, "application/octet-stream"); });
+  HttpClient client;
+  const HttpRequest request{server.base_url() + "/bytes", "GET", "", "", ""};
+  EXPECT_EQ(client.http_request(request), "{\"res\":0,");
+  EXPECT_EQ(client.http_request_bytes(request).body, body);
+  EXPECT_EQ(client.http_request_timed(request).body, body);
+}
+
 // curl would announce a large body with "Expect: 100-continue"; the servers never saw that.
 TEST(HttpWireLargeBody, NoExpectHeader) {
   sim::HttpServer server([](const sim::Request&) { return sim::Response::text("ok"); });
