@@ -57,8 +57,8 @@ struct LargeSite {
 
   std::filesystem::path settings_file() {
     const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
-    std::ofstream(file) << "[railmate]\nqzone_app_support=" << server.base_url() << "\ngame_static=" << server.base_url()
-                        << "\n";
+    std::ofstream(file) << "[railmate]\nqzone_app_support=" << server.base_url()
+                        << "\ngame_static=" << server.base_url() << "\n";
     return file;
   }
 

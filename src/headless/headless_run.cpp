@@ -84,7 +84,8 @@ std::optional<int> log_in(Engine& engine, HeadlessFrontEnd& front_end, std::ostr
   }
 }
 
-// The exit code of a session start that did not get to the automatic play.
+// The exit code once the session start has ended. After a stop (a rule, --duration, a signal) it
+// is the front-end's: 0 unless a rule ended the program.
 int start_exit_code(SessionStart start, const HeadlessFrontEnd& front_end) {
   switch (start) {
     case SessionStart::Ready:
