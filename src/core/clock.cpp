@@ -21,6 +21,15 @@ int64_t floor_div(int64_t value, int64_t divisor) {
   return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
 
+// The longest single wait: what a timer can count (about 24.8 days), as before.
+constexpr int64_t kLongestWaitUs = int64_t{std::numeric_limits<int>::max()} * 1000;
+
+int64_t saturating_add(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
 int timer_ms(int64_t ms) { return static_cast<int>(std::clamp<int64_t>(ms, 0, std::numeric_limits<int>::max())); }
 
 class SystemTimer final : public ClockTimer {
@@ -69,7 +78,7 @@ WaitResult SystemClock::wait_us(int64_t us) {
     if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
     return stop().requested() ? WaitResult::Stopped : WaitResult::Done;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(std::min(us, kLongestWaitUs));
   auto stopped = std::make_shared<Completion>();
   const StopSource::Subscription subscription = stop().on_request([stopped] { stopped->finish(); });
   return stopped->wait(deadline) ? WaitResult::Stopped : WaitResult::Done;
@@ -125,8 +134,8 @@ struct ManualClock::State {
     } else {
       // Repeats are at least 1 ms apart, so a zero period cannot hold time still.
       const int64_t period = std::max<int64_t>(earliest->interval_us, 1'000);
-      const int64_t next = earliest->due_us + period;
-      schedule(*earliest, next > now ? next : now + period);
+      const int64_t next = saturating_add(earliest->due_us, period);
+      schedule(*earliest, next > now ? next : saturating_add(now, period));
     }
     earliest->firing = true;
     return earliest;
@@ -152,9 +161,9 @@ class ManualTimer final : public ClockTimer {
   }
   void start(int64_t interval_ms) override {
     std::lock_guard lock(state_->mutex);
-    timer_->interval_us = std::max<int64_t>(interval_ms, 0) * 1000;
+    timer_->interval_us = std::clamp<int64_t>(interval_ms, 0, std::numeric_limits<int>::max()) * 1000;
     timer_->active = true;
-    state_->schedule(*timer_, state_->now_us + timer_->interval_us);
+    state_->schedule(*timer_, saturating_add(state_->now_us, timer_->interval_us));
   }
   void stop() override {
     std::lock_guard lock(state_->mutex);
@@ -214,7 +223,9 @@ WaitResult ManualClock::advance_to(int64_t target_us) {
 
 WaitResult ManualClock::wait_us(int64_t us) {
   if (stop().requested()) return WaitResult::Stopped;
-  if (advance_to(state_->now_us + std::max<int64_t>(us, 0)) == WaitResult::Stopped) return WaitResult::Stopped;
+  if (advance_to(saturating_add(state_->now_us, std::max<int64_t>(us, 0))) == WaitResult::Stopped) {
+    return WaitResult::Stopped;
+  }
   if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
   return stop().requested() ? WaitResult::Stopped : WaitResult::Done;
 }
@@ -223,7 +234,10 @@ std::unique_ptr<ClockTimer> ManualClock::create_timer(std::function<void()> call
   return std::make_unique<ManualTimer>(state_, std::move(callback));
 }
 
-void ManualClock::advance_ms(int64_t ms) { advance_to(state_->now_us + std::max<int64_t>(ms, 0) * 1000); }
+void ManualClock::advance_ms(int64_t ms) {
+  const int64_t us = std::clamp<int64_t>(ms, 0, std::numeric_limits<int64_t>::max() / 1000) * 1000;
+  advance_to(saturating_add(state_->now_us, us));
+}
 
 void ManualClock::set_ms(int64_t ms) { state_->now_us = ms * 1000; }
 

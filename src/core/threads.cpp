@@ -92,7 +92,9 @@ void Completion::finish() {
   std::lock_guard lock(mutex_);
   if (finished_) return;
   finished_ = true;
-  if (loop_ != nullptr) QMetaObject::invokeMethod(loop_, &QEventLoop::quit, Qt::QueuedConnection);
+  // By name rather than by pointer: the queued call then shares no reference-counted slot object
+  // between this thread and the loop's, which keeps thread checkers quiet about Qt's insides.
+  if (loop_ != nullptr) QMetaObject::invokeMethod(loop_, "quit", Qt::QueuedConnection);
   changed_.notify_all();
 }
 
@@ -117,7 +119,8 @@ bool Completion::wait(std::optional<std::chrono::steady_clock::time_point> deadl
       limit.setSingleShot(true);
       limit.setTimerType(Qt::PreciseTimer);
       QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-      limit.start(static_cast<int>(std::clamp<int64_t>((left_us.count() + 999) / 1000, 0, std::numeric_limits<int>::max())));
+      const int64_t left_ms = (left_us.count() + 999) / 1000;
+      limit.start(static_cast<int>(std::clamp<int64_t>(left_ms, 0, std::numeric_limits<int>::max())));
     }
     loop.exec();
     std::lock_guard lock(mutex_);
@@ -161,7 +164,9 @@ WaitResult run_and_wait(const Clock& clock, std::function<void()> routine) {
 std::optional<WaitResult> run_and_wait_limited(const StopSource& stop, std::function<void()> routine,
                                                int64_t limit_ms) {
   if (stop.requested()) return WaitResult::Stopped;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<int64_t>(limit_ms, 0));
+  // Capped at what a timer can count (about 24.8 days), so the deadline cannot overflow.
+  const int64_t capped_ms = std::clamp<int64_t>(limit_ms, 0, std::numeric_limits<int>::max());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(capped_ms);
   if (!wait_for_worker(std::move(routine), deadline)) return std::nullopt;
   return stop.requested() ? WaitResult::Stopped : WaitResult::Done;
 }

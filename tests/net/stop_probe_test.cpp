@@ -89,7 +89,8 @@ TEST(StopProbe, ExchangeAfterExitWithoutStopStillGivesTheWholeReply) {
   for (Way way : {Way::Simple, Way::Timed}) {
     std::string body;
     WaitResult result = WaitResult::Stopped;
-    const probe::Measured took = probe::measure([&] { result = fetch(client, way, server.base_url() + "/slow", body); });
+    const probe::Measured took =
+        probe::measure([&] { result = fetch(client, way, server.base_url() + "/slow", body); });
     EXPECT_EQ(result, WaitResult::Done);
     EXPECT_TRUE(body.starts_with(std::string(200'000, 'x'))) << body.size();
     EXPECT_GE(took.wall, 150ms);
