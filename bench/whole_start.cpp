@@ -20,6 +20,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "headless_run.h"
@@ -336,6 +337,9 @@ int main(int argc, char** argv) {
     best_start = {std::min(best_start.wall_ms, start.wall_ms), std::min(best_start.cpu_ms, start.cpu_ms)};
     best_bare = {std::min(best_bare.wall_ms, bare.wall_ms), std::min(best_bare.cpu_ms, bare.cpu_ms)};
   }
+  // Threads left running by the start (an abandoned exchange, a worker) would bill the bare loop.
+  const Cost idle = measure([] { std::this_thread::sleep_for(std::chrono::seconds(1)); });
+  std::cout << "CPU while idle for a second after the runs: " << idle.cpu_ms << " ms\n";
   std::cout << request_count << " requests, " << bytes / 1024 << " KiB of replies in the bare loop, " << kRouteTrains
             << " route trains\n"
             << "best headless start: " << best_start.wall_ms << " ms wall, " << best_start.cpu_ms << " ms CPU\n"
