@@ -30,12 +30,27 @@ that point Railmate at them. Stops on Ctrl+C (SIGINT) or SIGTERM.
   --houses N            houses of each player (up to 1000)
   --details-per-batch N most route ids one TrainDetailsList may ask for
   --latest-version V    version the maker's page announces (default 5.5 = no update)
+  --no-demo             the plain world: trips of an hour and more, as in the game, instead of
+                        the demo world (trains back within about a minute, houses ready to
+                        upgrade and full of passengers, coins to spend)
+  --trs-null            the player data sends "trs":null; the route trains come by getTrainsData
+  --friends-keyed       the friends list sends its rows as an object keyed by uid
+  --stranger-request    one more pending route request, from a player who is no friend (named
+                        only by ProfilesList)
+  --local-to-friend     local trains with a friend on their stops go to that friend and come
+                        home from there (the dispatch reply has no arr_here)
   --fault PATH:KIND[:TIMES[:PROB]]
                         provoke a fault on requests whose target contains PATH (empty = all);
                         KIND: close, delay, delay=MS, never, 500, error-res, expired, too-many,
                         blocked, malformed, oversized; TIMES: how often (default 1, -1 = always);
                         PROB: chance per matching request (default 1)
   --help                show this text
+
+Every world has pending route requests, a daily login reward and a VIP gift waiting.
+Refusals of game requests carry res 1 (body not as the game client writes it), 2 (bad
+signal), 3 (not allowed now), 4 (not enough coins), 5 (no such thing), 6 (already done),
+7 (no collecting power), 8 (Referer is not the game's loader), 9 (a platform that one load or
+one card cannot make), 10 (las or lts never handed out); -1 is the expired session.
 
 Accounts: QQ 10001 / password railmate (also on the quick-login page),
           QQ 10002 / password railmate (always asks for a picture code).
@@ -65,14 +80,34 @@ int count_of(std::string_view option, std::string_view text) {
   return value;
 }
 
+// Options without a value.
+bool set_flag(std::string_view option, sim::WorldOptions& world) {
+  if (option == "--no-demo") {
+    world.demo = false;
+  } else if (option == "--trs-null") {
+    world.route_trains_in_player_data = false;
+  } else if (option == "--friends-keyed") {
+    world.friends_rows_keyed = true;
+  } else if (option == "--stranger-request") {
+    world.stranger_route_request = true;
+  } else if (option == "--local-to-friend") {
+    world.local_trains_visit_friends = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 sim::SimulatorOptions parse_options(int argc, char** argv) {
   sim::SimulatorOptions options;
+  options.world.demo = true;
   for (int i = 1; i < argc; ++i) {
     std::string_view option = argv[i];
     if (option == "--help") {
       std::cout << kUsage;
       std::exit(0);
     }
+    if (set_flag(option, options.world)) continue;
     if (i + 1 >= argc) throw BadOption{std::string(option) + ": unknown option or missing value"};
     std::string_view value = argv[++i];
     if (option == "--port") {

@@ -22,10 +22,14 @@ class GameUpgrade : public GameFixture {
     return 0;
   }
 
-  std::string harvest(const std::string& id, const std::string& str) {
-    return post("IndustriesUpdate", "{\"fbtok\":\"" + fbtok_ + "\",\"openkey\":\"" + openkey_ + "\",\"openid\":\"" +
-                                        openid_ + "\",\"tok\":\"" + tok_ + "\",\"ins\":{\"" + id + "\":{\"str\":" +
-                                        str + "}}}");
+  std::string harvest(const std::string& id, int64_t points) {
+    return post("IndustriesUpdate", "{" + who({"fbtok", "openkey", "openid", "tok"}) + ",\"ins\":{\"" + id +
+                                        "\":{\"str\":" + std::to_string(points) + "}}}");
+  }
+
+  std::string place(const std::string& id, const std::string& pos) {
+    return post("IndustriesUpdate", "{\"ins\":{\"" + id + "\":{\"str\":\"" + pos + "\"}}," +
+                                        who({"fbtok", "openkey", "tok", "openid"}) + "}");
   }
 
   std::string item_upgrade(const boost::json::value& building, const boost::json::value& pid) {
@@ -62,7 +66,7 @@ TEST_F(GameUpgrade, HouseWithEnoughHarvestPointsMovesUpALevel) {
   int64_t hc = number(house.at("hc"));
   while (hc < number(level.at("harvest_point_to_next_level"))) {
     hc += 40;
-    ASSERT_EQ(harvest(id, std::to_string(hc)), "{\"res\":0,\"updated\":1}");
+    ASSERT_EQ(harvest(id, hc), "{\"res\":0,\"updated\":1}");
   }
   EXPECT_NE(item_upgrade(house, house.at("pid")).find("\"res\":3,"), std::string::npos) << "not the next level";
 
@@ -70,7 +74,7 @@ TEST_F(GameUpgrade, HouseWithEnoughHarvestPointsMovesUpALevel) {
   std::string reply = item_upgrade(house, next.at("id"));
   std::string new_id = between(reply, "\"item_id\":\"", "\"");
   ASSERT_FALSE(new_id.empty()) << reply;
-  EXPECT_EQ(harvest(new_id, "\"" + std::string(house.at("pos").as_string()) + "\""), "{\"res\":0,\"updated\":1}");
+  EXPECT_EQ(place(new_id, std::string(house.at("pos").as_string())), "{\"res\":0,\"updated\":1}");
 
   reload();
   EXPECT_EQ(cash(), before - number(next.at("soft_cost")));
