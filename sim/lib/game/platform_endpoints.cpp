@@ -93,7 +93,8 @@ json::object industries_update(GameRequest& request) {
     const auto& str = member.value().get_object().at("str");
     Change change{building, std::nullopt};
     if (str.is_string()) {
-      // "x,y": where a new building stands
+      // "x,y": where a new building stands; only an upgraded house waits for its place
+      if (building->x != 0 || building->y != 0) throw Refusal{res::refused, "the building has its place"};
       std::string_view pos = str.get_string();
       auto comma = pos.find(',');
       auto x = whole_number(pos.substr(0, comma));
