@@ -61,6 +61,7 @@ std::string my_data_list(GameRequest& request) {
 std::string get_trains_data(GameRequest& request) {
   // Every train is on page 1; later pages are empty.
   int64_t page = request.body.integer("page");
+  if (page < 1) throw Refusal{res::bad_request, "pages count from 1"};
   GameJsonWriter out(256 * request.player.route_trains.size() + 256);
   out.begin_object().key("res").number(0).key("page").number(page).key("trs");
   if (page == 1)
