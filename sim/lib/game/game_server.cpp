@@ -27,34 +27,33 @@ struct SessionExpired {};
 struct Endpoint {
   std::string_view name;
   GameHandler handler;
-  bool needs_tok;
   GameTextHandler text_handler = nullptr;
 };
 
 constexpr std::array kEndpoints = {
-    Endpoint{"MyDataList", nullptr, false, my_data_list},
-    Endpoint{"getTrainsData", nullptr, true, get_trains_data},
-    Endpoint{"FriendsHaveInstalledList", friends_have_installed_list, false},
-    Endpoint{"hasCollect", has_collect, true},
-    Endpoint{"PlatformUpdate", platform_update, true},
-    Endpoint{"IndustriesUpdate", industries_update, true},
-    Endpoint{"getCargoMap", get_cargo_map, true},
-    Endpoint{"TrainDispatch", train_dispatch, true},
-    Endpoint{"LocTrainDispatch", loc_train_dispatch, true},
-    Endpoint{"TrainDetailsList", train_details_list, true},
-    Endpoint{"getPendingStops", get_pending_stops, true},
-    Endpoint{"TrainsRequestProcess", nullptr, true, trains_request_process},
-    Endpoint{"TrainExtend", train_extend, true},
-    Endpoint{"TrainDetailRemove", train_detail_remove, true},
-    Endpoint{"TrainLeave", train_leave, true},
-    Endpoint{"ItemUpgrade", item_upgrade, true},
-    Endpoint{"TrainUpgrade", train_upgrade, true},
-    Endpoint{"getDailyConLoginData", get_daily_con_login_data, true},
-    Endpoint{"getDailyConLoginGift", get_daily_con_login_gift, true},
-    Endpoint{"GiftBoxSend", gift_box_send, true},
-    Endpoint{"getMoonCake", get_moon_cake, true},
-    Endpoint{"getMixtureData", get_mixture_data, true},
-    Endpoint{"doMixture", do_mixture, true},
+    Endpoint{"MyDataList", nullptr, my_data_list},
+    Endpoint{"getTrainsData", nullptr, get_trains_data},
+    Endpoint{"FriendsHaveInstalledList", friends_have_installed_list},
+    Endpoint{"hasCollect", has_collect},
+    Endpoint{"PlatformUpdate", platform_update},
+    Endpoint{"IndustriesUpdate", industries_update},
+    Endpoint{"getCargoMap", get_cargo_map},
+    Endpoint{"TrainDispatch", train_dispatch},
+    Endpoint{"LocTrainDispatch", loc_train_dispatch},
+    Endpoint{"TrainDetailsList", train_details_list},
+    Endpoint{"getPendingStops", get_pending_stops},
+    Endpoint{"TrainsRequestProcess", nullptr, trains_request_process},
+    Endpoint{"TrainExtend", train_extend},
+    Endpoint{"TrainDetailRemove", train_detail_remove},
+    Endpoint{"TrainLeave", train_leave},
+    Endpoint{"ItemUpgrade", item_upgrade},
+    Endpoint{"TrainUpgrade", train_upgrade},
+    Endpoint{"getDailyConLoginData", get_daily_con_login_data},
+    Endpoint{"getDailyConLoginGift", get_daily_con_login_gift},
+    Endpoint{"GiftBoxSend", gift_box_send},
+    Endpoint{"getMoonCake", get_moon_cake},
+    Endpoint{"getMixtureData", get_mixture_data},
+    Endpoint{"doMixture", do_mixture},
 };
 
 // Where the game's Flash loader asks from; the host is the picture-cache server's.
@@ -168,7 +167,8 @@ struct GameServer::Impl {
     if (!credentials.valid(openid, openkey) || !session || session->openid != openid || session->openkey != openkey)
       throw SessionExpired{};
     Player& player = player_of(session->qq);
-    if (endpoint.needs_tok || body.has("tok")) {
+    // The body shapes say which requests carry tok.
+    if (body.has("tok")) {
       std::string tok = body.string("tok");
       if (tok.empty() || (tok != player.tok && tok != player.previous_tok)) throw SessionExpired{};
     } else if (endpoint.text_handler == my_data_list && player.tok_openkey != openkey) {
