@@ -79,7 +79,10 @@ class GameFixture : public ::testing::Test {
   std::string who(std::initializer_list<std::string_view> names) const {
     std::string text;
     for (auto name : names) {
-      const std::string& value = name == "openid" ? openid_ : name == "openkey" ? openkey_ : name == "fbtok" ? fbtok_ : tok_;
+      const std::string& value = name == "openid"    ? openid_
+                                 : name == "openkey" ? openkey_
+                                 : name == "fbtok"   ? fbtok_
+                                                     : tok_;
       text += (text.empty() ? "\"" : ",\"") + std::string(name) + "\":\"" + value + "\"";
     }
     return text;

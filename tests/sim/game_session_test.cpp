@@ -10,7 +10,9 @@ const std::string kExpiry = "\"您长期没有操作或者帐号在别处登陆�
 class GameSession : public GameFixture {
  protected:
   void SetUp() override { start(); }
-  std::string pending_stops() { return post("getPendingStops", "{" + who({"fbtok", "tok", "openkey", "openid"}) + "}"); }
+  std::string pending_stops() {
+    return post("getPendingStops", "{" + who({"fbtok", "tok", "openkey", "openid"}) + "}");
+  }
 };
 
 TEST_F(GameSession, StartPageCarriesTheGameIdAndAnEncodedToken) {

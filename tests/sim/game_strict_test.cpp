@@ -41,28 +41,46 @@ TEST_F(GameStrict, BodiesMustBeWrittenPieceByPieceAsTheClientWritesThem) {
   } cases[] = {
       {"right order", "getPendingStops", stops, 0},
       {"members swapped", "getPendingStops", "{" + who({"tok", "fbtok", "openkey", "openid"}) + "}", 1},
-      {"a blank after a colon", "getPendingStops", "{\"fbtok\": \"" + fbtok_ + "\"," + who({"tok", "openkey", "openid"}) + "}", 1},
+      {"a blank after a colon", "getPendingStops",
+       "{\"fbtok\": \"" + fbtok_ + "\"," + who({"tok", "openkey", "openid"}) + "}", 1},
       {"a blank at the end", "getPendingStops", stops + " ", 1},
       {"an extra member", "getPendingStops", "{" + who({"fbtok", "tok", "openkey", "openid"}) + ",\"x\":1}", 1},
       {"a member missing", "getPendingStops", "{" + who({"fbtok", "tok", "openkey"}) + "}", 1},
-      {"oids bare", "TrainDetailsList", "{" + who({"openkey"}) + ",\"oids\":[" + oid + "]," + who({"openid", "tok", "fbtok"}) + "}", 0},
-      {"oids quoted", "TrainDetailsList", "{" + who({"openkey"}) + ",\"oids\":[\"" + oid + "\"]," + who({"openid", "tok", "fbtok"}) + "}", 1},
-      {"oids last (the dispatcher's name look-up)", "TrainDetailsList", "{" + who({"fbtok", "openkey", "openid", "tok"}) + ",\"oids\":[" + oid + "]}", 0},
-      {"aids quoted", "TrainsRequestProcess", "{" + who({"tok"}) + ",\"aids\":[\"1\"]," + who({"openkey", "openid", "fbtok"}) + "}", 1},
+      {"oids bare", "TrainDetailsList",
+       "{" + who({"openkey"}) + ",\"oids\":[" + oid + "]," + who({"openid", "tok", "fbtok"}) + "}", 0},
+      {"oids quoted", "TrainDetailsList",
+       "{" + who({"openkey"}) + ",\"oids\":[\"" + oid + "\"]," + who({"openid", "tok", "fbtok"}) + "}", 1},
+      {"oids last (the dispatcher's name look-up)", "TrainDetailsList",
+       "{" + who({"fbtok", "openkey", "openid", "tok"}) + ",\"oids\":[" + oid + "]}", 0},
+      {"aids quoted", "TrainsRequestProcess",
+       "{" + who({"tok"}) + ",\"aids\":[\"1\"]," + who({"openkey", "openid", "fbtok"}) + "}", 1},
       {"page quoted", "getTrainsData", "{" + who({"openkey", "tok", "openid", "fbtok"}) + ",\"page\":\"1\"}", 1},
-      {"count quoted", "FriendsHaveInstalledList", "{" + who({"fbtok", "openkey", "openid"}) + ",\"offset\":0,\"count\":\"1000\"}", 1},
-      {"friends", "FriendsHaveInstalledList", "{" + who({"fbtok", "openkey", "openid"}) + ",\"offset\":0,\"count\":1000}", 0},
+      {"count quoted", "FriendsHaveInstalledList",
+       "{" + who({"fbtok", "openkey", "openid"}) + ",\"offset\":0,\"count\":\"1000\"}", 1},
+      {"friends", "FriendsHaveInstalledList",
+       "{" + who({"fbtok", "openkey", "openid"}) + ",\"offset\":0,\"count\":1000}", 0},
       {"hasCollect with tok first", "hasCollect", "{" + who({"tok", "fbtok", "openkey", "openid"}) + "}", 1},
       {"hasCollect", "hasCollect", "{" + who({"fbtok", "openkey", "openid", "tok"}) + "}", 0},
-      {"gift id bare", "getDailyConLoginGift", "{" + who({"tok"}) + ",\"id\":1," + who({"openkey", "fbtok", "openid"}) + "}", 1},
-      {"vipgift not qq", "GiftBoxSend", "{" + who({"tok", "openkey", "openid"}) + ",\"vipgift\":\"vip\"," + who({"fbtok"}) + "}", 1},
+      {"gift id bare", "getDailyConLoginGift",
+       "{" + who({"tok"}) + ",\"id\":1," + who({"openkey", "fbtok", "openid"}) + "}", 1},
+      {"vipgift not qq", "GiftBoxSend",
+       "{" + who({"tok", "openkey", "openid"}) + ",\"vipgift\":\"vip\"," + who({"fbtok"}) + "}", 1},
       {"profile id bare", "ProfilesList", "{\"ids\":[" + fbuid_ + "]," + who({"fbtok"}) + "}", 1},
       {"profile", "ProfilesList", "{\"ids\":[\"" + fbuid_ + "\"]," + who({"fbtok"}) + "}", 0},
-      {"ct not 2", "TrainUpgrade", "{" + who({"openkey"}) + ",\"sid\":1," + who({"fbtok"}) + ",\"oid\":" + oid + ",\"ct\":3," + who({"tok", "openid"}) + ",\"pid\":2}", 1},
-      {"number with a leading zero", "TrainExtend", "{" + who({"fbtok"}) + ",\"oid\":0" + oid + "," + who({"tok"}) + ",\"fbuid\":1," + who({"openkey", "openid"}) + "}", 1},
-      {"harvest points quoted in the load's shape", "IndustriesUpdate", "{" + who({"fbtok", "openkey", "openid", "tok"}) + ",\"ins\":{\"1\":{\"str\":\"5\"}}}", 1},
-      {"place in the load's order", "IndustriesUpdate", "{" + who({"fbtok", "openkey", "openid", "tok"}) + ",\"ins\":{\"1\":{\"str\":\"3,4\"}}}", 1},
-      {"two buildings at once", "IndustriesUpdate", "{" + who({"fbtok", "openkey", "openid", "tok"}) + ",\"ins\":{\"1\":{\"str\":5},\"2\":{\"str\":5}}}", 1},
+      {"ct not 2", "TrainUpgrade",
+       "{" + who({"openkey"}) + ",\"sid\":1," + who({"fbtok"}) + ",\"oid\":" + oid + ",\"ct\":3," +
+           who({"tok", "openid"}) + ",\"pid\":2}",
+       1},
+      {"number with a leading zero", "TrainExtend",
+       "{" + who({"fbtok"}) + ",\"oid\":0" + oid + "," + who({"tok"}) + ",\"fbuid\":1," + who({"openkey", "openid"}) +
+           "}",
+       1},
+      {"harvest points quoted in the load's shape", "IndustriesUpdate",
+       "{" + who({"fbtok", "openkey", "openid", "tok"}) + ",\"ins\":{\"1\":{\"str\":\"5\"}}}", 1},
+      {"place in the load's order", "IndustriesUpdate",
+       "{" + who({"fbtok", "openkey", "openid", "tok"}) + ",\"ins\":{\"1\":{\"str\":\"3,4\"}}}", 1},
+      {"two buildings at once", "IndustriesUpdate",
+       "{" + who({"fbtok", "openkey", "openid", "tok"}) + ",\"ins\":{\"1\":{\"str\":5},\"2\":{\"str\":5}}}", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(res_of(post(c.request, c.body)), c.res) << c.what << ": " << c.body;
 }
@@ -121,7 +139,8 @@ TEST_F(GameStrict, PlatformChangesOnlyByOneLoadOrOneCard) {
 }
 
 TEST_F(GameStrict, KeepAliveAndDispatchSendBackTheTimesTheyWereGiven) {
-  const std::string las = std::to_string(data_.at("las").as_int64()), sync = std::to_string(data_.at("sync").as_int64());
+  const std::string las = std::to_string(data_.at("las").as_int64()),
+                    sync = std::to_string(data_.at("sync").as_int64());
   ASSERT_NE(las, sync);
   EXPECT_EQ(res_of(keep_alive(las, sync, "someone")), 1) << "fbname is empty";
   EXPECT_EQ(res_of(keep_alive(sync, las)), sim::res::unknown_time) << "las and lts swapped";
@@ -135,10 +154,10 @@ TEST_F(GameStrict, KeepAliveAndDispatchSendBackTheTimesTheyWereGiven) {
     const auto& car = cars.at("car_defs").at(std::string(train.at("ctid").as_string()));
     int64_t capacity = number(car.at("max_cars")) * number(car.at("capacity_bonus"));
     auto dispatch = [&](const std::string& ct, const std::string& lts) {
-      return post("TrainDispatch", "{\"pl\":[]," + who({"fbtok"}) + ",\"sid\":" + std::string(train.at("id").as_string()) +
-                                       "," + who({"tok"}) + ",\"ct\":" + ct + ",\"oid\":" +
-                                       std::string(train.at("oid").as_string()) + "," + who({"openkey", "openid"}) +
-                                       ",\"lts\":" + lts + "}");
+      return post("TrainDispatch", "{\"pl\":[]," + who({"fbtok"}) +
+                                       ",\"sid\":" + std::string(train.at("id").as_string()) + "," + who({"tok"}) +
+                                       ",\"ct\":" + ct + ",\"oid\":" + std::string(train.at("oid").as_string()) + "," +
+                                       who({"openkey", "openid"}) + ",\"lts\":" + lts + "}");
     };
     const std::string rest = std::to_string(capacity - 1);
     EXPECT_EQ(res_of(dispatch("{\"35\":1,\"3\":" + rest + "}", sync)), 1) << "codes descending";

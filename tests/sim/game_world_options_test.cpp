@@ -57,9 +57,9 @@ class GameWorldOptions : public GameFixture {
     auto cars = parse(get("/vos/car_defs.json"));
     const auto& car = cars.at("car_defs").at(std::string(train.at("ctid").as_string()));
     int64_t capacity = number(car.at("max_cars")) * number(car.at("capacity_bonus"));
-    return post("LocTrainDispatch", "{" + who({"fbtok"}) + ",\"ct\":{\"1\":" + std::to_string(capacity) + "}," +
-                                        who({"openid", "tok"}) + ",\"ltid\":" +
-                                        std::string(train.at("id").as_string()) + "," + who({"openkey"}) + ",\"pl\":[]}");
+    return post("LocTrainDispatch",
+                "{" + who({"fbtok"}) + ",\"ct\":{\"1\":" + std::to_string(capacity) + "}," + who({"openid", "tok"}) +
+                    ",\"ltid\":" + std::string(train.at("id").as_string()) + "," + who({"openkey"}) + ",\"pl\":[]}");
   }
 };
 

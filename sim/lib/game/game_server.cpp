@@ -135,7 +135,8 @@ struct GameServer::Impl {
       return Response::json(refusal_reply({res::refused, "此帐号已被封"}));
     // A broken server answers before the game looks at the request.
     return Response::json(faulted(fault, [&] {
-      if (!from_the_loader(request, referer)) return refusal_reply({res::wrong_referer, "not asked from the game's page"});
+      if (!from_the_loader(request, referer))
+        return refusal_reply({res::wrong_referer, "not asked from the game's page"});
       if (name == "ProductsList") return products_list_json();
       return answer(request.body, name, fault == FaultKind::BlockedAccount);
     }));
