@@ -6,7 +6,7 @@
 #include "core/activity_log.h"
 #include "core/app_config.h"
 #include "core/clock.h"
-#include "core/settings.h"
+#include "core/settings_facade.h"
 #include "core/settings_store.h"
 #include "login/login_flow.h"
 #include "login/saved_passwords.h"
@@ -96,7 +96,8 @@ int start_session(GameServices& services, HeadlessFrontEnd& front_end, const Set
 int run_headless(const HeadlessOptions& options, const HeadlessEnvironment& environment, Terminal& terminal,
                  std::ostream& out, std::ostream& err) {
   SettingsStore store(resolve_settings_path(options.config_file, environment.executable_dir));
-  const AppConfig config = AppConfig::load(store);
+  SettingsFacade settings(store);
+  const AppConfig config = settings.app_config();
   SystemClock clock;
   ActivityLog log(clock);
   QObject::connect(&log, &ActivityLog::line_logged, [&out](const QString& line) { out << line.toStdString() << std::endl; });
@@ -109,8 +110,8 @@ int run_headless(const HeadlessOptions& options, const HeadlessEnvironment& envi
   });
 
   SystemKeyring keyring;
-  SavedPasswords passwords(store, keyring, config.pass_key);
-  LoginFlow flow(LoginServices{QqLoginContext{http, config, front_end}, store, passwords});
+  SavedPasswords passwords(settings, keyring, config.pass_key);
+  LoginFlow flow(LoginServices{QqLoginContext{http, config, front_end}, settings, passwords});
   flow.account = options.qq;
   flow.route_management = options.route_management;
   choose_site(flow, options.site);
@@ -128,7 +129,7 @@ int run_headless(const HeadlessOptions& options, const HeadlessEnvironment& envi
   session.g_tk = account.g_tk;
   session.game_base_url = account.game_base_url;
   GameServices services{clock, http, log, front_end, config, session};
-  const int code = start_session(services, front_end, load_settings(store, account.qq));
+  const int code = start_session(services, front_end, settings.account(account.qq));
   QCoreApplication::processEvents();  // lines logged from workers at the very end
   return code;
 }

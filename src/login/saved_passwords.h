@@ -5,13 +5,13 @@
 namespace railmate {
 
 class SecretKeyring;
-class SettingsStore;
+class SettingsFacade;
 
 // Where a saved password lives: the system keyring when one is reachable, otherwise `Pass` in
 // the account's section, scrambled with the password key (the settings file is owner-only).
 class SavedPasswords {
  public:
-  SavedPasswords(SettingsStore& store, SecretKeyring& keyring, std::string pass_key);
+  SavedPasswords(SettingsFacade& settings, SecretKeyring& keyring, std::string pass_key);
 
   // The keyring's password, else the unscrambled `Pass`; empty when neither holds one.
   std::string load(const std::string& account) const;
@@ -20,11 +20,9 @@ class SavedPasswords {
   void save(const std::string& account, const std::string& password);
 
  private:
-  SettingsStore& store_;
+  SettingsFacade& settings_;
   SecretKeyring& keyring_;
   std::string pass_key_;
 };
-
-inline constexpr const char* kPassKey = "Pass";
 
 }  // namespace railmate

@@ -10,6 +10,7 @@
 #include "http_server.h"
 #include "qq/qq_site.h"
 
+#include "core/settings_facade.h"
 #include "core/settings_store.h"
 #include "net/http_client.h"
 
@@ -51,12 +52,13 @@ TEST(SavedAccounts, NoFileNoAccounts) {
 struct SavedPasswordsFixture : ::testing::Test {
   QTemporaryDir dir;
   SettingsStore store{file_in(dir, "train_config.ini")};
+  SettingsFacade settings{store};
   std::string key = AppConfig::defaults().pass_key;
 };
 
 TEST_F(SavedPasswordsFixture, WithoutKeyringPassIsScrambledWithThePasswordKey) {
   MemoryKeyring keyring(false);
-  SavedPasswords passwords(store, keyring, key);
+  SavedPasswords passwords(settings, keyring, key);
   passwords.save("10001", "railmate");
   const std::string stored = store.read("10001", "Pass");
   EXPECT_NE(stored, "");
@@ -70,7 +72,7 @@ TEST_F(SavedPasswordsFixture, WithoutKeyringPassIsScrambledWithThePasswordKey) {
 TEST_F(SavedPasswordsFixture, KeyringTakesThePasswordAndBlanksAnOldPass) {
   store.write("10001", "Pass", scramble_text("old", key, true));
   MemoryKeyring keyring(true);
-  SavedPasswords passwords(store, keyring, key);
+  SavedPasswords passwords(settings, keyring, key);
   EXPECT_EQ(passwords.load("10001"), "old");  // an existing Pass always loads
   passwords.save("10001", "railmate");
   EXPECT_EQ(keyring.kept.at("10001"), "railmate");
@@ -104,7 +106,7 @@ TEST(SystemKeyring, WithoutSessionBusHoldsAndTakesNothing) {
 
 TEST_F(SavedPasswordsFixture, NothingSavedLoadsEmpty) {
   MemoryKeyring keyring(true);
-  SavedPasswords passwords(store, keyring, key);
+  SavedPasswords passwords(settings, keyring, key);
   EXPECT_EQ(passwords.load("10001"), "");
   EXPECT_FALSE(store.contains("10001", "Pass"));
 }
@@ -113,9 +115,10 @@ TEST_F(SavedPasswordsFixture, NothingSavedLoadsEmpty) {
 struct LoginFlowFixture : QqSiteFixture {
   QTemporaryDir dir;
   SettingsStore store{file_in(dir, "train_config.ini")};
+  SettingsFacade settings{store};
   MemoryKeyring keyring{false};
-  SavedPasswords passwords{store, keyring, config.pass_key};
-  LoginFlow flow{LoginServices{context, store, passwords}};
+  SavedPasswords passwords{settings, keyring, config.pass_key};
+  LoginFlow flow{LoginServices{context, settings, passwords}};
 
   std::size_t checks() { return server.recorder().with_path("/check").size(); }
 };
