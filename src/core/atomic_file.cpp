@@ -12,7 +12,7 @@
 namespace railmate {
 namespace {
 
-thread_local bool fail_before_rename = false;
+thread_local int fail_before_rename = 0;  // the errno to fail with; 0: no failure
 
 // Closes the descriptor and removes the temporary file unless the rename took it over.
 class TemporaryFile {
@@ -79,29 +79,36 @@ std::filesystem::path replacement_target(const std::filesystem::path& file) {
   return file;
 }
 
-}  // namespace
+int last_error() { return errno != 0 ? errno : EIO; }
 
-bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes) {
-  const std::filesystem::path target = replacement_target(file);
+// 0, or the errno of the step that failed (taken before the temporary file is cleaned up).
+int replace_file(const std::filesystem::path& target, std::string_view bytes) {
   const std::filesystem::path directory = target.parent_path();
   std::error_code error;
   if (!directory.empty()) std::filesystem::create_directories(directory, error);
-  if (error) return false;
-
+  if (error) return error.value();
   TemporaryFile temporary(target);
-  if (!temporary.opened()) return false;
-  if (::fchmod(temporary.fd(), S_IRUSR | S_IWUSR) != 0) return false;
-  if (!write_all(temporary.fd(), bytes)) return false;
-  if (::fsync(temporary.fd()) != 0) return false;
-  if (!temporary.close()) return false;
-  if (fail_before_rename) return false;
-  if (!temporary.rename_to(target)) return false;
+  if (!temporary.opened()) return last_error();
+  if (::fchmod(temporary.fd(), S_IRUSR | S_IWUSR) != 0) return last_error();
+  if (!write_all(temporary.fd(), bytes)) return last_error();
+  if (::fsync(temporary.fd()) != 0) return last_error();
+  if (!temporary.close()) return last_error();
+  if (fail_before_rename != 0) return fail_before_rename;
+  if (!temporary.rename_to(target)) return last_error();
   sync_directory(directory);
-  return true;
+  return 0;
 }
 
-FailAtomicWritesBeforeRename::FailAtomicWritesBeforeRename() : previous_(fail_before_rename) {
-  fail_before_rename = true;
+}  // namespace
+
+bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes, std::error_code* error) {
+  const int failure = replace_file(replacement_target(file), bytes);
+  if (error) *error = std::error_code(failure, std::generic_category());
+  return failure == 0;
+}
+
+FailAtomicWritesBeforeRename::FailAtomicWritesBeforeRename(int error_number) : previous_(fail_before_rename) {
+  fail_before_rename = error_number;
 }
 
 FailAtomicWritesBeforeRename::~FailAtomicWritesBeforeRename() { fail_before_rename = previous_; }

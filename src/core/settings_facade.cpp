@@ -1,10 +1,12 @@
 #include "core/settings_facade.h"
 
-#include "core/settings_store.h"
-
 namespace railmate {
 
-SettingsFacade::SettingsFacade(SettingsStore& store, QObject* parent) : QObject(parent), store_(store) {}
+SettingsFacade::SettingsFacade(SettingsStore& store, QObject* parent) : QObject(parent), store_(store) {
+  store_.on_save_failure([this](const SaveFailure& failure) { emit save_failed(failure); });
+}
+
+SettingsFacade::~SettingsFacade() { store_.on_save_failure(nullptr); }
 
 Settings SettingsFacade::account(const std::string& qq) const { return load_settings(store_, qq); }
 

@@ -7,10 +7,9 @@
 
 #include "core/app_config.h"
 #include "core/settings.h"
+#include "core/settings_store.h"
 
 namespace railmate {
-
-class SettingsStore;
 
 // The one way into the settings file for everything that reads or writes it: the account
 // sections' keys and the [railmate] configuration. Views bind to it both ways: they read the
@@ -20,6 +19,9 @@ class SettingsFacade : public QObject {
 
  public:
   explicit SettingsFacade(SettingsStore& store, QObject* parent = nullptr);
+  ~SettingsFacade() override;
+  SettingsFacade(const SettingsFacade&) = delete;
+  SettingsFacade& operator=(const SettingsFacade&) = delete;
 
   SettingsStore& store() const { return store_; }
 
@@ -40,6 +42,11 @@ class SettingsFacade : public QObject {
  signals:
   // What `account(section)` gives has changed (section is the QQ number).
   void changed(const QString& section);
+
+  // A write could not reach the disk; once per cause (see SettingsStore::on_save_failure). The
+  // program goes on with the values in memory; a front-end shows failure.text() to the person.
+  // Emitted on the writing thread.
+  void save_failed(const railmate::SaveFailure& failure);
 
  private:
   template <class Write>

@@ -17,7 +17,7 @@
 namespace railmate {
 namespace {
 
-enum class FileState { read, missing, unreadable };
+enum class FileState { read, missing, unreadable, directory };
 
 FileState read_whole_file(const std::filesystem::path& file, std::string& bytes) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -29,7 +29,7 @@ FileState read_whole_file(const std::filesystem::path& file, std::string& bytes)
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      state = FileState::unreadable;
+      state = errno == EISDIR ? FileState::directory : FileState::unreadable;
       break;
     }
     bytes.append(buffer, static_cast<size_t>(got));
@@ -111,20 +111,65 @@ bool storable_key(std::string_view key) {
          key.front() != ';' && key.front() != '#' && key.front() != '[';
 }
 
+SaveProblem problem_of(int error_number) {
+  switch (error_number) {
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return SaveProblem::ReadOnly;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return SaveProblem::DiskFull;
+    case EISDIR:
+    case ENOTDIR:
+    case EEXIST:  // a file where the folder should be
+      return SaveProblem::NotAFile;
+    default:
+      return SaveProblem::Other;
+  }
+}
+
 }  // namespace
+
+std::string SaveFailure::text() const {
+  std::string reason;
+  switch (problem) {
+    case SaveProblem::ReadOnly:
+      reason = "the folder or the file is read-only";
+      break;
+    case SaveProblem::DiskFull:
+      reason = "the disk is full";
+      break;
+    case SaveProblem::NotAFile:
+      reason = "something that is not a file is in its place or in its folder's";
+      break;
+    case SaveProblem::NotRead:
+      reason = "the existing file could not be read, so it is left as it is";
+      break;
+    case SaveProblem::Other:
+      reason = "the file could not be written";
+      break;
+  }
+  return "Settings could not be saved to " + file + ": " + reason + (detail.empty() ? "" : " (" + detail + ")") + ".";
+}
 
 struct SettingsStore::Impl {
   std::filesystem::path file;
   mutable std::mutex mutex;
+  std::function<void(const SaveFailure&)> on_failure;
+  std::optional<SaveFailure> last_failure;  // reported and not yet followed by a success
   CSimpleIniA ini{true};
   // The file exists but could not be read: writing would replace it with next to nothing.
   bool unreadable = false;
+  SaveProblem unreadable_problem = SaveProblem::NotRead;
 
   void load() {
     ini.SetSpaces(false);
     std::string bytes;
     const FileState state = read_whole_file(file, bytes);
-    unreadable = state == FileState::unreadable;
+    unreadable = state == FileState::unreadable || state == FileState::directory;
+    if (state == FileState::directory) unreadable_problem = SaveProblem::NotAFile;
     if (state == FileState::read) {
       ini.LoadData(comment_out_unclosed_sections(decode_file_text(zeros_as_line_ends(std::move(bytes)))));
     }
@@ -142,11 +187,29 @@ struct SettingsStore::Impl {
     return ini.SetValue(std::string(section).c_str(), std::string(key).c_str(), std::string(value).c_str()) >= 0;
   }
 
-  bool persist() const {
+  // nullopt when the file now holds what is in memory.
+  std::optional<SaveFailure> persist() const {
     std::string text;
-    if (ini.Save(text, false) < 0) return false;
+    if (ini.Save(text, false) < 0) return failure(SaveProblem::Other, "");
     const auto bytes = encode_file_text(text);
-    return bytes && write_file_atomically(file, *bytes);
+    if (!bytes) return failure(SaveProblem::Other, "");
+    std::error_code error;
+    if (write_file_atomically(file, *bytes, &error)) return std::nullopt;
+    return failure(problem_of(error.value()), error.message());
+  }
+
+  SaveFailure failure(SaveProblem problem, std::string detail) const {
+    return SaveFailure{problem, file.string(), std::move(detail)};
+  }
+
+  // The failure to report now, if any: each cause once until a write succeeds.
+  std::optional<SaveFailure> note_outcome(std::optional<SaveFailure> outcome) {
+    if (!outcome || outcome == last_failure) {
+      last_failure = std::move(outcome);
+      return std::nullopt;
+    }
+    last_failure = outcome;
+    return outcome;
   }
 };
 
@@ -180,12 +243,30 @@ bool SettingsStore::write_all(std::string_view section,
   for (const auto& [key, value] : values) {
     if (!storable_key(key) || !fits_one_line(value)) return false;
   }
-  std::lock_guard lock(impl_->mutex);
-  if (!impl_->may_replace_file()) return false;
-  for (const auto& [key, value] : values) {
-    if (!impl_->set(section, key, value)) return false;
+  std::optional<SaveFailure> to_report;
+  std::function<void(const SaveFailure&)> handler;
+  bool written = false;
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->may_replace_file()) {
+      to_report = impl_->note_outcome(impl_->failure(impl_->unreadable_problem, ""));
+    } else {
+      for (const auto& [key, value] : values) {
+        if (!impl_->set(section, key, value)) return false;
+      }
+      std::optional<SaveFailure> failure = impl_->persist();
+      written = !failure;
+      to_report = impl_->note_outcome(std::move(failure));
+    }
+    handler = impl_->on_failure;
   }
-  return impl_->persist();
+  if (to_report && handler) handler(*to_report);
+  return written;
+}
+
+void SettingsStore::on_save_failure(std::function<void(const SaveFailure&)> handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->on_failure = std::move(handler);
 }
 
 std::vector<std::string> SettingsStore::sections() const {

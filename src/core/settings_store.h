@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -10,6 +11,26 @@
 #include <vector>
 
 namespace railmate {
+
+// Why a write of the settings file did not reach the disk. The value written is kept in memory.
+enum class SaveProblem {
+  ReadOnly,  // the folder or the file may not be written (permissions, a read-only file system)
+  DiskFull,  // no space or quota left
+  NotAFile,  // a directory (or another non-file) is where the file or its folder should be
+  NotRead,   // the existing file could not be read (or is too large), so it is never replaced
+  Other,     // anything else; `detail` says what
+};
+
+struct SaveFailure {
+  SaveProblem problem = SaveProblem::Other;
+  std::string file;    // the settings file's path
+  std::string detail;  // the system's words for the error
+
+  // One sentence for a person, e.g. "Settings could not be saved to /x/train_config.ini: the
+  // folder or the file is read-only (Read-only file system)."
+  std::string text() const;
+  bool operator==(const SaveFailure&) const = default;
+};
 
 // The settings file: INI sections and keys, names matched without regard to ASCII case.
 // Values are UTF-8 in memory; the file is GBK on disk (GB18030 and UTF-8 are accepted on
@@ -40,6 +61,11 @@ class SettingsStore {
 
   // Section names in file order (keys above the first section header belong to none).
   std::vector<std::string> sections() const;
+
+  // Called (on the writing thread, outside the store's lock) when a write could not be
+  // persisted, once per cause: again only when the cause differs from the last one reported or
+  // a write has succeeded in between. Refused names and values are no failures of the file.
+  void on_save_failure(std::function<void(const SaveFailure&)> handler);
 
  private:
   struct Impl;
