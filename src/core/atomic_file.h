@@ -16,6 +16,11 @@ namespace railmate {
 bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes,
                            std::error_code* error = nullptr);
 
+// Removes what killed writes of `file` left behind: its temporary siblings, named like it plus a
+// dot and six letters or digits. Another program writing the same file at this moment would
+// lose its write; two programs never share a settings file at once.
+void remove_stale_temporaries(const std::filesystem::path& file);
+
 // Test seam: while an instance lives, atomic writes on the same thread stop just before the
 // rename and fail with `error_number`, as a crash or a full disk at that point would.
 class FailAtomicWritesBeforeRename {

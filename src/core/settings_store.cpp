@@ -55,6 +55,8 @@ std::string salvage_line(std::string_view line) {
 
 // Files of existing users are GBK; files edited by hand are often UTF-8.
 std::string decode_file_text(std::string_view bytes) {
+  constexpr std::string_view kUtf8Signature = "\xEF\xBB\xBF";  // never written back
+  if (bytes.substr(0, kUtf8Signature.size()) == kUtf8Signature) bytes.remove_prefix(kUtf8Signature.size());
   if (is_valid_utf8(bytes)) return std::string(bytes);
   if (auto text = gb18030_to_utf8(bytes)) return *text;
   std::string text;
@@ -69,25 +71,60 @@ std::string decode_file_text(std::string_view bytes) {
   return text;
 }
 
-// The parser takes a "[" line without "]" for a section name that runs on into the lines below,
-// which a later write would turn into broken lines. Such a line becomes a comment instead.
-std::string comment_out_unclosed_sections(std::string_view text) {
+// Lines the parser would drop (no section, key, comment or blank line: "this is not ini",
+// "=novalue", "]]]", an unclosed "[10001") pass through it as comments carrying this mark and
+// are written back as they were. An unclosed "[" would otherwise also swallow the lines below.
+constexpr std::string_view kKeptLineMark = ";\x01";
+// Comments and kept lines after the last key belong to no entry and the parser would drop them;
+// this key, added at the end on loading and left out on saving, holds them.
+constexpr std::string_view kTailAnchor = "\x01=";
+
+bool parser_drops(std::string_view line) {
+  const size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  if (line[first] == ';' || line[first] == '#') return false;
+  if (line[first] == '[') return line.find(']', first) == std::string_view::npos;
+  const size_t equals = line.find('=', first);
+  return equals == std::string_view::npos || equals == first;
+}
+
+// Calls `each` with every line of `text`, without its line end.
+template <class Each>
+void for_each_line(std::string_view text, Each each) {
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    each(line);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+}
+
+std::string mark_dropped_lines(std::string_view text) {
   std::string result;
   result.reserve(text.size());
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
-    const size_t first = line.find_first_not_of(" \t");
-    if (first != std::string_view::npos && line[first] == '[' && line.find(']') == std::string_view::npos) {
-      result += ';';
-    }
+  bool tail_needs_anchor = false;
+  for_each_line(text, [&](std::string_view line) {
+    const bool dropped = parser_drops(line);
+    if (dropped) result += kKeptLineMark;
     result += line;
-    const size_t next = text.find_first_not_of("\r\n", end);
-    result += text.substr(end, (next == std::string_view::npos ? text.size() : next) - end);
-    start = next == std::string_view::npos ? text.size() : next;
-  }
+    result += '\n';
+    const size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos) tail_needs_anchor = dropped || line[first] == ';' || line[first] == '#';
+  });
+  if (tail_needs_anchor) (result += kTailAnchor) += '\n';
+  return result;
+}
+
+std::string unmark_dropped_lines(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for_each_line(text, [&](std::string_view line) {
+    if (line == kTailAnchor) return;
+    if (line.substr(0, kKeptLineMark.size()) == kKeptLineMark) line.remove_prefix(kKeptLineMark.size());
+    result += line;
+    result += '\n';
+  });
   return result;
 }
 
@@ -108,7 +145,7 @@ bool storable_section(std::string_view section) {
 
 bool storable_key(std::string_view key) {
   return fits_one_line(key) && !key.empty() && key.find('=') == std::string_view::npos &&
-         key.front() != ';' && key.front() != '#' && key.front() != '[';
+         key.front() != ';' && key.front() != '#' && key.front() != '[' && key.front() != kTailAnchor.front();
 }
 
 SaveProblem problem_of(int error_number) {
@@ -124,6 +161,7 @@ SaveProblem problem_of(int error_number) {
     case EISDIR:
     case ENOTDIR:
     case EEXIST:  // a file where the folder should be
+    case ELOOP:
       return SaveProblem::NotAFile;
     default:
       return SaveProblem::Other;
@@ -171,7 +209,7 @@ struct SettingsStore::Impl {
     unreadable = state == FileState::unreadable || state == FileState::directory;
     if (state == FileState::directory) unreadable_problem = SaveProblem::NotAFile;
     if (state == FileState::read) {
-      ini.LoadData(comment_out_unclosed_sections(decode_file_text(zeros_as_line_ends(std::move(bytes)))));
+      ini.LoadData(mark_dropped_lines(decode_file_text(zeros_as_line_ends(std::move(bytes)))));
     }
   }
 
@@ -191,7 +229,7 @@ struct SettingsStore::Impl {
   std::optional<SaveFailure> persist() const {
     std::string text;
     if (ini.Save(text, false) < 0) return failure(SaveProblem::Other, "");
-    const auto bytes = encode_file_text(text);
+    const auto bytes = encode_file_text(unmark_dropped_lines(text));
     if (!bytes) return failure(SaveProblem::Other, "");
     std::error_code error;
     if (write_file_atomically(file, *bytes, &error)) return std::nullopt;
@@ -215,6 +253,7 @@ struct SettingsStore::Impl {
 
 SettingsStore::SettingsStore(std::filesystem::path file) : impl_(std::make_unique<Impl>()) {
   impl_->file = std::move(file);
+  remove_stale_temporaries(impl_->file);
   impl_->load();
 }
 
