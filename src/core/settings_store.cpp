@@ -1,6 +1,7 @@
 #include "core/settings_store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -17,25 +18,53 @@
 namespace railmate {
 namespace {
 
-enum class FileState { read, missing, unreadable, directory };
+std::string error_text(int error_number) { return std::error_code(error_number, std::generic_category()).message(); }
 
-FileState read_whole_file(const std::filesystem::path& file, std::string& bytes) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileState::missing : FileState::unreadable;
+// What opening the path for reading tells about it, when it cannot be read.
+SettingsLoadOutcome unopenable(const std::filesystem::path& file, int error_number) {
+  std::error_code error;
+  if (error_number == ENOENT && std::filesystem::is_symlink(std::filesystem::symlink_status(file, error))) {
+    return {SettingsLoadStatus::Unusable, "it is a link to nothing (" +
+                                              std::filesystem::read_symlink(file, error).string() + ")"};
+  }
+  if (error_number == ENOENT) return {SettingsLoadStatus::Absent, ""};
+  if (error_number == ELOOP) return {SettingsLoadStatus::Unusable, "its links form a loop"};
+  return {SettingsLoadStatus::Unusable, "it cannot be opened (" + error_text(error_number) + ")"};
+}
+
+// The whole file, unless it is no regular file or larger than kMaxSettingsFileBytes: then
+// nothing is read (not even to find out how large a growing file has become).
+SettingsLoadOutcome read_whole_file(const std::filesystem::path& file, std::string& bytes) {
+  // Not blocking: a named pipe in place of the file must not hang the start.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return unopenable(file, errno);
+  struct stat info {};
+  SettingsLoadOutcome outcome{SettingsLoadStatus::Loaded, ""};
+  if (::fstat(fd, &info) != 0) {
+    outcome = {SettingsLoadStatus::Unusable, "it cannot be examined (" + error_text(errno) + ")"};
+  } else if (S_ISDIR(info.st_mode)) {
+    outcome = {SettingsLoadStatus::Unusable, "it is a directory"};
+  } else if (!S_ISREG(info.st_mode)) {
+    outcome = {SettingsLoadStatus::Unusable, "it is not a regular file"};
+  } else if (static_cast<uintmax_t>(info.st_size) > kMaxSettingsFileBytes) {
+    outcome = {SettingsLoadStatus::TooLarge, std::to_string(info.st_size) + " bytes"};
+  }
   char buffer[65536];
-  FileState state = FileState::read;
-  for (;;) {
+  while (outcome.status == SettingsLoadStatus::Loaded) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      state = errno == EISDIR ? FileState::directory : FileState::unreadable;
-      break;
+      outcome = {SettingsLoadStatus::Unusable, "it cannot be read (" + error_text(errno) + ")"};
+    } else if (bytes.size() + static_cast<size_t>(got) > kMaxSettingsFileBytes) {
+      outcome = {SettingsLoadStatus::TooLarge, "it grew while being read"};
+    } else {
+      bytes.append(buffer, static_cast<size_t>(got));
     }
-    bytes.append(buffer, static_cast<size_t>(got));
   }
   ::close(fd);
-  return state;
+  if (outcome.status != SettingsLoadStatus::Loaded) bytes.clear();
+  return outcome;
 }
 
 // Zero bytes (a crash of an older, non-atomic writer leaves runs of them) would end the parse
@@ -201,14 +230,18 @@ struct SettingsStore::Impl {
   // The file exists but could not be read: writing would replace it with next to nothing.
   bool unreadable = false;
   SaveProblem unreadable_problem = SaveProblem::NotRead;
+  SettingsLoadOutcome outcome;
 
   void load() {
     ini.SetSpaces(false);
     std::string bytes;
-    const FileState state = read_whole_file(file, bytes);
-    unreadable = state == FileState::unreadable || state == FileState::directory;
-    if (state == FileState::directory) unreadable_problem = SaveProblem::NotAFile;
-    if (state == FileState::read) {
+    outcome = read_whole_file(file, bytes);
+    // A file that is there but was not read must never be replaced by what little is known.
+    std::error_code error;
+    unreadable = outcome.status == SettingsLoadStatus::TooLarge ||
+                 (outcome.status == SettingsLoadStatus::Unusable && std::filesystem::exists(file, error));
+    if (std::filesystem::is_directory(file, error)) unreadable_problem = SaveProblem::NotAFile;
+    if (outcome.status == SettingsLoadStatus::Loaded) {
       ini.LoadData(mark_dropped_lines(decode_file_text(zeros_as_line_ends(std::move(bytes)))));
     }
   }
@@ -260,6 +293,22 @@ SettingsStore::SettingsStore(std::filesystem::path file) : impl_(std::make_uniqu
 SettingsStore::~SettingsStore() = default;
 
 const std::filesystem::path& SettingsStore::path() const { return impl_->file; }
+
+const SettingsLoadOutcome& SettingsStore::load_outcome() const { return impl_->outcome; }
+
+std::string SettingsLoadOutcome::text(const std::filesystem::path& file) const {
+  switch (status) {
+    case SettingsLoadStatus::Loaded:
+    case SettingsLoadStatus::Absent:
+      return {};
+    case SettingsLoadStatus::TooLarge:
+      return "The settings file " + file.string() + " is larger than 16 MB (" + detail +
+             "); it was not read and is left as it is.";
+    case SettingsLoadStatus::Unusable:
+      return "The settings file " + file.string() + " cannot be used: " + detail + ".";
+  }
+  return {};
+}
 
 std::string SettingsStore::read(std::string_view section, std::string_view key, std::string_view fallback) const {
   std::lock_guard lock(impl_->mutex);

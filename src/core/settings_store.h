@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,6 +33,26 @@ struct SaveFailure {
   bool operator==(const SaveFailure&) const = default;
 };
 
+inline constexpr std::uintmax_t kMaxSettingsFileBytes = 16 * 1024 * 1024;
+
+// How the settings file was found when the store opened it.
+enum class SettingsLoadStatus {
+  Loaded,    // read (it may be empty)
+  Absent,    // no file yet: defaults; the first write creates it
+  TooLarge,  // above kMaxSettingsFileBytes: not read; defaults in memory; never replaced
+  Unusable,  // a directory, unreadable, not a regular file, a dangling link or a loop of links:
+             // defaults in memory. An existing file is never replaced; a dangling link is
+             // written through like a live one.
+};
+
+struct SettingsLoadOutcome {
+  SettingsLoadStatus status = SettingsLoadStatus::Absent;
+  std::string detail;  // for TooLarge and Unusable: what was found
+
+  // One sentence for a person; empty for Loaded and Absent.
+  std::string text(const std::filesystem::path& file) const;
+};
+
 // The settings file: INI sections and keys, names matched without regard to ASCII case.
 // Values are UTF-8 in memory; the file is GBK on disk (GB18030 and UTF-8 are accepted on
 // reading). Every write is persisted at once with an atomic replace and owner-only access.
@@ -43,6 +64,7 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   const std::filesystem::path& path() const;
+  const SettingsLoadOutcome& load_outcome() const;
 
   // The stored value, or `fallback` when the section or key is missing.
   std::string read(std::string_view section, std::string_view key, std::string_view fallback = {}) const;

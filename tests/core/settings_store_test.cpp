@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -410,6 +412,90 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct LoadCase {
+  const char* name;
+  std::function<void(const fs::path& file)> make;
+  SettingsLoadStatus status;
+  const char* detail_part;  // found in the outcome's detail
+  bool needs_permissions;   // root reads through any permission
+  bool write_lands;         // an existing file that was not read is never replaced; a loop never written
+};
+
+void PrintTo(const LoadCase& param, std::ostream* out) { *out << param.name; }
+
+class LoadOutcomeTest : public SettingsStoreTest, public ::testing::WithParamInterface<LoadCase> {};
+
+// A path that cannot serve as the settings file is told apart from a missing file, and what
+// is there is never replaced by the defaults.
+TEST_P(LoadOutcomeTest, SaysHowTheFileWasFound) {
+  const LoadCase& c = GetParam();
+  if (c.needs_permissions && ::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  c.make(file());
+  std::error_code error;
+  const auto size_before = fs::is_regular_file(file(), error) ? fs::file_size(file()) : 0;
+
+  SettingsStore store(file());
+  EXPECT_EQ(store.load_outcome().status, c.status);
+  EXPECT_NE(store.load_outcome().detail.find(c.detail_part), std::string::npos) << store.load_outcome().detail;
+  const std::string text = store.load_outcome().text(file());
+  const bool loaded_or_absent = c.status == SettingsLoadStatus::Loaded || c.status == SettingsLoadStatus::Absent;
+  EXPECT_EQ(text.empty(), loaded_or_absent) << text;
+  if (!loaded_or_absent) {
+    EXPECT_NE(text.find(file().string()), std::string::npos) << text;
+  }
+  EXPECT_EQ(store.write("10001", "Time", "3"), c.write_lands);
+  if (!c.write_lands && size_before) {
+    EXPECT_EQ(fs::file_size(file()), size_before);
+  }
+}
+
+void sparse_file(const fs::path& file, uintmax_t size) {
+  put_file(file, "[10001]\nTime=7\n");
+  fs::resize_file(file, size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, LoadOutcomeTest,
+    ::testing::Values(
+        LoadCase{"Regular", [](const fs::path& f) { put_file(f, "[10001]\nTime=7\n"); }, SettingsLoadStatus::Loaded,
+                 "", false, true},
+        LoadCase{"AtTheLimit", [](const fs::path& f) { sparse_file(f, kMaxSettingsFileBytes); },
+                 SettingsLoadStatus::Loaded, "", false, true},
+        LoadCase{"Missing", [](const fs::path&) {}, SettingsLoadStatus::Absent, "", false, true},
+        LoadCase{"OneByteTooLarge", [](const fs::path& f) { sparse_file(f, kMaxSettingsFileBytes + 1); },
+                 SettingsLoadStatus::TooLarge, "16777217 bytes", false, false},
+        LoadCase{"Directory", [](const fs::path& f) { fs::create_directory(f); }, SettingsLoadStatus::Unusable,
+                 "directory", false, false},
+        LoadCase{"Unreadable",
+                 [](const fs::path& f) {
+                   put_file(f, "[10001]\nTime=7\n");
+                   fs::permissions(f, fs::perms::none);
+                 },
+                 SettingsLoadStatus::Unusable, "Permission denied", true, false},
+        LoadCase{"NamedPipe", [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); }, SettingsLoadStatus::Unusable,
+                 "not a regular file", false, false},
+        LoadCase{"DanglingLink", [](const fs::path& f) { fs::create_symlink("nowhere.ini", f); },
+                 SettingsLoadStatus::Unusable, "link to nothing (nowhere.ini)", false, true},
+        LoadCase{"LinkLoop",
+                 [](const fs::path& f) {
+                   fs::create_symlink(f.parent_path() / "other", f);
+                   fs::create_symlink(f, f.parent_path() / "other");
+                 },
+                 SettingsLoadStatus::Unusable, "loop", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, HugeFileIsRefusedWithoutBeingRead) {
+  sparse_file(file(), uintmax_t{1} << 32);  // 4 GiB of holes: reading it would take long and all memory
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
+  SettingsStore store(file());
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  EXPECT_EQ(store.load_outcome().status, SettingsLoadStatus::TooLarge);
+  EXPECT_EQ(store.read("10001", "Time", "2"), "2");
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "kilobytes";
+}
 
 TEST_F(SettingsStoreTest, WritesFromSeveralThreadsAllLand) {
   SettingsStore store(file());
