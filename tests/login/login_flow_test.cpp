@@ -80,6 +80,58 @@ TEST_F(SavedPasswordsFixture, KeyringTakesThePasswordAndBlanksAnOldPass) {
   EXPECT_EQ(passwords.load("10001"), "railmate");
 }
 
+struct StorageCase {
+  const char* name;
+  bool keyring_answers;
+  PasswordSaving saving;
+  PasswordKept kept;
+  bool pass_written;
+  int told_obfuscated;  // after two saves
+};
+
+void PrintTo(const StorageCase& c, std::ostream* out) { *out << c.name; }
+
+class PasswordStorage : public SavedPasswordsFixture, public ::testing::WithParamInterface<StorageCase> {};
+
+// Where the password goes, and that the person hears once when it is only scrambled.
+TEST_P(PasswordStorage, SaysWhereThePasswordIsKept) {
+  const StorageCase& c = GetParam();
+  MemoryKeyring keyring(c.keyring_answers);
+  SavedPasswords passwords(settings, keyring, key, c.saving);
+  std::vector<QString> told;
+  QObject::connect(&passwords, &SavedPasswords::kept_obfuscated, [&](const QString& file) { told.push_back(file); });
+
+  EXPECT_EQ(passwords.save("10001", "railmate"), c.kept);
+  EXPECT_EQ(passwords.save("10002", "railmate"), c.kept);
+  EXPECT_EQ(store.contains("10001", "Pass"), c.pass_written);
+  EXPECT_EQ(told.size(), static_cast<size_t>(c.told_obfuscated));
+  if (!told.empty()) {
+    EXPECT_EQ(told.front().toStdString(), store.path().string());
+  }
+  EXPECT_EQ(passwords.load("10001"), c.saving == PasswordSaving::Never ? "" : "railmate");
+  if (c.saving == PasswordSaving::Never) {
+    EXPECT_EQ(keyring.calls, 0) << "the keyring is not asked";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PasswordStorage,
+    ::testing::Values(StorageCase{"Keyring", true, PasswordSaving::Keep, PasswordKept::InKeyring, false, 0},
+                      StorageCase{"NoKeyring", false, PasswordSaving::Keep, PasswordKept::ObfuscatedInFile, true, 1},
+                      StorageCase{"NeverWithKeyring", true, PasswordSaving::Never, PasswordKept::NotKept, false, 0},
+                      StorageCase{"NeverWithoutKeyring", false, PasswordSaving::Never, PasswordKept::NotKept, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SavedPasswordsFixture, NeverSavingLeavesAnOldPassAlone) {
+  settings.set_scrambled_password("10001", scramble_text("old", key, true));
+  MemoryKeyring keyring(true);
+  SavedPasswords passwords(settings, keyring, key, PasswordSaving::Never);
+  EXPECT_EQ(passwords.load("10001"), "");
+  passwords.save("10001", "new");
+  EXPECT_EQ(unscramble_text(store.read("10001", "Pass"), key, true), "old");
+  EXPECT_EQ(keyring.calls, 0);
+}
+
 // Restores one environment variable when it goes out of scope.
 class EnvironmentOverride {
  public:
