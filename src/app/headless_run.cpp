@@ -109,7 +109,7 @@ int run_headless(const HeadlessOptions& options, const HeadlessEnvironment& envi
     if (notice.update_available) err << notice.notice << std::endl;
   });
 
-  SystemKeyring keyring;
+  SystemKeyring keyring(clock);
   SavedPasswords passwords(settings, keyring, config.pass_key);
   LoginFlow flow(LoginServices{QqLoginContext{http, config, front_end}, settings, passwords});
   flow.account = options.qq;

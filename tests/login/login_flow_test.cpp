@@ -10,6 +10,7 @@
 #include "http_server.h"
 #include "qq/qq_site.h"
 
+#include "core/clock.h"
 #include "core/settings_facade.h"
 #include "core/settings_store.h"
 #include "net/http_client.h"
@@ -18,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -148,12 +152,32 @@ class EnvironmentOverride {
   std::optional<std::string> saved_;
 };
 
-TEST(SystemKeyring, WithoutSessionBusHoldsAndTakesNothing) {
+// Whether this process has loaded QtKeychain (CTest runs every test in a process of its own).
+bool keyring_library_loaded() { return ::dlopen("libqt6keychain.so.1", RTLD_LAZY | RTLD_NOLOAD) != nullptr; }
+
+TEST(SystemKeyring, WithoutSessionBusHoldsAndTakesNothingAndLoadsNoKeyringLibrary) {
   EnvironmentOverride bus("DBUS_SESSION_BUS_ADDRESS");
   EnvironmentOverride runtime("XDG_RUNTIME_DIR");
-  SystemKeyring keyring;
+  ManualClock clock;
+  SystemKeyring keyring(clock);
+  EXPECT_FALSE(keyring_library_loaded()) << "loaded at start";
   EXPECT_FALSE(keyring.write("10001", "railmate"));
   EXPECT_EQ(keyring.read("10001"), std::nullopt);
+  EXPECT_FALSE(keyring_library_loaded());
+}
+
+// A bus that never answers costs the clock's time limit, not real time.
+TEST(SystemKeyring, LoadsTheLibraryWhenABusMayAnswerAndGivesUpOnTheClock) {
+  EnvironmentOverride bus("DBUS_SESSION_BUS_ADDRESS");
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/railmate-test-bus", 1);
+  ManualClock clock;
+  SystemKeyring keyring(clock);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(keyring.read("10001"), std::nullopt);
+  EXPECT_FALSE(keyring.write("10001", "railmate"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+  EXPECT_TRUE(keyring_library_loaded());
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 TEST_F(SavedPasswordsFixture, NothingSavedLoadsEmpty) {
