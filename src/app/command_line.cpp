@@ -53,6 +53,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       result.options.route_management = false;
       continue;
     }
+    if (argument == "--no-save-password") {
+      result.options.save_password = false;
+      continue;
+    }
     if (argument == "--demo") {
       result.options.demo = true;
       continue;
@@ -110,6 +114,7 @@ Options:
   --site SITE          game site: qzone (default), alumni, or both (starts on qzone and
                        remembers to alternate between the two)
   --no-routes          no route management during this login (faster start)
+  --no-save-password   keep no password: neither look up a saved one nor save this one
   --duration SECONDS   how long the run may last: when the time has passed it ends at once,
                        wherever it is (the run also ends once the player data is loaded)
   --demo               try railmate without risking an account: starts the bundled game-server
@@ -122,7 +127,10 @@ Options:
 Password: taken from the environment variable RAILMATE_PASSWORD; else the password saved at
 the account's last login (system keyring, or the settings file); else asked on the terminal
 without echo. With none of these railmate says so on stderr and exits with 2. After a
-successful login the password is saved for the next run.
+successful login the password is kept for the next run (unless --no-save-password): in the
+desktop's keyring (Secret Service) when one answers; otherwise in the settings file, readable
+only by you, merely scrambled (anyone who can read the file can recover it); railmate says so on
+stderr when it does that.
 
 Picture code: when the login server asks for one, the picture is written to a file whose path
 is printed on stderr and the code is read from the terminal; without a terminal railmate

@@ -38,8 +38,20 @@ void ActivityLog::take_pending() {
       lines_.push_back(line);
     }
     endInsertRows();
+    drop_oldest_beyond_cap();
     emit line_logged(line);
   }
+}
+
+void ActivityLog::drop_oldest_beyond_cap() {
+  const int count = rowCount();
+  if (count <= kKeptLines) return;
+  beginRemoveRows(QModelIndex(), kKeptLines, count - 1);  // the oldest lines are the last rows
+  {
+    std::lock_guard lock(mutex_);
+    lines_.erase(lines_.begin(), lines_.begin() + (count - kKeptLines));
+  }
+  endRemoveRows();
 }
 
 std::vector<std::string> ActivityLog::lines() const {

@@ -47,9 +47,11 @@ std::string without_trailing_slash(std::string url) {
   return url;
 }
 
+}  // namespace
+
 // The scrambler writes every byte value with two characters of this alphabet: fewer than 46
-// distinct printable characters cannot hold them, and saved passwords could never be read back.
-bool usable_pass_key(const std::string& key) {
+// distinct characters cannot hold them, and saved passwords could never be read back.
+bool usable_pass_key(std::string_view key) {
   std::bitset<128> seen;
   for (const char c : key) {
     const auto code = static_cast<unsigned char>(c);
@@ -58,8 +60,6 @@ bool usable_pass_key(const std::string& key) {
   }
   return key.size() >= kMinimumPassKeyLength;
 }
-
-}  // namespace
 
 AppConfig AppConfig::defaults() {
   AppConfig config;

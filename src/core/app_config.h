@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace railmate {
 
@@ -38,5 +39,11 @@ struct AppConfig {
 };
 
 inline constexpr const char* kAppConfigSection = "railmate";
+
+// Whether `key` may serve as the scrambler's alphabet for saved passwords: at least 46 distinct
+// printable ASCII characters, no white space. Fewer cannot write every byte value; a space would
+// be trimmed off the ends of a stored Pass; the configuration has always fallen back to the
+// default for anything else, so saved passwords were scrambled with keys of this kind only.
+bool usable_pass_key(std::string_view key);
 
 }  // namespace railmate

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,13 +15,16 @@
 namespace railmate {
 namespace {
 
-thread_local bool fail_before_rename = false;
+// mkstemp's pattern: the six X become letters and digits.
+constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+
+thread_local int fail_before_rename = 0;  // the errno to fail with; 0: no failure
 
 // Closes the descriptor and removes the temporary file unless the rename took it over.
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::filesystem::path& beside) {
-    std::string pattern = beside.string() + ".XXXXXX";
+    std::string pattern = beside.string() + std::string(kTemporarySuffix);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     fd_ = ::mkstemp(name.data());
@@ -70,38 +76,82 @@ void sync_directory(const std::filesystem::path& directory) {
   ::close(fd);
 }
 
-std::filesystem::path replacement_target(const std::filesystem::path& file) {
-  std::error_code error;
-  if (std::filesystem::is_symlink(file, error)) {
-    auto resolved = std::filesystem::canonical(file, error);
-    if (!error) return resolved;
+// The file a write replaces: `file`, or where its chain of links ends, whether that exists yet
+// or not (a dangling link is written through like a live one, never replaced by a file).
+// nullopt with `error` set for a loop or a link that cannot be read.
+std::optional<std::filesystem::path> replacement_target(const std::filesystem::path& file, int& error) {
+  constexpr int kMaxLinks = 40;  // the kernel's own limit
+  std::filesystem::path current = file;
+  for (int hop = 0; hop <= kMaxLinks; ++hop) {
+    std::error_code status_error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, status_error))) return current;
+    std::error_code link_error;
+    const std::filesystem::path next = std::filesystem::read_symlink(current, link_error);
+    if (link_error) {
+      error = link_error.value();
+      return std::nullopt;
+    }
+    current = next.is_absolute() ? next : current.parent_path() / next;
   }
-  return file;
+  error = ELOOP;
+  return std::nullopt;
+}
+
+bool is_temporary_name(const std::string& name, const std::string& file_name) {
+  const size_t stem = file_name.size() + 1;
+  if (name.size() != file_name.size() + kTemporarySuffix.size() || name.compare(0, file_name.size(), file_name) != 0 ||
+      name[file_name.size()] != '.') {
+    return false;
+  }
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+int last_error() { return errno != 0 ? errno : EIO; }
+
+// 0, or the errno of the step that failed (taken before the temporary file is cleaned up).
+int replace_file(const std::filesystem::path& target, std::string_view bytes) {
+  const std::filesystem::path directory = target.parent_path();
+  std::error_code error;
+  if (!directory.empty()) std::filesystem::create_directories(directory, error);
+  if (error) return error.value();
+  TemporaryFile temporary(target);
+  if (!temporary.opened()) return last_error();
+  if (::fchmod(temporary.fd(), S_IRUSR | S_IWUSR) != 0) return last_error();
+  if (!write_all(temporary.fd(), bytes)) return last_error();
+  if (::fsync(temporary.fd()) != 0) return last_error();
+  if (!temporary.close()) return last_error();
+  if (fail_before_rename != 0) return fail_before_rename;
+  if (!temporary.rename_to(target)) return last_error();
+  sync_directory(directory);
+  return 0;
 }
 
 }  // namespace
 
-bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes) {
-  const std::filesystem::path target = replacement_target(file);
-  const std::filesystem::path directory = target.parent_path();
-  std::error_code error;
-  if (!directory.empty()) std::filesystem::create_directories(directory, error);
-  if (error) return false;
-
-  TemporaryFile temporary(target);
-  if (!temporary.opened()) return false;
-  if (::fchmod(temporary.fd(), S_IRUSR | S_IWUSR) != 0) return false;
-  if (!write_all(temporary.fd(), bytes)) return false;
-  if (::fsync(temporary.fd()) != 0) return false;
-  if (!temporary.close()) return false;
-  if (fail_before_rename) return false;
-  if (!temporary.rename_to(target)) return false;
-  sync_directory(directory);
-  return true;
+bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes, std::error_code* error) {
+  int failure = 0;
+  if (const auto target = replacement_target(file, failure)) failure = replace_file(*target, bytes);
+  if (error) *error = std::error_code(failure, std::generic_category());
+  return failure == 0;
 }
 
-FailAtomicWritesBeforeRename::FailAtomicWritesBeforeRename() : previous_(fail_before_rename) {
-  fail_before_rename = true;
+void remove_stale_temporaries(const std::filesystem::path& file) {
+  int error = 0;
+  const auto target = replacement_target(file, error);
+  if (!target) return;
+  const std::filesystem::path directory = target->parent_path().empty() ? "." : target->parent_path();
+  const std::string file_name = target->filename().string();
+  std::error_code listing_error;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, listing_error)) {
+    std::error_code entry_error;
+    if (entry.is_symlink(entry_error) || !entry.is_regular_file(entry_error)) continue;
+    if (is_temporary_name(entry.path().filename().string(), file_name)) std::filesystem::remove(entry.path(), entry_error);
+  }
+}
+
+FailAtomicWritesBeforeRename::FailAtomicWritesBeforeRename(int error_number) : previous_(fail_before_rename) {
+  fail_before_rename = error_number;
 }
 
 FailAtomicWritesBeforeRename::~FailAtomicWritesBeforeRename() { fail_before_rename = previous_; }

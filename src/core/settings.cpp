@@ -23,6 +23,13 @@ struct Overloaded : Ts... {
   using Ts::operator()...;
 };
 
+// Every key of an account's section is named here and nowhere else.
+constexpr const char* kAlternateSites = "空间校友";
+constexpr const char* kSafeMode = "安全模式";
+constexpr const char* kFirstLogin = "首次";
+constexpr const char* kRouteManagement = "进行线路";
+constexpr const char* kScrambledPassword = "Pass";
+
 // What the settings page edits, in the order a save writes it.
 const Entry kPageEntries[] = {
     {"Time", &Settings::send_interval_text},
@@ -32,7 +39,7 @@ const Entry kPageEntries[] = {
     {"自动发送_Time", &Settings::dispatch_limit_text},
     {"自动接受", &Settings::auto_accept_routes},
     {"自动发送", &Settings::auto_dispatch},
-    {"空间校友", &Settings::alternate_sites},
+    {kAlternateSites, &Settings::alternate_sites},
     {"自动创建", &Settings::auto_create_routes},
     {"自动好友", &Settings::auto_take_friends_passengers},
     {"自动升级", &Settings::auto_upgrade_trains},
@@ -49,16 +56,12 @@ const Entry kPageEntries[] = {
     {"升级新", &Settings::skip_upgrade_of_new_trains},
 };
 
-constexpr const char* kSafeMode = "安全模式";
-constexpr const char* kFirstLogin = "首次";
-constexpr const char* kRouteManagement = "进行线路";
-
 // Loaded with the rest, but written by their owners only.
 const Entry kOwnedElsewhere[] = {
     {kSafeMode, &Settings::safe_mode},
     {kFirstLogin, &Settings::first_login_pending},
     {kRouteManagement, &Settings::route_management},
-    {"Pass", &Settings::scrambled_password},
+    {kScrambledPassword, &Settings::scrambled_password},
 };
 
 constexpr std::string_view kStar = "☆";
@@ -127,6 +130,18 @@ bool write_first_login_pending(SettingsStore& store, const std::string& qq, bool
 
 bool write_route_management(SettingsStore& store, const std::string& qq, bool on) {
   return store.write(qq, kRouteManagement, switch_text(on));
+}
+
+bool write_alternate_sites(SettingsStore& store, const std::string& qq, bool on) {
+  return store.write(qq, kAlternateSites, switch_text(on));
+}
+
+bool write_scrambled_password(SettingsStore& store, const std::string& qq, const std::string& scrambled) {
+  return store.write(qq, kScrambledPassword, scrambled);
+}
+
+std::string read_scrambled_password(const SettingsStore& store, const std::string& qq) {
+  return store.read(qq, kScrambledPassword);
 }
 
 int32_t send_interval_us(const Settings& settings) {

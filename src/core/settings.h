@@ -53,6 +53,11 @@ bool save_settings(SettingsStore& store, const std::string& qq, const Settings& 
 bool write_safe_mode(SettingsStore& store, const std::string& qq, bool on);
 bool write_first_login_pending(SettingsStore& store, const std::string& qq, bool pending);
 bool write_route_management(SettingsStore& store, const std::string& qq, bool on);
+// 空间校友 alone: the login sets it when both site boxes are ticked.
+bool write_alternate_sites(SettingsStore& store, const std::string& qq, bool on);
+// Pass: the saved password as the login scrambled it ("" blanks it).
+bool write_scrambled_password(SettingsStore& store, const std::string& qq, const std::string& scrambled);
+std::string read_scrambled_password(const SettingsStore& store, const std::string& qq);
 
 // What the hang-up loop uses in place of the texts. Products beyond 32 bits are clamped to the
 // int32 range instead of wrapping.

@@ -1,6 +1,7 @@
 #include "core/settings_store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -17,25 +18,53 @@
 namespace railmate {
 namespace {
 
-enum class FileState { read, missing, unreadable };
+std::string error_text(int error_number) { return std::error_code(error_number, std::generic_category()).message(); }
 
-FileState read_whole_file(const std::filesystem::path& file, std::string& bytes) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileState::missing : FileState::unreadable;
+// What opening the path for reading tells about it, when it cannot be read.
+SettingsLoadOutcome unopenable(const std::filesystem::path& file, int error_number) {
+  std::error_code error;
+  if (error_number == ENOENT && std::filesystem::is_symlink(std::filesystem::symlink_status(file, error))) {
+    return {SettingsLoadStatus::Unusable, "it is a link to nothing (" +
+                                              std::filesystem::read_symlink(file, error).string() + ")"};
+  }
+  if (error_number == ENOENT) return {SettingsLoadStatus::Absent, ""};
+  if (error_number == ELOOP) return {SettingsLoadStatus::Unusable, "its links form a loop"};
+  return {SettingsLoadStatus::Unusable, "it cannot be opened (" + error_text(error_number) + ")"};
+}
+
+// The whole file, unless it is no regular file or larger than kMaxSettingsFileBytes: then
+// nothing is read (not even to find out how large a growing file has become).
+SettingsLoadOutcome read_whole_file(const std::filesystem::path& file, std::string& bytes) {
+  // Not blocking: a named pipe in place of the file must not hang the start.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return unopenable(file, errno);
+  struct stat info {};
+  SettingsLoadOutcome outcome{SettingsLoadStatus::Loaded, ""};
+  if (::fstat(fd, &info) != 0) {
+    outcome = {SettingsLoadStatus::Unusable, "it cannot be examined (" + error_text(errno) + ")"};
+  } else if (S_ISDIR(info.st_mode)) {
+    outcome = {SettingsLoadStatus::Unusable, "it is a directory"};
+  } else if (!S_ISREG(info.st_mode)) {
+    outcome = {SettingsLoadStatus::Unusable, "it is not a regular file"};
+  } else if (static_cast<uintmax_t>(info.st_size) > kMaxSettingsFileBytes) {
+    outcome = {SettingsLoadStatus::TooLarge, std::to_string(info.st_size) + " bytes"};
+  }
   char buffer[65536];
-  FileState state = FileState::read;
-  for (;;) {
+  while (outcome.status == SettingsLoadStatus::Loaded) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      state = FileState::unreadable;
-      break;
+      outcome = {SettingsLoadStatus::Unusable, "it cannot be read (" + error_text(errno) + ")"};
+    } else if (bytes.size() + static_cast<size_t>(got) > kMaxSettingsFileBytes) {
+      outcome = {SettingsLoadStatus::TooLarge, "it grew while being read"};
+    } else {
+      bytes.append(buffer, static_cast<size_t>(got));
     }
-    bytes.append(buffer, static_cast<size_t>(got));
   }
   ::close(fd);
-  return state;
+  if (outcome.status != SettingsLoadStatus::Loaded) bytes.clear();
+  return outcome;
 }
 
 // Zero bytes (a crash of an older, non-atomic writer leaves runs of them) would end the parse
@@ -55,6 +84,8 @@ std::string salvage_line(std::string_view line) {
 
 // Files of existing users are GBK; files edited by hand are often UTF-8.
 std::string decode_file_text(std::string_view bytes) {
+  constexpr std::string_view kUtf8Signature = "\xEF\xBB\xBF";  // never written back
+  if (bytes.substr(0, kUtf8Signature.size()) == kUtf8Signature) bytes.remove_prefix(kUtf8Signature.size());
   if (is_valid_utf8(bytes)) return std::string(bytes);
   if (auto text = gb18030_to_utf8(bytes)) return *text;
   std::string text;
@@ -69,25 +100,60 @@ std::string decode_file_text(std::string_view bytes) {
   return text;
 }
 
-// The parser takes a "[" line without "]" for a section name that runs on into the lines below,
-// which a later write would turn into broken lines. Such a line becomes a comment instead.
-std::string comment_out_unclosed_sections(std::string_view text) {
+// Lines the parser would drop (no section, key, comment or blank line: "this is not ini",
+// "=novalue", "]]]", an unclosed "[10001") pass through it as comments carrying this mark and
+// are written back as they were. An unclosed "[" would otherwise also swallow the lines below.
+constexpr std::string_view kKeptLineMark = ";\x01";
+// Comments and kept lines after the last key belong to no entry and the parser would drop them;
+// this key, added at the end on loading and left out on saving, holds them.
+constexpr std::string_view kTailAnchor = "\x01=";
+
+bool parser_drops(std::string_view line) {
+  const size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  if (line[first] == ';' || line[first] == '#') return false;
+  if (line[first] == '[') return line.find(']', first) == std::string_view::npos;
+  const size_t equals = line.find('=', first);
+  return equals == std::string_view::npos || equals == first;
+}
+
+// Calls `each` with every line of `text`, without its line end.
+template <class Each>
+void for_each_line(std::string_view text, Each each) {
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    each(line);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+}
+
+std::string mark_dropped_lines(std::string_view text) {
   std::string result;
   result.reserve(text.size());
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
-    const size_t first = line.find_first_not_of(" \t");
-    if (first != std::string_view::npos && line[first] == '[' && line.find(']') == std::string_view::npos) {
-      result += ';';
-    }
+  bool tail_needs_anchor = false;
+  for_each_line(text, [&](std::string_view line) {
+    const bool dropped = parser_drops(line);
+    if (dropped) result += kKeptLineMark;
     result += line;
-    const size_t next = text.find_first_not_of("\r\n", end);
-    result += text.substr(end, (next == std::string_view::npos ? text.size() : next) - end);
-    start = next == std::string_view::npos ? text.size() : next;
-  }
+    result += '\n';
+    const size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos) tail_needs_anchor = dropped || line[first] == ';' || line[first] == '#';
+  });
+  if (tail_needs_anchor) (result += kTailAnchor) += '\n';
+  return result;
+}
+
+std::string unmark_dropped_lines(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for_each_line(text, [&](std::string_view line) {
+    if (line == kTailAnchor) return;
+    if (line.substr(0, kKeptLineMark.size()) == kKeptLineMark) line.remove_prefix(kKeptLineMark.size());
+    result += line;
+    result += '\n';
+  });
   return result;
 }
 
@@ -108,25 +174,75 @@ bool storable_section(std::string_view section) {
 
 bool storable_key(std::string_view key) {
   return fits_one_line(key) && !key.empty() && key.find('=') == std::string_view::npos &&
-         key.front() != ';' && key.front() != '#' && key.front() != '[';
+         key.front() != ';' && key.front() != '#' && key.front() != '[' && key.front() != kTailAnchor.front();
+}
+
+SaveProblem problem_of(int error_number) {
+  switch (error_number) {
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return SaveProblem::ReadOnly;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return SaveProblem::DiskFull;
+    case EISDIR:
+    case ENOTDIR:
+    case EEXIST:  // a file where the folder should be
+    case ELOOP:
+      return SaveProblem::NotAFile;
+    default:
+      return SaveProblem::Other;
+  }
 }
 
 }  // namespace
 
+std::string SaveFailure::text() const {
+  std::string reason;
+  switch (problem) {
+    case SaveProblem::ReadOnly:
+      reason = "the folder or the file is read-only";
+      break;
+    case SaveProblem::DiskFull:
+      reason = "the disk is full";
+      break;
+    case SaveProblem::NotAFile:
+      reason = "something that is not a file is in its place or in its folder's";
+      break;
+    case SaveProblem::NotRead:
+      reason = "the existing file could not be read, so it is left as it is";
+      break;
+    case SaveProblem::Other:
+      reason = "the file could not be written";
+      break;
+  }
+  return "Settings could not be saved to " + file + ": " + reason + (detail.empty() ? "" : " (" + detail + ")") + ".";
+}
+
 struct SettingsStore::Impl {
   std::filesystem::path file;
   mutable std::mutex mutex;
+  std::function<void(const SaveFailure&)> on_failure;
+  std::optional<SaveFailure> last_failure;  // reported and not yet followed by a success
   CSimpleIniA ini{true};
   // The file exists but could not be read: writing would replace it with next to nothing.
   bool unreadable = false;
+  SaveProblem unreadable_problem = SaveProblem::NotRead;
+  SettingsLoadOutcome outcome;
 
   void load() {
     ini.SetSpaces(false);
     std::string bytes;
-    const FileState state = read_whole_file(file, bytes);
-    unreadable = state == FileState::unreadable;
-    if (state == FileState::read) {
-      ini.LoadData(comment_out_unclosed_sections(decode_file_text(zeros_as_line_ends(std::move(bytes)))));
+    outcome = read_whole_file(file, bytes);
+    // A file that is there but was not read must never be replaced by what little is known.
+    std::error_code error;
+    unreadable = outcome.status == SettingsLoadStatus::TooLarge ||
+                 (outcome.status == SettingsLoadStatus::Unusable && std::filesystem::exists(file, error));
+    if (std::filesystem::is_directory(file, error)) unreadable_problem = SaveProblem::NotAFile;
+    if (outcome.status == SettingsLoadStatus::Loaded) {
+      ini.LoadData(mark_dropped_lines(decode_file_text(zeros_as_line_ends(std::move(bytes)))));
     }
   }
 
@@ -142,22 +258,57 @@ struct SettingsStore::Impl {
     return ini.SetValue(std::string(section).c_str(), std::string(key).c_str(), std::string(value).c_str()) >= 0;
   }
 
-  bool persist() const {
+  // nullopt when the file now holds what is in memory.
+  std::optional<SaveFailure> persist() const {
     std::string text;
-    if (ini.Save(text, false) < 0) return false;
-    const auto bytes = encode_file_text(text);
-    return bytes && write_file_atomically(file, *bytes);
+    if (ini.Save(text, false) < 0) return failure(SaveProblem::Other, "");
+    const auto bytes = encode_file_text(unmark_dropped_lines(text));
+    if (!bytes) return failure(SaveProblem::Other, "");
+    std::error_code error;
+    if (write_file_atomically(file, *bytes, &error)) return std::nullopt;
+    return failure(problem_of(error.value()), error.message());
+  }
+
+  SaveFailure failure(SaveProblem problem, std::string detail) const {
+    return SaveFailure{problem, file.string(), std::move(detail)};
+  }
+
+  // The failure to report now, if any: each cause once until a write succeeds.
+  std::optional<SaveFailure> note_outcome(std::optional<SaveFailure> outcome) {
+    if (!outcome || outcome == last_failure) {
+      last_failure = std::move(outcome);
+      return std::nullopt;
+    }
+    last_failure = outcome;
+    return outcome;
   }
 };
 
 SettingsStore::SettingsStore(std::filesystem::path file) : impl_(std::make_unique<Impl>()) {
   impl_->file = std::move(file);
+  remove_stale_temporaries(impl_->file);
   impl_->load();
 }
 
 SettingsStore::~SettingsStore() = default;
 
 const std::filesystem::path& SettingsStore::path() const { return impl_->file; }
+
+const SettingsLoadOutcome& SettingsStore::load_outcome() const { return impl_->outcome; }
+
+std::string SettingsLoadOutcome::text(const std::filesystem::path& file) const {
+  switch (status) {
+    case SettingsLoadStatus::Loaded:
+    case SettingsLoadStatus::Absent:
+      return {};
+    case SettingsLoadStatus::TooLarge:
+      return "The settings file " + file.string() + " is larger than 16 MB (" + detail +
+             "); it was not read and is left as it is.";
+    case SettingsLoadStatus::Unusable:
+      return "The settings file " + file.string() + " cannot be used: " + detail + ".";
+  }
+  return {};
+}
 
 std::string SettingsStore::read(std::string_view section, std::string_view key, std::string_view fallback) const {
   std::lock_guard lock(impl_->mutex);
@@ -180,12 +331,30 @@ bool SettingsStore::write_all(std::string_view section,
   for (const auto& [key, value] : values) {
     if (!storable_key(key) || !fits_one_line(value)) return false;
   }
-  std::lock_guard lock(impl_->mutex);
-  if (!impl_->may_replace_file()) return false;
-  for (const auto& [key, value] : values) {
-    if (!impl_->set(section, key, value)) return false;
+  std::optional<SaveFailure> to_report;
+  std::function<void(const SaveFailure&)> handler;
+  bool written = false;
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->may_replace_file()) {
+      to_report = impl_->note_outcome(impl_->failure(impl_->unreadable_problem, ""));
+    } else {
+      for (const auto& [key, value] : values) {
+        if (!impl_->set(section, key, value)) return false;
+      }
+      std::optional<SaveFailure> failure = impl_->persist();
+      written = !failure;
+      to_report = impl_->note_outcome(std::move(failure));
+    }
+    handler = impl_->on_failure;
   }
-  return impl_->persist();
+  if (to_report && handler) handler(*to_report);
+  return written;
+}
+
+void SettingsStore::on_save_failure(std::function<void(const SaveFailure&)> handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->on_failure = std::move(handler);
 }
 
 std::vector<std::string> SettingsStore::sections() const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -10,6 +12,46 @@
 #include <vector>
 
 namespace railmate {
+
+// Why a write of the settings file did not reach the disk. The value written is kept in memory.
+enum class SaveProblem {
+  ReadOnly,  // the folder or the file may not be written (permissions, a read-only file system)
+  DiskFull,  // no space or quota left
+  NotAFile,  // a directory (or another non-file) is where the file or its folder should be
+  NotRead,   // the existing file could not be read (or is too large), so it is never replaced
+  Other,     // anything else; `detail` says what
+};
+
+struct SaveFailure {
+  SaveProblem problem = SaveProblem::Other;
+  std::string file;    // the settings file's path
+  std::string detail;  // the system's words for the error
+
+  // One sentence for a person, e.g. "Settings could not be saved to /x/train_config.ini: the
+  // folder or the file is read-only (Read-only file system)."
+  std::string text() const;
+  bool operator==(const SaveFailure&) const = default;
+};
+
+inline constexpr std::uintmax_t kMaxSettingsFileBytes = 16 * 1024 * 1024;
+
+// How the settings file was found when the store opened it.
+enum class SettingsLoadStatus {
+  Loaded,    // read (it may be empty)
+  Absent,    // no file yet: defaults; the first write creates it
+  TooLarge,  // above kMaxSettingsFileBytes: not read; defaults in memory; never replaced
+  Unusable,  // a directory, unreadable, not a regular file, a dangling link or a loop of links:
+             // defaults in memory. An existing file is never replaced; a dangling link is
+             // written through like a live one.
+};
+
+struct SettingsLoadOutcome {
+  SettingsLoadStatus status = SettingsLoadStatus::Absent;
+  std::string detail;  // for TooLarge and Unusable: what was found
+
+  // One sentence for a person; empty for Loaded and Absent.
+  std::string text(const std::filesystem::path& file) const;
+};
 
 // The settings file: INI sections and keys, names matched without regard to ASCII case.
 // Values are UTF-8 in memory; the file is GBK on disk (GB18030 and UTF-8 are accepted on
@@ -22,6 +64,7 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   const std::filesystem::path& path() const;
+  const SettingsLoadOutcome& load_outcome() const;
 
   // The stored value, or `fallback` when the section or key is missing.
   std::string read(std::string_view section, std::string_view key, std::string_view fallback = {}) const;
@@ -40,6 +83,11 @@ class SettingsStore {
 
   // Section names in file order (keys above the first section header belong to none).
   std::vector<std::string> sections() const;
+
+  // Called (on the writing thread, outside the store's lock) when a write could not be
+  // persisted, once per cause: again only when the cause differs from the last one reported or
+  // a write has succeeded in between. Refused names and values are no failures of the file.
+  void on_save_failure(std::function<void(const SaveFailure&)> handler);
 
  private:
   struct Impl;

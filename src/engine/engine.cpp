@@ -2,7 +2,6 @@
 
 #include "core/activity_log.h"
 #include "core/clock.h"
-#include "core/settings.h"
 #include "game/definitions_loader.h"
 #include "login/login_flow.h"
 #include "login/saved_passwords.h"
@@ -22,19 +21,20 @@ std::unique_ptr<Clock> make_clock(ClockKind kind, const StopSource& stop) {
 }  // namespace
 
 Engine::Engine(const std::filesystem::path& settings_file, FrontEnd& front_end, ClockKind clock,
-               std::unique_ptr<SecretKeyring> keyring, QObject* parent)
+               std::unique_ptr<SecretKeyring> keyring, PasswordSaving password_saving, QObject* parent)
     : QObject(parent),
       store_(settings_file),
-      config_(AppConfig::load(store_)),
+      settings_(store_),
+      config_(settings_.app_config()),
       clock_(make_clock(clock, stop_)),
       front_end_(front_end, stop_),
       log_(std::make_unique<ActivityLog>(*clock_)),
       http_(std::make_unique<HttpClient>(*clock_)),
       game_(std::make_unique<GameClient>(*clock_, *http_, *log_, config_)),
-      keyring_(keyring ? std::move(keyring) : std::make_unique<SystemKeyring>()),
-      passwords_(std::make_unique<SavedPasswords>(store_, *keyring_, config_.pass_key)),
+      keyring_(keyring ? std::move(keyring) : std::make_unique<SystemKeyring>(*clock_)),
+      passwords_(std::make_unique<SavedPasswords>(settings_, *keyring_, config_.pass_key, password_saving)),
       login_flow_(std::make_unique<LoginFlow>(
-          LoginServices{QqLoginContext{*http_, config_, front_end_}, store_, *passwords_})) {}
+          LoginServices{QqLoginContext{*http_, config_, front_end_}, settings_, *passwords_})) {}
 
 Engine::~Engine() = default;
 
@@ -45,7 +45,7 @@ SessionStart Engine::start_session(const LoggedInAccount& account) {
   session.game_base_url = account.game_base_url;
   if (!game_->open_credentials()) return SessionStart::Stopped;
 
-  const Settings settings = load_settings(store_, account.qq);
+  const Settings settings = settings_.account(account.qq);
   if (load_definitions(*game_, settings.upgrade_train_kind, tables_, train_kinds_) == LoadOutcome::Stopped) {
     return SessionStart::Stopped;
   }

@@ -7,11 +7,13 @@
 
 #include "core/app_config.h"
 #include "core/clock.h"
+#include "core/settings_facade.h"
 #include "core/settings_store.h"
 #include "core/stop.h"
 #include "game/definitions.h"
 #include "game/player_data_loader.h"
 #include "game/player_summary.h"
+#include "login/saved_passwords.h"
 #include "login/secret_keyring.h"
 #include "stopping_front_end.h"
 
@@ -21,7 +23,6 @@ class ActivityLog;
 class GameClient;
 class HttpClient;
 class LoginFlow;
-class SavedPasswords;
 struct LoggedInAccount;
 
 // How start_session ended.
@@ -46,12 +47,14 @@ class Engine : public QObject {
  public:
   // Reads the configuration from `settings_file` (which need not exist yet). Tests run on a
   // manual clock (engine.clock() is then a ManualClock) with a keyring in memory; by default the
-  // keyring is the system's.
+  // keyring is the system's. With PasswordSaving::Never no password is kept or looked up.
   Engine(const std::filesystem::path& settings_file, FrontEnd& front_end, ClockKind clock = ClockKind::System,
-         std::unique_ptr<SecretKeyring> keyring = {}, QObject* parent = nullptr);
+         std::unique_ptr<SecretKeyring> keyring = {}, PasswordSaving password_saving = PasswordSaving::Keep,
+         QObject* parent = nullptr);
   ~Engine() override;
 
   SettingsStore& store() { return store_; }
+  SettingsFacade& settings() { return settings_; }
   const AppConfig& config() const { return config_; }
   Clock& clock() { return *clock_; }
   StopSource& stop() { return stop_; }
@@ -80,6 +83,7 @@ class Engine : public QObject {
 
  private:
   SettingsStore store_;
+  SettingsFacade settings_;
   AppConfig config_;
   StopSource stop_;
   std::unique_ptr<Clock> clock_;

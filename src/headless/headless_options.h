@@ -16,6 +16,7 @@ struct HeadlessOptions {
   bool route_management = true;
   std::optional<int> duration_seconds;  // bounds the automatic play
   bool demo = false;                     // against a simulator of its own, demo account by default
+  bool save_password = true;             // keep the password of a successful login for the next run
 };
 
 }  // namespace railmate

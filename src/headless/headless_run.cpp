@@ -4,7 +4,6 @@
 #include "terminal.h"
 
 #include "log_printer.h"
-#include "settings_file_check.h"
 #include "stop_triggers.h"
 
 #include "core/settings_store.h"
@@ -55,6 +54,21 @@ void tell_login_server_unreachable(const AppConfig& config, std::ostream& err) {
   err << ". No login was tried." << std::endl;
 }
 
+// Failed saves (once per cause) and a password kept only scrambled are said on stderr; the run
+// goes on with the values in memory.
+void tell_storage_problems(Engine& engine, std::ostream& err) {
+  QObject::connect(&engine.settings(), &SettingsFacade::save_failed, &engine.settings(),
+                   [&err](const SaveFailure& failure) { err << "railmate: " << failure.text() << std::endl; },
+                   Qt::DirectConnection);
+  QObject::connect(&engine.passwords(), &SavedPasswords::kept_obfuscated, &engine.passwords(),
+                   [&err](const QString& file) {
+                     err << "railmate: no keyring answered, so the password is kept in " << file.toStdString()
+                         << " (readable only by you), scrambled but not encrypted: anyone who can read that file "
+                            "can recover it. Use --no-save-password to keep no password."
+                         << std::endl;
+                   });
+}
+
 // Presses the login button until the login is decided; picture codes are asked in between.
 // Returns the exit code when the run cannot go on.
 std::optional<int> log_in(Engine& engine, HeadlessFrontEnd& front_end, std::ostream& err) {
@@ -102,16 +116,17 @@ int start_exit_code(SessionStart start, const HeadlessFrontEnd& front_end) {
 
 int run_headless(const HeadlessOptions& options, const HeadlessEnvironment& environment, Terminal& terminal,
                  std::ostream& out, std::ostream& err) {
-  if (options.config_file) {
-    if (const std::optional<std::string> reason = unusable_settings_file(*options.config_file)) {
-      err << "railmate: the settings file " << options.config_file->string() << " cannot be used: " << *reason
-          << std::endl;
-      return kExitUsage;
-    }
-  }
   HeadlessFrontEnd front_end(terminal, err, environment.picture_dir);
-  Engine engine(resolve_settings_path(options.config_file, environment.executable_dir), front_end);
+  Engine engine(resolve_settings_path(options.config_file, environment.executable_dir), front_end,
+                ClockKind::System, {}, options.save_password ? PasswordSaving::Keep : PasswordSaving::Never);
+  // Going on with defaults would lose the user's settings at the first save, or hide them.
+  const SettingsLoadOutcome& settings_file = engine.store().load_outcome();
+  if (!settings_file.text(engine.store().path()).empty()) {
+    err << "railmate: " << settings_file.text(engine.store().path()) << std::endl;
+    return kExitUsage;
+  }
   print_log_lines(engine.log(), out);
+  tell_storage_problems(engine, err);
   const StopTriggers stop_triggers(engine.clock(), engine.stop(), options.duration_seconds);
 
   if (!hosts_check(engine.front_end(), environment.hosts_file)) return front_end.exit_code();

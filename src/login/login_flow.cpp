@@ -4,8 +4,7 @@
 
 #include "core/app_config.h"
 #include "core/front_end.h"
-#include "core/settings.h"
-#include "core/settings_store.h"
+#include "core/settings_facade.h"
 
 namespace railmate {
 
@@ -98,8 +97,8 @@ std::optional<LoginFlow::Outcome> LoginFlow::take_over_fast_login() {
 
 void LoginFlow::finish_login(const std::string& qq, const std::string& g_tk) {
   logged_in_ = LoggedInAccount{qq, g_tk, game_base_url()};
-  write_route_management(services_.store, qq, route_management);
-  if (site_qzone_ && site_alumni_) services_.store.write(qq, "空间校友", "1");
+  services_.settings.set_route_management(qq, route_management);
+  if (site_qzone_ && site_alumni_) services_.settings.set_alternate_sites(qq, true);
 }
 
 std::string LoginFlow::game_base_url() const {

@@ -8,12 +8,12 @@
 namespace railmate {
 
 class SavedPasswords;
-class SettingsStore;
+class SettingsFacade;
 
 // What the login window needs besides the QQ login operations.
 struct LoginServices {
   QqLoginContext qq;
-  SettingsStore& store;
+  SettingsFacade& settings;
   SavedPasswords& passwords;
 };
 

@@ -3,26 +3,35 @@
 #include "scrambler.h"
 #include "secret_keyring.h"
 
-#include "core/settings_store.h"
+#include "core/settings_facade.h"
 
 namespace railmate {
 
-SavedPasswords::SavedPasswords(SettingsStore& store, SecretKeyring& keyring, std::string pass_key)
-    : store_(store), keyring_(keyring), pass_key_(std::move(pass_key)) {}
+SavedPasswords::SavedPasswords(SettingsFacade& settings, SecretKeyring& keyring, std::string pass_key,
+                               PasswordSaving saving, QObject* parent)
+    : QObject(parent), settings_(settings), keyring_(keyring), pass_key_(std::move(pass_key)), saving_(saving) {}
 
 std::string SavedPasswords::load(const std::string& account) const {
+  if (saving_ == PasswordSaving::Never) return {};
   if (std::optional<std::string> kept = keyring_.read(account); kept && !kept->empty()) return *kept;
-  return unscramble_text(store_.read(account, kPassKey), pass_key_, true);
+  return unscramble_text(settings_.scrambled_password(account), pass_key_, true);
 }
 
-void SavedPasswords::save(const std::string& account, const std::string& password) {
+PasswordKept SavedPasswords::save(const std::string& account, const std::string& password) {
+  if (saving_ == PasswordSaving::Never) return PasswordKept::NotKept;
   if (keyring_.write(account, password)) {
-    if (!store_.read(account, kPassKey).empty()) store_.write(account, kPassKey, "");
-    return;
+    if (!settings_.scrambled_password(account).empty()) settings_.set_scrambled_password(account, "");
+    return PasswordKept::InKeyring;
   }
   // A key that cannot write every byte would store a password that never reads back.
   const std::string scrambled = scramble_text(password, pass_key_, true);
-  if (!scrambled.empty()) store_.write(account, kPassKey, scrambled);
+  if (scrambled.empty()) return PasswordKept::NotKept;
+  settings_.set_scrambled_password(account, scrambled);  // a failed write is reported by the facade
+  if (!told_obfuscated_) {
+    told_obfuscated_ = true;
+    emit kept_obfuscated(QString::fromStdString(settings_.store().path().string()));
+  }
+  return PasswordKept::ObfuscatedInFile;
 }
 
 }  // namespace railmate

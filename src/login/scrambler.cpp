@@ -1,9 +1,10 @@
 #include "scrambler.h"
 
+#include "core/app_config.h"
+
 #include <QRandomGenerator>
 #include <QString>
 
-#include <algorithm>
 
 namespace railmate {
 namespace {
@@ -26,7 +27,7 @@ std::u32string alphabet_for(std::string_view key, bool use_key) {
 }  // namespace
 
 std::string scramble_text(std::string_view plain, std::string_view key, bool use_key) {
-  if (use_key && !usable_scramble_key(key)) return {};
+  if (use_key && !usable_pass_key(key)) return {};
   const std::u32string alphabet = alphabet_for(key, use_key);
   const auto length = static_cast<unsigned>(alphabet.size());
   std::u32string out;
@@ -56,13 +57,6 @@ std::string unscramble_text(std::string_view scrambled, std::string_view key, bo
     plain += static_cast<char>(((q * length + static_cast<unsigned>(i1)) % 256) ^ r);
   }
   return plain;
-}
-
-bool usable_scramble_key(std::string_view key) {
-  std::u32string alphabet = to_code_points(key);
-  if (alphabet.size() < 46) return false;
-  std::sort(alphabet.begin(), alphabet.end());
-  return std::adjacent_find(alphabet.begin(), alphabet.end()) == alphabet.end();
 }
 
 }  // namespace railmate

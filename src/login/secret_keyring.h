@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace railmate {
+
+class Clock;
 
 // Passwords kept by the desktop's Secret Service. Each call gives up at once when no session
 // bus is reachable, and within a few seconds when the service does not answer.
@@ -17,11 +20,24 @@ class SecretKeyring {
 };
 
 // The system keyring when this build has keyring support and a session bus exists; otherwise
-// a keyring that holds nothing and stores nothing.
+// a keyring that holds nothing and stores nothing. The keyring library and D-Bus are loaded at
+// the first call that can use them, never at start; waits for an answer go through `clock`.
 class SystemKeyring final : public SecretKeyring {
  public:
+  explicit SystemKeyring(Clock& clock);
+  ~SystemKeyring() override;
+  SystemKeyring(const SystemKeyring&) = delete;
+  SystemKeyring& operator=(const SystemKeyring&) = delete;
+
   std::optional<std::string> read(const std::string& account) override;
   bool write(const std::string& account, const std::string& password) override;
+
+ private:
+  SecretKeyring* service();  // loads the module once; nullptr without one
+
+  Clock& clock_;
+  bool tried_loading_ = false;
+  std::unique_ptr<SecretKeyring> service_;
 };
 
 }  // namespace railmate

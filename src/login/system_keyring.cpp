@@ -1,23 +1,19 @@
 #include "secret_keyring.h"
 
-#ifdef RAILMATE_HAVE_KEYCHAIN
-#include <QEventLoop>
+#include "core/clock.h"
+
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QString>
-#include <QTimer>
-#include <qt6keychain/keychain.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
-#include <functional>
-#endif
 
 namespace railmate {
-
-#ifdef RAILMATE_HAVE_KEYCHAIN
 namespace {
 
-constexpr const char* kService = "railmate";
-constexpr int kAnswerLimitMs = 5000;
+constexpr const char* kModuleFile = "railmate-secret-service.so";
+constexpr const char* kFactory = "railmate_secret_service_keyring";
 
 // Without a session bus the Secret Service cannot exist; asking would only wait or fail slowly.
 bool session_bus_reachable() {
@@ -27,51 +23,33 @@ bool session_bus_reachable() {
   return runtime_dir != nullptr && *runtime_dir != '\0' && QFileInfo::exists(QString::fromUtf8(runtime_dir) + "/bus");
 }
 
-// Runs a job and waits for it a limited time; `on_success` sees the finished job. The job
-// deletes itself when it ends, and the connection dies with the loop, so a job that answers
-// after the limit touches nothing of ours.
-bool run_job(QKeychain::Job* job, const std::function<void(QKeychain::Job&)>& on_success = {}) {
-  job->setAutoDelete(true);
-  job->setInsecureFallback(false);
-  QEventLoop loop;
-  bool succeeded = false;
-  QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* done) {
-    succeeded = done->error() == QKeychain::NoError;
-    if (succeeded && on_success) on_success(*done);
-    loop.quit();
-  });
-  QTimer::singleShot(kAnswerLimitMs, &loop, &QEventLoop::quit);
-  job->start();
-  loop.exec();
-  return succeeded;
-}
-
 }  // namespace
 
+SystemKeyring::SystemKeyring(Clock& clock) : clock_(clock) {}
+
+SystemKeyring::~SystemKeyring() = default;  // the module stays loaded: Qt may still hold its objects
+
+SecretKeyring* SystemKeyring::service() {
+  if (tried_loading_) return service_.get();
+  if (!session_bus_reachable()) return nullptr;
+  tried_loading_ = true;
+  // Beside the program; a build without keyring support has no module and keeps no passwords there.
+  const QString module = QCoreApplication::applicationDirPath() + "/" + kModuleFile;
+  void* handle = ::dlopen(module.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return nullptr;
+  using Factory = SecretKeyring* (*)(Clock*);
+  if (auto factory = reinterpret_cast<Factory>(::dlsym(handle, kFactory))) service_.reset(factory(&clock_));
+  return service_.get();
+}
+
 std::optional<std::string> SystemKeyring::read(const std::string& account) {
-  if (!session_bus_reachable()) return std::nullopt;
-  auto* job = new QKeychain::ReadPasswordJob(kService);
-  job->setKey(QString::fromStdString(account));
-  std::optional<std::string> password;
-  run_job(job, [&password](QKeychain::Job& done) {
-    password = static_cast<QKeychain::ReadPasswordJob&>(done).textData().toStdString();
-  });
-  return password;
+  SecretKeyring* keyring = service();
+  return keyring ? keyring->read(account) : std::nullopt;
 }
 
 bool SystemKeyring::write(const std::string& account, const std::string& password) {
-  if (!session_bus_reachable()) return false;
-  auto* job = new QKeychain::WritePasswordJob(kService);
-  job->setKey(QString::fromStdString(account));
-  job->setTextData(QString::fromStdString(password));
-  return run_job(job);
+  SecretKeyring* keyring = service();
+  return keyring && keyring->write(account, password);
 }
-
-#else
-
-std::optional<std::string> SystemKeyring::read(const std::string&) { return std::nullopt; }
-bool SystemKeyring::write(const std::string&, const std::string&) { return false; }
-
-#endif
 
 }  // namespace railmate

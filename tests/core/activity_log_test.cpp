@@ -104,5 +104,27 @@ TEST_F(ActivityLogTest, LinesFromAnotherThreadWaitForTheLogsThread) {
   EXPECT_EQ(log_.lines(), std::vector<std::string>{"10-03 14:05:09 late"});
 }
 
+TEST_F(ActivityLogTest, ModelKeepsTheNewestLinesWhileTheSignalSeesEveryLine) {
+  constexpr int kLogged = ActivityLog::kKeptLines + 3;
+  int observed = 0;
+  std::vector<std::pair<int, int>> removed;
+  QObject::connect(&log_, &ActivityLog::line_logged, [&](const QString&) { ++observed; });
+  QObject::connect(&log_, &QAbstractItemModel::rowsAboutToBeRemoved, [&](const QModelIndex&, int first, int last) {
+    EXPECT_EQ(log_.rowCount(), ActivityLog::kKeptLines + 1) << "removed before the model changed";
+    removed.emplace_back(first, last);
+  });
+  for (int i = 1; i <= kLogged; ++i) log_.log_line("line " + std::to_string(i));
+
+  EXPECT_EQ(observed, kLogged);
+  ASSERT_EQ(log_.rowCount(), ActivityLog::kKeptLines);
+  EXPECT_EQ(log_.data(log_.index(0)).toString().toStdString(), "10-03 14:05:09 line " + std::to_string(kLogged));
+  EXPECT_EQ(log_.data(log_.index(ActivityLog::kKeptLines - 1)).toString().toStdString(), "10-03 14:05:09 line 4");
+  // each time the oldest line, at the bottom of the model, makes room
+  const std::pair<int, int> oldest_row{ActivityLog::kKeptLines, ActivityLog::kKeptLines};
+  const std::vector<std::pair<int, int>> expected(3, oldest_row);
+  EXPECT_EQ(removed, expected);
+  EXPECT_EQ(log_.lines().size(), static_cast<size_t>(ActivityLog::kKeptLines));
+}
+
 }  // namespace
 }  // namespace railmate

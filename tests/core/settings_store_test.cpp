@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "core/atomic_file.h"
@@ -286,6 +290,211 @@ TEST_F(SettingsStoreTest, SymbolicLinkIsFollowedNotReplaced) {
   ASSERT_TRUE(store.write("10001", "Time", "6"));
   EXPECT_TRUE(fs::is_symlink(file()));
   EXPECT_EQ(file_bytes(target), "[10001]\nTime=6\n");
+}
+
+struct KeptLines {
+  const char* name;
+  std::string text;            // the file before the write
+  std::vector<std::string> kept;  // lines that must come back as they are
+};
+
+void PrintTo(const KeptLines& param, std::ostream* out) { *out << param.name; }
+
+class KeptLinesTest : public SettingsStoreTest, public ::testing::WithParamInterface<KeptLines> {};
+
+// Lines a person or another tool put in the file survive the program's writes, like comments.
+TEST_P(KeptLinesTest, SurviveWritesAsTheyAre) {
+  put_file(file(), GetParam().text);
+  {
+    SettingsStore store(file());
+    ASSERT_TRUE(store.write("10001", "Time", "4"));
+    ASSERT_TRUE(store.write("20002", "首次", "0"));
+  }
+  std::string previous;
+  for (int save = 1; save <= 3; ++save) {
+    if (save > 1) {
+      ASSERT_TRUE(SettingsStore(file()).write("10001", "Time", "4"));
+    }
+    const std::string bytes = file_bytes(file());
+    std::vector<std::string> lines;
+    std::istringstream in(bytes);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (const std::string& kept : GetParam().kept) {
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), kept), 1) << kept << " after save " << save << ":\n" << bytes;
+    }
+    EXPECT_EQ(bytes.find('\x01'), std::string::npos) << bytes;
+    // The parser's blank lines around them may move once; then the file settles.
+    if (save == 3) {
+      EXPECT_EQ(bytes, previous);
+    }
+    previous = bytes;
+  }
+  SettingsStore reloaded(file());
+  EXPECT_EQ(reloaded.read("10001", "Time"), "4");
+  EXPECT_EQ(reloaded.read("10001", "Pass", "-"), GetParam().text.find("Pass=abc") != std::string::npos ? "abc" : "-");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KeptLinesTest,
+    ::testing::Values(
+        KeptLines{"BetweenKeys", "[10001]\nPass=abc\nthis is not ini\n=novalue\n]]]\nTime=2\n",
+                  {"this is not ini", "=novalue", "]]]"}},
+        KeptLines{"AfterTheLastKey", "[10001]\nPass=abc\nTime=2\nthis is not ini\n", {"this is not ini"}},
+        KeptLines{"CommentAtTheEnd", "[10001]\nPass=abc\n; last words\n", {"; last words"}},
+        KeptLines{"BeforeAnySection", "  indented words\n[10001]\nPass=abc\n", {"  indented words"}},
+        KeptLines{"UnclosedSection", "[10001]\nPass=abc\n[30003\nTime=9\n", {"[30003"}},
+        KeptLines{"OnlyWords", "this is not ini\r\n]]]\r\n", {"this is not ini", "]]]"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, TemporaryFilesOfKilledWritesAreRemovedAtStart) {
+  const fs::path dir = file().parent_path();
+  const char* stale[] = {"train_config.ini.AbC123", "train_config.ini.000000"};
+  const char* others[] = {"train_config.ini.tmp", "train_config.ini.ABCDEFG", "train_config.ini.AB-123",
+                          "other.ini.AbC123", "train_config.ini"};
+  for (const char* name : stale) put_file(dir / name, "[10001]\nTime=");
+  for (const char* name : others) put_file(dir / name, "[10001]\nTime=2\n");
+  fs::create_directory(dir / "train_config.ini.Zz9999");
+  fs::create_symlink(dir / "other.ini.AbC123", dir / "train_config.ini.Qq1111");
+
+  SettingsStore store(file());
+  for (const char* name : stale) EXPECT_FALSE(fs::exists(dir / name)) << name;
+  for (const char* name : others) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  EXPECT_TRUE(fs::is_directory(dir / "train_config.ini.Zz9999"));
+  EXPECT_TRUE(fs::is_symlink(dir / "train_config.ini.Qq1111"));
+}
+
+TEST_F(SettingsStoreTest, TemporaryFilesBesideTheLinkedFileAreRemoved) {
+  const fs::path real = fs::path(dir_.path().toStdString()) / "real.ini";
+  fs::create_symlink(real, file());
+  put_file(real.string() + ".x1Y2z3", "[10001]\n");
+  SettingsStore store(file());
+  EXPECT_FALSE(fs::exists(real.string() + ".x1Y2z3"));
+}
+
+struct LinkCase {
+  const char* name;
+  std::function<void(const fs::path& link, const fs::path& dir)> make;
+  bool written;
+  const char* target;  // the file that ends up holding the value, relative to the folder; "" when none
+};
+
+void PrintTo(const LinkCase& param, std::ostream* out) { *out << param.name; }
+
+class LinkTest : public SettingsStoreTest, public ::testing::WithParamInterface<LinkCase> {};
+
+// A link is written through (dangling or not) and never replaced by a file; a loop is refused.
+TEST_P(LinkTest, WriteGoesThroughTheLinkOrIsRefused) {
+  const fs::path dir = file().parent_path();
+  GetParam().make(file(), dir);
+  SettingsStore store(file());
+  EXPECT_EQ(store.write("10001", "Time", "6"), GetParam().written);
+  EXPECT_TRUE(fs::is_symlink(file()));
+  if (*GetParam().target) {
+    EXPECT_EQ(file_bytes(dir / GetParam().target), "[10001]\nTime=6\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkTest,
+    ::testing::Values(
+        LinkCase{"Dangling", [](const fs::path& link, const fs::path&) { fs::create_symlink("later.ini", link); },
+                 true, "later.ini"},
+        LinkCase{"DanglingThroughTwoLinks",
+                 [](const fs::path& link, const fs::path& dir) {
+                   fs::create_symlink(dir / "second", link);
+                   fs::create_symlink("later.ini", dir / "second");
+                 },
+                 true, "later.ini"},
+        LinkCase{"Loop",
+                 [](const fs::path& link, const fs::path& dir) {
+                   fs::create_symlink(dir / "other", link);
+                   fs::create_symlink(link, dir / "other");
+                 },
+                 false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LoadCase {
+  const char* name;
+  std::function<void(const fs::path& file)> make;
+  SettingsLoadStatus status;
+  const char* detail_part;  // found in the outcome's detail
+  bool needs_permissions;   // root reads through any permission
+  bool write_lands;         // an existing file that was not read is never replaced; a loop never written
+};
+
+void PrintTo(const LoadCase& param, std::ostream* out) { *out << param.name; }
+
+class LoadOutcomeTest : public SettingsStoreTest, public ::testing::WithParamInterface<LoadCase> {};
+
+// A path that cannot serve as the settings file is told apart from a missing file, and what
+// is there is never replaced by the defaults.
+TEST_P(LoadOutcomeTest, SaysHowTheFileWasFound) {
+  const LoadCase& c = GetParam();
+  if (c.needs_permissions && ::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  c.make(file());
+  std::error_code error;
+  const auto size_before = fs::is_regular_file(file(), error) ? fs::file_size(file()) : 0;
+
+  SettingsStore store(file());
+  EXPECT_EQ(store.load_outcome().status, c.status);
+  EXPECT_NE(store.load_outcome().detail.find(c.detail_part), std::string::npos) << store.load_outcome().detail;
+  const std::string text = store.load_outcome().text(file());
+  const bool loaded_or_absent = c.status == SettingsLoadStatus::Loaded || c.status == SettingsLoadStatus::Absent;
+  EXPECT_EQ(text.empty(), loaded_or_absent) << text;
+  if (!loaded_or_absent) {
+    EXPECT_NE(text.find(file().string()), std::string::npos) << text;
+  }
+  EXPECT_EQ(store.write("10001", "Time", "3"), c.write_lands);
+  if (!c.write_lands && size_before) {
+    EXPECT_EQ(fs::file_size(file()), size_before);
+  }
+}
+
+void sparse_file(const fs::path& file, uintmax_t size) {
+  put_file(file, "[10001]\nTime=7\n");
+  fs::resize_file(file, size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, LoadOutcomeTest,
+    ::testing::Values(
+        LoadCase{"Regular", [](const fs::path& f) { put_file(f, "[10001]\nTime=7\n"); }, SettingsLoadStatus::Loaded,
+                 "", false, true},
+        LoadCase{"AtTheLimit", [](const fs::path& f) { sparse_file(f, kMaxSettingsFileBytes); },
+                 SettingsLoadStatus::Loaded, "", false, true},
+        LoadCase{"Missing", [](const fs::path&) {}, SettingsLoadStatus::Absent, "", false, true},
+        LoadCase{"OneByteTooLarge", [](const fs::path& f) { sparse_file(f, kMaxSettingsFileBytes + 1); },
+                 SettingsLoadStatus::TooLarge, "16777217 bytes", false, false},
+        LoadCase{"Directory", [](const fs::path& f) { fs::create_directory(f); }, SettingsLoadStatus::Unusable,
+                 "directory", false, false},
+        LoadCase{"Unreadable",
+                 [](const fs::path& f) {
+                   put_file(f, "[10001]\nTime=7\n");
+                   fs::permissions(f, fs::perms::none);
+                 },
+                 SettingsLoadStatus::Unusable, "Permission denied", true, false},
+        LoadCase{"NamedPipe", [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); }, SettingsLoadStatus::Unusable,
+                 "not a regular file", false, false},
+        LoadCase{"DanglingLink", [](const fs::path& f) { fs::create_symlink("nowhere.ini", f); },
+                 SettingsLoadStatus::Unusable, "link to nothing (nowhere.ini)", false, true},
+        LoadCase{"LinkLoop",
+                 [](const fs::path& f) {
+                   fs::create_symlink(f.parent_path() / "other", f);
+                   fs::create_symlink(f, f.parent_path() / "other");
+                 },
+                 SettingsLoadStatus::Unusable, "loop", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, HugeFileIsRefusedWithoutBeingRead) {
+  sparse_file(file(), uintmax_t{1} << 32);  // 4 GiB of holes: reading it would take long and all memory
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
+  SettingsStore store(file());
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  EXPECT_EQ(store.load_outcome().status, SettingsLoadStatus::TooLarge);
+  EXPECT_EQ(store.read("10001", "Time", "2"), "2");
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "kilobytes";
 }
 
 TEST_F(SettingsStoreTest, WritesFromSeveralThreadsAllLand) {

@@ -191,7 +191,10 @@ TEST_F(SettingsTest, SaveLeavesTheKeysOfOtherOwnersAlone) {
 TEST_F(SettingsTest, OwnersWriteTheirKeysAsSwitches) {
   using Writer = bool (*)(SettingsStore&, const std::string&, bool);
   const std::pair<const char*, Writer> writers[] = {
-      {"安全模式", write_safe_mode}, {"首次", write_first_login_pending}, {"进行线路", write_route_management}};
+      {"安全模式", write_safe_mode},
+      {"首次", write_first_login_pending},
+      {"进行线路", write_route_management},
+      {"空间校友", write_alternate_sites}};
   for (const auto& [key, write] : writers) {
     ASSERT_TRUE(write(store_, kQq, false));
     EXPECT_EQ(SettingsStore(file()).read(kQq, key), "0") << key;

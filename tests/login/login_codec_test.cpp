@@ -57,6 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         GtkCase{"cookie_string_last", "uin=o0000010001; skey=@x9Kq1Lm0P", "98071900"},
         // one character: 5381 × 33 plus its code
         GtkCase{"one_character", "skey=a", "177670"}, GtkCase{"one_capital", "skey=Z", "177663"},
+        // the 32-bit hash is 4230946953, above 2^31: only the 31-bit mask gives this value (worked
+        // out apart from this code, in Python: h = (h + (h << 5) + ord(c)) & 0xFFFFFFFF from 5381)
+        GtkCase{"hash_with_bit_31", "skey=@abcdefgh", "2083463305"},
         GtkCase{"no_skey", "uin=o0000010001; p_skey=abc", ""},
         GtkCase{"empty_skey", "skey=; uin=o1", ""}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -10,6 +10,8 @@
 #include "http_server.h"
 #include "qq/qq_site.h"
 
+#include "core/clock.h"
+#include "core/settings_facade.h"
 #include "core/settings_store.h"
 #include "net/http_client.h"
 
@@ -17,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -51,12 +56,13 @@ TEST(SavedAccounts, NoFileNoAccounts) {
 struct SavedPasswordsFixture : ::testing::Test {
   QTemporaryDir dir;
   SettingsStore store{file_in(dir, "train_config.ini")};
+  SettingsFacade settings{store};
   std::string key = AppConfig::defaults().pass_key;
 };
 
 TEST_F(SavedPasswordsFixture, WithoutKeyringPassIsScrambledWithThePasswordKey) {
   MemoryKeyring keyring(false);
-  SavedPasswords passwords(store, keyring, key);
+  SavedPasswords passwords(settings, keyring, key);
   passwords.save("10001", "railmate");
   const std::string stored = store.read("10001", "Pass");
   EXPECT_NE(stored, "");
@@ -70,12 +76,64 @@ TEST_F(SavedPasswordsFixture, WithoutKeyringPassIsScrambledWithThePasswordKey) {
 TEST_F(SavedPasswordsFixture, KeyringTakesThePasswordAndBlanksAnOldPass) {
   store.write("10001", "Pass", scramble_text("old", key, true));
   MemoryKeyring keyring(true);
-  SavedPasswords passwords(store, keyring, key);
+  SavedPasswords passwords(settings, keyring, key);
   EXPECT_EQ(passwords.load("10001"), "old");  // an existing Pass always loads
   passwords.save("10001", "railmate");
   EXPECT_EQ(keyring.kept.at("10001"), "railmate");
   EXPECT_EQ(store.read("10001", "Pass"), "");
   EXPECT_EQ(passwords.load("10001"), "railmate");
+}
+
+struct StorageCase {
+  const char* name;
+  bool keyring_answers;
+  PasswordSaving saving;
+  PasswordKept kept;
+  bool pass_written;
+  int told_obfuscated;  // after two saves
+};
+
+void PrintTo(const StorageCase& c, std::ostream* out) { *out << c.name; }
+
+class PasswordStorage : public SavedPasswordsFixture, public ::testing::WithParamInterface<StorageCase> {};
+
+// Where the password goes, and that the person hears once when it is only scrambled.
+TEST_P(PasswordStorage, SaysWhereThePasswordIsKept) {
+  const StorageCase& c = GetParam();
+  MemoryKeyring keyring(c.keyring_answers);
+  SavedPasswords passwords(settings, keyring, key, c.saving);
+  std::vector<QString> told;
+  QObject::connect(&passwords, &SavedPasswords::kept_obfuscated, [&](const QString& file) { told.push_back(file); });
+
+  EXPECT_EQ(passwords.save("10001", "railmate"), c.kept);
+  EXPECT_EQ(passwords.save("10002", "railmate"), c.kept);
+  EXPECT_EQ(store.contains("10001", "Pass"), c.pass_written);
+  EXPECT_EQ(told.size(), static_cast<size_t>(c.told_obfuscated));
+  if (!told.empty()) {
+    EXPECT_EQ(told.front().toStdString(), store.path().string());
+  }
+  EXPECT_EQ(passwords.load("10001"), c.saving == PasswordSaving::Never ? "" : "railmate");
+  if (c.saving == PasswordSaving::Never) {
+    EXPECT_EQ(keyring.calls, 0) << "the keyring is not asked";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PasswordStorage,
+    ::testing::Values(StorageCase{"Keyring", true, PasswordSaving::Keep, PasswordKept::InKeyring, false, 0},
+                      StorageCase{"NoKeyring", false, PasswordSaving::Keep, PasswordKept::ObfuscatedInFile, true, 1},
+                      StorageCase{"NeverWithKeyring", true, PasswordSaving::Never, PasswordKept::NotKept, false, 0},
+                      StorageCase{"NeverWithoutKeyring", false, PasswordSaving::Never, PasswordKept::NotKept, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SavedPasswordsFixture, NeverSavingLeavesAnOldPassAlone) {
+  settings.set_scrambled_password("10001", scramble_text("old", key, true));
+  MemoryKeyring keyring(true);
+  SavedPasswords passwords(settings, keyring, key, PasswordSaving::Never);
+  EXPECT_EQ(passwords.load("10001"), "");
+  passwords.save("10001", "new");
+  EXPECT_EQ(unscramble_text(store.read("10001", "Pass"), key, true), "old");
+  EXPECT_EQ(keyring.calls, 0);
 }
 
 // Restores one environment variable when it goes out of scope.
@@ -94,17 +152,37 @@ class EnvironmentOverride {
   std::optional<std::string> saved_;
 };
 
-TEST(SystemKeyring, WithoutSessionBusHoldsAndTakesNothing) {
+// Whether this process has loaded QtKeychain (CTest runs every test in a process of its own).
+bool keyring_library_loaded() { return ::dlopen("libqt6keychain.so.1", RTLD_LAZY | RTLD_NOLOAD) != nullptr; }
+
+TEST(SystemKeyring, WithoutSessionBusHoldsAndTakesNothingAndLoadsNoKeyringLibrary) {
   EnvironmentOverride bus("DBUS_SESSION_BUS_ADDRESS");
   EnvironmentOverride runtime("XDG_RUNTIME_DIR");
-  SystemKeyring keyring;
+  ManualClock clock;
+  SystemKeyring keyring(clock);
+  EXPECT_FALSE(keyring_library_loaded()) << "loaded at start";
   EXPECT_FALSE(keyring.write("10001", "railmate"));
   EXPECT_EQ(keyring.read("10001"), std::nullopt);
+  EXPECT_FALSE(keyring_library_loaded());
+}
+
+// A bus that never answers costs the clock's time limit, not real time.
+TEST(SystemKeyring, LoadsTheLibraryWhenABusMayAnswerAndGivesUpOnTheClock) {
+  EnvironmentOverride bus("DBUS_SESSION_BUS_ADDRESS");
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/railmate-test-bus", 1);
+  ManualClock clock;
+  SystemKeyring keyring(clock);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(keyring.read("10001"), std::nullopt);
+  EXPECT_FALSE(keyring.write("10001", "railmate"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+  EXPECT_TRUE(keyring_library_loaded());
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 TEST_F(SavedPasswordsFixture, NothingSavedLoadsEmpty) {
   MemoryKeyring keyring(true);
-  SavedPasswords passwords(store, keyring, key);
+  SavedPasswords passwords(settings, keyring, key);
   EXPECT_EQ(passwords.load("10001"), "");
   EXPECT_FALSE(store.contains("10001", "Pass"));
 }
@@ -113,9 +191,10 @@ TEST_F(SavedPasswordsFixture, NothingSavedLoadsEmpty) {
 struct LoginFlowFixture : QqSiteFixture {
   QTemporaryDir dir;
   SettingsStore store{file_in(dir, "train_config.ini")};
+  SettingsFacade settings{store};
   MemoryKeyring keyring{false};
-  SavedPasswords passwords{store, keyring, config.pass_key};
-  LoginFlow flow{LoginServices{context, store, passwords}};
+  SavedPasswords passwords{settings, keyring, config.pass_key};
+  LoginFlow flow{LoginServices{context, settings, passwords}};
 
   std::size_t checks() { return server.recorder().with_path("/check").size(); }
 };

@@ -1,6 +1,9 @@
 #include "login/scrambler.h"
 
 #include "core/app_config.h"
+#include "core/settings_store.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,32 @@ INSTANTIATE_TEST_SUITE_P(Alphabets, Scrambler,
 TEST(Scrambler, RefusesKeysThatCannotWriteEveryByte) {
   EXPECT_EQ(scramble_text("x", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs", true), "");  // 45 characters
   EXPECT_EQ(scramble_text("x", "AACDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", true), "");  // a repeat
+}
+
+// The configuration and the scrambler once had a rule each: keys with a space inside or with a
+// character beyond ASCII passed the scrambler but not the configuration.
+TEST(Scrambler, TakesExactlyTheKeysTheConfigurationTakes) {
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrst";  // 46
+  const struct {
+    std::string key;
+    bool usable;
+  } cases[] = {
+      {letters, true},
+      {AppConfig::defaults().pass_key, true},
+      {letters.substr(1), false},              // 45
+      {letters.substr(1) + "B", false},        // a repeat
+      {letters.substr(0, 23) + " " + letters.substr(23), false},  // a space inside survives the file, not a Pass
+      {letters.substr(1) + "☆", false},        // beyond ASCII
+      {letters.substr(1) + "\x7F", false},     // a control character
+  };
+  QTemporaryDir dir;
+  SettingsStore store(std::filesystem::path(dir.path().toStdString()) / "train_config.ini");
+  for (const auto& c : cases) {
+    EXPECT_EQ(usable_pass_key(c.key), c.usable) << c.key;
+    EXPECT_EQ(scramble_text("x", c.key, true).empty(), !c.usable) << c.key;
+    ASSERT_TRUE(store.write(kAppConfigSection, "pass_key", c.key));
+    EXPECT_EQ(AppConfig::load(store).pass_key == c.key, c.usable) << c.key;
+  }
 }
 
 TEST(Scrambler, DamagedTextGivesNothing) {

@@ -13,15 +13,18 @@ class MemoryKeyring final : public SecretKeyring {
  public:
   explicit MemoryKeyring(bool reachable) : reachable_(reachable) {}
   std::optional<std::string> read(const std::string& account) override {
+    ++calls;
     if (!reachable_ || !kept.count(account)) return std::nullopt;
     return kept.at(account);
   }
   bool write(const std::string& account, const std::string& password) override {
+    ++calls;
     if (!reachable_) return false;
     kept[account] = password;
     return true;
   }
   std::map<std::string, std::string> kept;
+  int calls = 0;  // reads and writes asked of it
 
  private:
   bool reachable_;
