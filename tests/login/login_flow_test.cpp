@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StorageCase{"Keyring", true, PasswordSaving::Keep, PasswordKept::InKeyring, false, 0},
                       StorageCase{"NoKeyring", false, PasswordSaving::Keep, PasswordKept::ObfuscatedInFile, true, 1},
                       StorageCase{"NeverWithKeyring", true, PasswordSaving::Never, PasswordKept::NotKept, false, 0},
-                      StorageCase{"NeverWithoutKeyring", false, PasswordSaving::Never, PasswordKept::NotKept, false, 0}),
+                      StorageCase{"NeverWithoutKeyring", false, PasswordSaving::Never, PasswordKept::NotKept, false,
+                                  0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SavedPasswordsFixture, NeverSavingLeavesAnOldPassAlone) {
