@@ -111,6 +111,7 @@ TEST_P(PasswordStorage, SaysWhereThePasswordIsKept) {
   EXPECT_EQ(told.size(), static_cast<size_t>(c.told_obfuscated));
   if (!told.empty()) {
     EXPECT_EQ(told.front().toStdString(), store.path().string());
+    EXPECT_NE(kept_obfuscated_text(store.path().string()).find(store.path().string()), std::string::npos);
   }
   EXPECT_EQ(passwords.load("10001"), c.saving == PasswordSaving::Never ? "" : "railmate");
   if (c.saving == PasswordSaving::Never) {
