@@ -97,14 +97,13 @@ std::optional<std::filesystem::path> replacement_target(const std::filesystem::p
   return std::nullopt;
 }
 
-bool is_temporary_name(const std::string& name, const std::string& file_name) {
-  const size_t stem = file_name.size() + 1;
-  if (name.size() != file_name.size() + kTemporarySuffix.size() || name.compare(0, file_name.size(), file_name) != 0 ||
+bool is_temporary_name(std::string_view name, std::string_view file_name) {
+  if (name.size() != file_name.size() + kTemporarySuffix.size() || !name.starts_with(file_name) ||
       name[file_name.size()] != '.') {
     return false;
   }
-  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem), name.end(),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+  const std::string_view random = name.substr(file_name.size() + 1);
+  return std::all_of(random.begin(), random.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 int last_error() { return errno != 0 ? errno : EIO; }
@@ -146,7 +145,9 @@ void remove_stale_temporaries(const std::filesystem::path& file) {
   for (const auto& entry : std::filesystem::directory_iterator(directory, listing_error)) {
     std::error_code entry_error;
     if (entry.is_symlink(entry_error) || !entry.is_regular_file(entry_error)) continue;
-    if (is_temporary_name(entry.path().filename().string(), file_name)) std::filesystem::remove(entry.path(), entry_error);
+    if (is_temporary_name(entry.path().filename().string(), file_name)) {
+      std::filesystem::remove(entry.path(), entry_error);
+    }
   }
 }
 

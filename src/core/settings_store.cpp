@@ -117,15 +117,16 @@ bool parser_drops(std::string_view line) {
   return equals == std::string_view::npos || equals == first;
 }
 
-// Calls `each` with every line of `text`, without its line end.
+// Calls `each` with every line of `text`, without its line end: LF, CR LF or a lone CR, as the
+// parser reads them.
 template <class Each>
 void for_each_line(std::string_view text, Each each) {
   while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    each(line);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    const size_t end = text.find_first_of("\r\n");
+    each(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    const size_t line_end_size = text.substr(end, 2) == "\r\n" ? 2 : 1;
+    text.remove_prefix(end + line_end_size);
   }
 }
 

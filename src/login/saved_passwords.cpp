@@ -7,6 +7,11 @@
 
 namespace railmate {
 
+std::string kept_obfuscated_text(const std::string& settings_file) {
+  return "No keyring answered: the password is kept in " + settings_file +
+         " (readable by its owner only), merely scrambled, which anybody who can read the file can undo.";
+}
+
 SavedPasswords::SavedPasswords(SettingsFacade& settings, SecretKeyring& keyring, std::string pass_key,
                                PasswordSaving saving, QObject* parent)
     : QObject(parent), settings_(settings), keyring_(keyring), pass_key_(std::move(pass_key)), saving_(saving) {}

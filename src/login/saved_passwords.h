@@ -20,6 +20,9 @@ enum class PasswordKept {
   NotKept,           // saving is off, or nothing could take it
 };
 
+// What a front-end says once on kept_obfuscated.
+std::string kept_obfuscated_text(const std::string& settings_file);
+
 // Where a saved password lives: the system keyring when one answers, otherwise `Pass` in the
 // account's section, scrambled with the password key (the settings file is owner-only). The
 // scrambling only hides the password from a glance; it is no protection.

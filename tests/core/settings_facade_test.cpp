@@ -30,7 +30,8 @@ class SettingsFacadeTest : public ::testing::Test {
   std::vector<SaveFailure> failures_;
 
   void SetUp() override {
-    QObject::connect(&settings_, &SettingsFacade::changed, [this](const QString& section) { changed_.push_back(section); });
+    QObject::connect(&settings_, &SettingsFacade::changed,
+                     [this](const QString& section) { changed_.push_back(section); });
     QObject::connect(&settings_, &SettingsFacade::save_failed,
                      [this](const SaveFailure& failure) { failures_.push_back(failure); });
   }
@@ -110,7 +111,8 @@ TEST_F(SettingsFacadeTest, SaveFailureIsReportedOncePerCause) {
     FailAtomicWritesBeforeRename read_only(EROFS);
     EXPECT_FALSE(settings_.set_safe_mode(kQq, false));
   }
-  EXPECT_EQ(problems(), (std::vector<SaveProblem>{SaveProblem::DiskFull, SaveProblem::ReadOnly, SaveProblem::ReadOnly}));
+  EXPECT_EQ(problems(),
+            (std::vector<SaveProblem>{SaveProblem::DiskFull, SaveProblem::ReadOnly, SaveProblem::ReadOnly}));
   EXPECT_EQ(failures_.back().text(), "Settings could not be saved to " + file().string() +
                                          ": the folder or the file is read-only (Read-only file system).");
 }

@@ -111,6 +111,7 @@ TEST_P(PasswordStorage, SaysWhereThePasswordIsKept) {
   EXPECT_EQ(told.size(), static_cast<size_t>(c.told_obfuscated));
   if (!told.empty()) {
     EXPECT_EQ(told.front().toStdString(), store.path().string());
+    EXPECT_NE(kept_obfuscated_text(store.path().string()).find(store.path().string()), std::string::npos);
   }
   EXPECT_EQ(passwords.load("10001"), c.saving == PasswordSaving::Never ? "" : "railmate");
   if (c.saving == PasswordSaving::Never) {
@@ -123,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StorageCase{"Keyring", true, PasswordSaving::Keep, PasswordKept::InKeyring, false, 0},
                       StorageCase{"NoKeyring", false, PasswordSaving::Keep, PasswordKept::ObfuscatedInFile, true, 1},
                       StorageCase{"NeverWithKeyring", true, PasswordSaving::Never, PasswordKept::NotKept, false, 0},
-                      StorageCase{"NeverWithoutKeyring", false, PasswordSaving::Never, PasswordKept::NotKept, false, 0}),
+                      StorageCase{"NeverWithoutKeyring", false, PasswordSaving::Never, PasswordKept::NotKept, false,
+                                  0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SavedPasswordsFixture, NeverSavingLeavesAnOldPassAlone) {
