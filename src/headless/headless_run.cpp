@@ -62,10 +62,8 @@ void tell_storage_problems(Engine& engine, std::ostream& err) {
                    Qt::DirectConnection);
   QObject::connect(&engine.passwords(), &SavedPasswords::kept_obfuscated, &engine.passwords(),
                    [&err](const QString& file) {
-                     err << "railmate: no keyring answered, so the password is kept in " << file.toStdString()
-                         << " (readable only by you), scrambled but not encrypted: anyone who can read that file "
-                            "can recover it. Use --no-save-password to keep no password."
-                         << std::endl;
+                     err << "railmate: " << kept_obfuscated_text(file.toStdString())
+                         << " Use --no-save-password to keep none." << std::endl;
                    });
 }
 
