@@ -72,7 +72,7 @@ struct LargeSite {
   sim::HttpServer server;
   SystemClock clock;
   ActivityLog log{clock};
-  HttpClient http(clock);
+  HttpClient http{clock};
   SilentFrontEnd front_end;
   AppConfig config;
   Session session;
