@@ -5,12 +5,12 @@
 #include "cookie_match.h"
 #include "cookie_store.h"
 #include "curl_exchange.h"
+#include "exchange_worker.h"
 #include "header_rules.h"
 #include "proxy_text.h"
 #include "reply_cookies.h"
 #include "core/clock.h"
 #include "core/threads.h"
-#include "exchange_worker.h"
 #include "url_scheme.h"
 
 namespace railmate {
@@ -74,7 +74,7 @@ HttpClient::Ended HttpClient::exchange(ExchangePlan plan, std::optional<std::chr
   if (limit) deadline = std::chrono::steady_clock::now() + *limit;
   auto ended = std::make_shared<Completion>();
   worker_->submit(exchange, ended);
-  bool in_time = ended->wait(deadline);
+  const bool in_time = ended->wait(deadline);
   if (!in_time) {
     // Out of time: the worker drops it at once; its outcome is read only after that.
     exchange->abort();
