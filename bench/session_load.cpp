@@ -18,10 +18,10 @@
 #include "http_server.h"
 #include "net/http_client.h"
 #include "session/credentials.h"
-#include "session/definitions_loader.h"
+#include "game/definitions_loader.h"
 #include "session/game_api.h"
 #include "session/game_services.h"
-#include "session/player_data_loader.h"
+#include "game/player_data_loader.h"
 #include "session/session.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <unordered_map>
 
 #include "core/text.h"
-#include "game/json_fields.h"
-#include "game/json_text.h"
+#include "core/json_fields.h"
+#include "core/json_text.h"
 
 namespace railmate {
 

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "core/text.h"
-#include "game/json_fields.h"
+#include "core/json_fields.h"
 
 namespace railmate {
 

@@ -3,10 +3,10 @@
 #include <boost/json/monotonic_resource.hpp>
 #include <cmath>
 
-#include "json_fields.h"
-#include "json_text.h"
+#include "core/json_fields.h"
+#include "core/json_text.h"
 #include "core/text.h"
-#include "unicode_escapes.h"
+#include "core/unicode_escapes.h"
 
 namespace railmate {
 

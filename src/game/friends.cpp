@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/text.h"
-#include "json_fields.h"
-#include "json_text.h"
+#include "core/json_fields.h"
+#include "core/json_text.h"
 
 namespace railmate {
 

@@ -3,8 +3,8 @@
 #include <boost/json/monotonic_resource.hpp>
 #include <random>
 
-#include "game/json_fields.h"
-#include "game/json_text.h"
+#include "core/json_fields.h"
+#include "core/json_text.h"
 #include "core/text.h"
 
 namespace railmate {
@@ -13,7 +13,6 @@ namespace {
 
 using boost::json::value;
 
-constexpr double kLastLevelExperience = 21000000;
 constexpr std::string_view kYearVipMarker = "\"is_vip\":true,\"is_year_vip\":true,";
 
 const boost::json::array* array_member(const value* object, std::string_view name) {
@@ -156,17 +155,6 @@ void apply_player_data(PlayerData& target, PlayerData loaded) {
   loaded.resumePowerTime = target.resumePowerTime;
   loaded.maxPower = target.maxPower;
   target = std::move(loaded);
-}
-
-std::optional<LevelDisplay> level_display(std::string_view exp, const std::vector<LevelDef>& levels) {
-  if (text_to_number(exp) >= kLastLevelExperience) return LevelDisplay{"61", std::string(exp) + "/满级"};
-  const double experience = text_to_number(exp);
-  for (const LevelDef& level : levels) {
-    if (text_to_number(level.exp) > experience) {
-      return LevelDisplay{std::to_string(text_to_int(level.level) - 1), std::string(exp) + "/" + level.exp};
-    }
-  }
-  return std::nullopt;
 }
 
 std::vector<std::string> train_id_batches(const std::vector<RouteTrain>& trains,

@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "game/definitions.h"
-
 namespace railmate {
 
 struct Building {
@@ -110,14 +108,6 @@ std::vector<RouteTrain> parse_route_trains(std::string_view reply);
 
 // Copies the fields a load replaces (all but platform_wanted and the collecting power).
 void apply_player_data(PlayerData& target, PlayerData loaded);
-
-// The level and experience texts for experience `exp`; nullopt when no level of the table lies
-// above it (the boxes then keep their text).
-struct LevelDisplay {
-  std::string level;
-  std::string experience;
-};
-std::optional<LevelDisplay> level_display(std::string_view exp, const std::vector<LevelDef>& levels);
 
 // The oids of the route trains joined by "," in batches; each batch takes `next_batch_size()`
 // trains (the game accepts up to 2000 ids per details request).

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/json_text.h"
+#include "core/json_text.h"
 
 namespace railmate {
 

@@ -2,9 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
-
-#include "game/collection_kind.h"
 
 namespace railmate {
 
@@ -21,7 +18,6 @@ struct Session {
   std::string fbtok;
   std::string game_base_url;  // scheme and host of the game server, no trailing "/"
   int32_t sent_count = 0;     // trains dispatched since the program started
-  std::vector<CollectionKind> collection_progress = std::vector<CollectionKind>(18);
 };
 
 enum class GameSite { Qzone, Alumni };

@@ -113,25 +113,6 @@ TEST(PlayerData, ALoadKeepsWhatOtherFeaturesHold) {
   EXPECT_EQ(held.maxPower, 10);
 }
 
-TEST(LevelDisplay, FindsTheFirstLevelAboveTheExperience) {
-  const std::vector<LevelDef> levels{{"1", "a", "0"}, {"2", "b", "100"}, {"3", "c", "300"}};
-  struct Case {
-    const char* exp;
-    std::optional<LevelDisplay> shown;
-  };
-  for (const Case& c : {Case{"50", LevelDisplay{"1", "50/100"}}, Case{"100", LevelDisplay{"2", "100/300"}},
-                        Case{"300", std::nullopt}, Case{"21000000", LevelDisplay{"61", "21000000/满级"}},
-                        Case{"30000000", LevelDisplay{"61", "30000000/满级"}}}) {
-    SCOPED_TRACE(c.exp);
-    const auto shown = level_display(c.exp, levels);
-    ASSERT_EQ(shown.has_value(), c.shown.has_value());
-    if (shown) {
-      EXPECT_EQ(shown->level, c.shown->level);
-      EXPECT_EQ(shown->experience, c.shown->experience);
-    }
-  }
-}
-
 std::vector<RouteTrain> trains_with_oids(int count) {
   std::vector<RouteTrain> trains(count);
   for (int i = 0; i < count; ++i) trains[i].oid = std::to_string(i + 1);

@@ -12,9 +12,9 @@
 #include "login/qq_login.h"
 #include "net/http_client.h"
 #include "session/credentials.h"
-#include "session/definitions_loader.h"
+#include "game/definitions_loader.h"
 #include "session/game_services.h"
-#include "session/player_data_loader.h"
+#include "game/player_data_loader.h"
 #include "simulator.h"
 
 namespace railmate {

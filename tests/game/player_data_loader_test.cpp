@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "game_fixture.h"
-#include "session/player_data_loader.h"
+#include "game/player_data_loader.h"
 
 namespace railmate {
 namespace {

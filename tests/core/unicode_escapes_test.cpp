@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/unicode_escapes.h"
+#include "core/unicode_escapes.h"
 
 namespace railmate {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/json_fields.h"
-#include "game/json_text.h"
+#include "core/json_fields.h"
+#include "core/json_text.h"
 
 namespace railmate {
 namespace {

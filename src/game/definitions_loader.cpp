@@ -1,9 +1,9 @@
 #include "definitions_loader.h"
 
-#include "game_api.h"
-#include "game_services.h"
+#include "session/game_api.h"
+#include "session/game_services.h"
 #include "net/http_client.h"
-#include "session.h"
+#include "session/session.h"
 
 namespace railmate {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game_fixture.h"
-#include "session/definitions_loader.h"
+#include "game/definitions_loader.h"
 
 namespace railmate {
 namespace {

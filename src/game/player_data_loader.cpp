@@ -3,9 +3,10 @@
 #include "core/activity_log.h"
 #include "core/clock.h"
 #include "core/front_end.h"
-#include "game_services.h"
-#include "session.h"
+#include "session/game_services.h"
+#include "session/session.h"
 #include "core/threads.h"
+#include "level_display.h"
 
 namespace railmate {
 

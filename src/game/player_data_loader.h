@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "game_api.h"
-#include "player_data.h"
+#include "collection_kind.h"
+#include "definitions.h"
+#include "session/game_api.h"
+#include "session/player_data.h"
 
 namespace railmate {
 
@@ -17,6 +19,7 @@ struct PlayerState {
   int32_t clock_offset = 0;  // seconds the game server's clock runs ahead of unix_now
   std::vector<std::string> train_id_batches;
   PlayerDisplay display;
+  std::vector<CollectionKind> collection_progress = std::vector<CollectionKind>(18);
 };
 
 // Fetches MyDataList on a worker thread (run_and_wait; the calling thread keeps handling
