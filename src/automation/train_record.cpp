@@ -1,6 +1,5 @@
 #include "train_record.h"
 
-#include <cmath>
 #include <unordered_map>
 
 #include "core/text.h"
@@ -40,26 +39,26 @@ std::vector<TrainRecord> build_train_list(const std::vector<LocalTrain>& local_t
   std::vector<TrainRecord> trains;
   trains.reserve(local_trains.size() + route_trains.size());
   for (const LocalTrain& local : local_trains) {
-    const auto kind = kinds.find(text_to_int(local.ctid));
+    const auto kind = kinds.find(local.ctid);
     if (kind == kinds.end()) continue;
     TrainRecord& train = trains.emplace_back(train_of_kind(cars, kind->second));
-    train.id = text_to_int(local.id);
+    train.id = local.id;
     train.arr_here = local.arr_here;
     train.arr_or = local.arr_or;
     train.nas = local.nas;
     train.fbuids = local.fbuids;
   }
   for (const RouteTrain& route : route_trains) {
-    const auto kind = kinds.find(text_to_int(route.ctid));
+    const auto kind = kinds.find(route.ctid);
     if (kind == kinds.end()) continue;
     TrainRecord& train = trains.emplace_back(train_of_kind(cars, kind->second));
-    train.id = text_to_int(route.id);
-    train.oid = text_to_int(route.oid);
+    train.id = route.id;
+    train.oid = route.oid;
     train.arr_here = route.arr_here;
     train.arr_or = route.arr_or;
     train.nas = route.nas;
-    train.sidx = text_to_int(route.sidx);
-    train.ldo = static_cast<int64_t>(std::trunc(text_to_number(route.ldo)));
+    train.sidx = route.sidx;
+    train.ldo = route.ldo;
   }
   return trains;
 }

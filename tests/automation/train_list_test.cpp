@@ -22,7 +22,7 @@ CarDef car(const std::string& id, const std::string& name, const std::string& ma
   return def;
 }
 
-LocalTrain local(const std::string& id, const std::string& ctid, std::vector<int32_t> fbuids = {}) {
+LocalTrain local(int32_t id, int32_t ctid, std::vector<int32_t> fbuids = {}) {
   LocalTrain train;
   train.id = id;
   train.ctid = ctid;
@@ -32,13 +32,13 @@ LocalTrain local(const std::string& id, const std::string& ctid, std::vector<int
   return train;
 }
 
-RouteTrain route(const std::string& id, const std::string& oid, const std::string& ctid) {
+RouteTrain route(int32_t id, int32_t oid, int32_t ctid) {
   RouteTrain train;
   train.id = id;
   train.oid = oid;
   train.ctid = ctid;
-  train.sidx = "2";
-  train.ldo = "1699999999.9";
+  train.sidx = 2;
+  train.ldo = 1699999999;
   train.arr_here = "1700000000";
   train.arr_or = "0";
   return train;
@@ -48,8 +48,7 @@ const std::vector<CarDef> kCars{car("3", "蒸汽", "3", "12", "40"), car("4", "�
                                 car("3", "later duplicate", "1", "1", "1")};
 
 TEST(BuildTrainList, LocalThenRouteTrainsAndUnknownKindsLeftOut) {
-  const auto trains = build_train_list({local("5", "7"), local("6", "3")},
-                                       {route("8", "900", "4"), route("9", "901", "99")}, kCars);
+  const auto trains = build_train_list({local(5, 7), local(6, 3)}, {route(8, 900, 4), route(9, 901, 99)}, kCars);
   ASSERT_EQ(trains.size(), 2u);
   const TrainRecord& first = trains[0];
   EXPECT_EQ(first.id, 6);

@@ -59,7 +59,7 @@ TEST_F(LoadPlayerDataTest, NullTrainsTakeTheTrainsOfTheTrainPage) {
   queue_game_reply(R"({"res":0,"trs":[{"oid":"5"}]})");
   ASSERT_TRUE(load_player_data(services, kLevels, state));
   ASSERT_EQ(state.data.route_trains.size(), 1u);
-  EXPECT_EQ(state.data.route_trains[0].oid, "5");
+  EXPECT_EQ(state.data.route_trains[0].oid, 5);
 }
 
 TEST_F(LoadPlayerDataTest, CredentialsRenewedOnTheWorkerReachTheSession) {
