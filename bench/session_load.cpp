@@ -6,23 +6,19 @@
 #include <sys/resource.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
+#include <fstream>
 #include <string>
 
-#include "core/activity_log.h"
-#include "core/app_config.h"
-#include "core/clock.h"
 #include "core/front_end.h"
 #include "credentials.h"
+#include "engine/engine.h"
 #include "game/definition_files.h"
-#include "game/game_server.h"
-#include "http_server.h"
-#include "net/http_client.h"
-#include "session/credentials.h"
 #include "game/definitions_loader.h"
-#include "session/game_api.h"
-#include "session/game_services.h"
+#include "game/game_server.h"
 #include "game/player_data_loader.h"
-#include "session/session.h"
+#include "http_server.h"
+#include "session/game_client.h"
 
 namespace {
 
@@ -53,11 +49,17 @@ struct LargeSite {
           }
           return game.handle(request, std::nullopt).value_or(sim::Response::text("", "text/plain"));
         }) {
-    config.qzone_app_support = server.base_url();
-    config.game_static = server.base_url();
+    Session& session = engine.game().session();
     session.qq = "10001";
     session.game_base_url = server.base_url();
-    open_credentials(services);
+    engine.game().open_credentials();
+  }
+
+  std::filesystem::path settings_file() {
+    const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
+    std::ofstream(file) << "[railmate]\nqzone_app_support=" << server.base_url() << "\ngame_static=" << server.base_url()
+                        << "\n";
+    return file;
   }
 
   static sim::WorldOptions world() {
@@ -70,13 +72,9 @@ struct LargeSite {
   sim::CredentialRegistry credentials;
   sim::GameServer game;
   sim::HttpServer server;
-  SystemClock clock;
-  ActivityLog log{clock};
-  HttpClient http;
+  QTemporaryDir dir;
   SilentFrontEnd front_end;
-  AppConfig config;
-  Session session;
-  GameServices services{clock, http, log, front_end, config, session};
+  Engine engine{settings_file(), front_end};
 };
 
 LargeSite& site() {
@@ -91,7 +89,7 @@ void report_peak_memory(benchmark::State& state) {
 }
 
 void BM_ParseAndStorePlayerData(benchmark::State& state) {
-  const std::string reply = game_call(site().services, my_data_list_request());
+  const std::string reply = site().engine.game().game_call(my_data_list_request()).value_or("");
   PlayerState player;
   for (auto _ : state) {
     ParsedPlayerData parsed = parse_player_data(reply);
@@ -110,7 +108,9 @@ BENCHMARK(BM_ParseAndStorePlayerData)->Unit(benchmark::kMillisecond)->Repetition
 void BM_LoadPlayerDataOverLoopback(benchmark::State& state) {
   PlayerState player;
   for (auto _ : state) {
-    if (!load_player_data(site().services, {}, player)) state.SkipWithError("player data not loaded");
+    if (load_player_data(site().engine.game(), {}, player) != LoadOutcome::Loaded) {
+      state.SkipWithError("player data not loaded");
+    }
   }
   report_peak_memory(state);
 }
@@ -141,7 +141,7 @@ BENCHMARK(BM_ParseDefinitionFiles)->Unit(benchmark::kMillisecond)->Repetitions(1
 void BM_LoadDefinitionsOverLoopback(benchmark::State& state) {
   DefinitionTables tables;
   TrainKindChoice kinds;
-  for (auto _ : state) load_definitions(site().services, "", tables, kinds);
+  for (auto _ : state) load_definitions(site().engine.game(), "", tables, kinds);
   if (tables.car_defs.empty() || tables.mixture_defs.empty()) state.SkipWithError("a definition table came out empty");
   report_peak_memory(state);
 }

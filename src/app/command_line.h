@@ -1,22 +1,11 @@
 #pragma once
 
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "headless/headless_options.h"
+
 namespace railmate {
-
-enum class SiteChoice { Qzone, Alumni, Both };
-
-struct HeadlessOptions {
-  std::string qq;
-  std::optional<std::filesystem::path> config_file;
-  SiteChoice site = SiteChoice::Qzone;
-  bool route_management = true;
-  std::optional<int> duration_seconds;  // bounds the automatic play
-  bool demo = false;                     // against a simulator of its own, demo account by default
-};
 
 struct CommandLine {
   enum class Action { Run, Help, Error };

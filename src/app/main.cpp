@@ -1,7 +1,7 @@
 #include "command_line.h"
 #include "demo_simulator.h"
-#include "headless_run.h"
-#include "terminal.h"
+#include "headless/headless_run.h"
+#include "headless/terminal.h"
 
 #include "login/start_notices.h"
 
@@ -13,7 +13,7 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // Help and usage errors need no application object.
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
 
@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
       break;
   }
 
+  QCoreApplication app(argc, argv);
   railmate::HeadlessEnvironment environment;
   environment.executable_dir = QCoreApplication::applicationDirPath().toStdString();
   environment.hosts_file = railmate::kSystemHostsFile;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace railmate {
 
@@ -31,6 +32,16 @@ int32_t json_int(const boost::json::value* value);
 
 // The unquoted text read as a decimal number; 0 when there is none.
 double json_number(const boost::json::value* value);
+
+// One record made by `make` from each element of `array`, in order; none when it is null.
+template <typename Record, typename Make>
+std::vector<Record> records_of(const boost::json::array* array, Make make) {
+  std::vector<Record> records;
+  if (array == nullptr) return records;
+  records.reserve(array->size());
+  for (const boost::json::value& element : *array) records.push_back(make(element));
+  return records;
+}
 
 // A number truncated to 32 bits, saturating at the ends; NaN gives 0.
 int32_t truncate_to_int32(double number);

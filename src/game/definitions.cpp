@@ -101,15 +101,6 @@ MixtureDef mixture_from(const value& object) {
                     json_unquoted(json_member(&object, "rate")), json_text_of(json_member(&object, "total"))};
 }
 
-template <typename Record, typename Make>
-std::vector<Record> records_of(const boost::json::array* array, Make make) {
-  std::vector<Record> records;
-  if (array == nullptr) return records;
-  records.reserve(array->size());
-  for (const value& element : *array) records.push_back(make(element));
-  return records;
-}
-
 // The records of the array `member` at the top of a reply.
 template <typename Record, typename Make>
 std::vector<Record> table_of(std::string_view reply, std::string_view member, Make make) {

@@ -6,12 +6,13 @@
 
 #include "collection_kind.h"
 #include "definitions.h"
+#include "load_outcome.h"
 #include "session/game_api.h"
 #include "session/player_data.h"
 
 namespace railmate {
 
-struct GameServices;
+class GameClient;
 
 // The player's state that the feature code reads after a load.
 struct PlayerState {
@@ -24,10 +25,9 @@ struct PlayerState {
 
 // Fetches MyDataList on a worker thread (run_and_wait; the calling thread keeps handling
 // events), then applies the result on the calling thread: player data, clock offset, train-id
-// batches, display, and credentials renewed meanwhile. A blocked account is told to the user
-// and ends the program (exit code 4); the result is then false and nothing is applied.
-// A reply that is not JSON leaves the state as it was (result false) rather than emptying it.
-bool load_player_data(GameServices& services, const std::vector<LevelDef>& levels, PlayerState& state);
+// batches, display, and credentials renewed meanwhile. Blocked (a blocked account), Failed (a
+// reply that is not JSON) and Stopped leave the state as it was.
+LoadOutcome load_player_data(GameClient& game, const std::vector<LevelDef>& levels, PlayerState& state);
 
 // The player-data request, and the route-train page that stands in for a null trs.
 GameRequest my_data_list_request();

@@ -13,10 +13,12 @@ int64_t RetryPause::pause_us(int failures) const {
   return std::min(pause, kMaxPauseUs);
 }
 
-void RetryPause::after_failure(Clock& clock) {
+WaitResult RetryPause::after_failure(Clock& clock, const StopSource& stop) {
+  if (stop.requested()) return WaitResult::Stopped;
   if (failures_ < 1'000) ++failures_;  // far beyond the cap; keeps the count from overflowing
   const int64_t pause = pause_us(failures_);
   if (pause > 0) clock.wait_us(pause);
+  return stop.requested() ? WaitResult::Stopped : WaitResult::Done;
 }
 
 }  // namespace railmate

@@ -5,8 +5,6 @@
 
 namespace railmate {
 
-struct AppConfig;
-
 // The logged-in account and its game session. Every game request draws its credentials from
 // here; a re-open replaces openid, openkey, fbuid and fbtok and nothing else.
 struct Session {
@@ -19,11 +17,5 @@ struct Session {
   std::string game_base_url;  // scheme and host of the game server, no trailing "/"
   int32_t sent_count = 0;     // trains dispatched since the program started
 };
-
-enum class GameSite { Qzone, Alumni };
-
-// Which site the session's game server is: the alumni site when its base URL is the configured
-// alumni server, the Qzone site otherwise. The status picture shows this.
-GameSite site_in_use(const Session& session, const AppConfig& config);
 
 }  // namespace railmate

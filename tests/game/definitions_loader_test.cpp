@@ -20,7 +20,7 @@ TEST_F(LoadDefinitionsTest, FetchesTheFourFilesInOrderWithTheReferer) {
   serve("/vos/levels.json", R"({"levels":[{"level":"1","exp":"0"}]})");
   serve("/vos/industry_node_defs.json", R"({"levels":[{"id":"1"},{"id":"2"}]})");
   serve("/vos/midautumn_defs.json", R"({"mixture_defs":[{"id":"1","name":"\u6708"}]})");
-  load_definitions(services, "快车", tables, kinds);
+  load_definitions(game, "快车", tables, kinds);
 
   std::vector<std::string> targets;
   for (const sim::Request& request : server.recorder().all()) {
@@ -47,7 +47,7 @@ TEST_F(LoadDefinitionsTest, AFailedFileLeavesItsTableEmptyAndTheLoadGoesOn) {
   serve("/vos/levels.json", R"({"levels":[{"level":"1","exp":"0"}]})");
   kinds.options.push_back({"old", 1});
   kinds.selected = 0;
-  load_definitions(services, "", tables, kinds);
+  load_definitions(game, "", tables, kinds);
   EXPECT_TRUE(tables.car_defs.empty());
   EXPECT_TRUE(kinds.options.empty());
   EXPECT_EQ(kinds.selected, -1);

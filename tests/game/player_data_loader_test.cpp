@@ -26,7 +26,7 @@ class LoadPlayerDataTest : public GameFixture {
 
 TEST_F(LoadPlayerDataTest, FillsStateDisplayAndClockOffset) {
   queue_game_reply(my_data(R"([{"oid":"900"},{"oid":"901"}])"));
-  ASSERT_TRUE(load_player_data(services, kLevels, state));
+  ASSERT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Loaded);
 
   const auto posts = requests("/traindb/MyDataList");
   ASSERT_EQ(posts.size(), 1u);
@@ -46,7 +46,7 @@ TEST_F(LoadPlayerDataTest, FillsStateDisplayAndClockOffset) {
 TEST_F(LoadPlayerDataTest, NullTrainsAreFetchedOnceFromTheTrainPage) {
   queue_game_reply(my_data("null"));
   queue_game_reply(R"({"res":1})");  // the train page is not judged
-  ASSERT_TRUE(load_player_data(services, kLevels, state));
+  ASSERT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Loaded);
   const auto pages = requests("/traindb/getTrainsData");
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].body, R"({"openkey":"KEY0","tok":"T1","openid":"OID","fbtok":"a|b|c","page":1})");
@@ -57,7 +57,7 @@ TEST_F(LoadPlayerDataTest, NullTrainsAreFetchedOnceFromTheTrainPage) {
 TEST_F(LoadPlayerDataTest, NullTrainsTakeTheTrainsOfTheTrainPage) {
   queue_game_reply(my_data("null"));
   queue_game_reply(R"({"res":0,"trs":[{"oid":"5"}]})");
-  ASSERT_TRUE(load_player_data(services, kLevels, state));
+  ASSERT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Loaded);
   ASSERT_EQ(state.data.route_trains.size(), 1u);
   EXPECT_EQ(state.data.route_trains[0].oid, 5);
 }
@@ -65,25 +65,25 @@ TEST_F(LoadPlayerDataTest, NullTrainsTakeTheTrainsOfTheTrainPage) {
 TEST_F(LoadPlayerDataTest, CredentialsRenewedOnTheWorkerReachTheSession) {
   queue_game_reply(R"({"res":0,"m":"您长期没有操作或者帐号在别处登陆。"})");
   queue_game_reply(my_data("[]"));
-  ASSERT_TRUE(load_player_data(services, kLevels, state));
+  ASSERT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Loaded);
   EXPECT_EQ(session.openkey, "KEY1");
   const auto posts = requests("/traindb/MyDataList");
   ASSERT_EQ(posts.size(), 2u);
   EXPECT_NE(posts[1].body.find("KEY1"), std::string::npos);
 }
 
-TEST_F(LoadPlayerDataTest, BlockedAccountIsToldAndEndsTheProgram) {
+TEST_F(LoadPlayerDataTest, BlockedAccountIsReportedAndNothingApplied) {
   queue_game_reply(my_data("[]", R"(["30|1","0|0"])"));
-  EXPECT_FALSE(load_player_data(services, kLevels, state));
-  EXPECT_EQ(front_end.messages, (std::vector<std::string>{"此号已经被封! 无法登陆游戏。"}));
-  EXPECT_EQ(front_end.exit_codes, (std::vector<int>{4}));
+  EXPECT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Blocked);
+  EXPECT_TRUE(state.data.tok.empty());
+  EXPECT_TRUE(front_end.messages.empty());  // telling the person is the engine's
 }
 
 TEST_F(LoadPlayerDataTest, AReplyThatIsNotJsonKeepsTheState) {
   queue_game_reply(my_data("[]"));
-  ASSERT_TRUE(load_player_data(services, kLevels, state));
+  ASSERT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Loaded);
   queue_game_reply(R"({"res":0,"cr":{"cash":"9)");
-  EXPECT_FALSE(load_player_data(services, kLevels, state));
+  EXPECT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Failed);
   EXPECT_EQ(state.data.tok, "T1");
   EXPECT_EQ(state.display.money, "250");
   EXPECT_EQ(state.data.platform_codes, (std::vector<int32_t>{30}));
@@ -93,7 +93,7 @@ TEST_F(LoadPlayerDataTest, LevelBoxesKeepTheirTextWhenNoLevelFits) {
   state.display.level = "7";
   state.display.experience = "old";
   queue_game_reply(R"({"res":0,"cr":{"cash":"1","exp":"999","mr":{"pl":[]}},"trs":[],"sync":1})");
-  ASSERT_TRUE(load_player_data(services, kLevels, state));
+  ASSERT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Loaded);
   EXPECT_EQ(state.display.level, "7");
   EXPECT_EQ(state.display.experience, "old");
   EXPECT_FALSE(state.display.vip_icon_visible);

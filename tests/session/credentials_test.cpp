@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include "game_fixture.h"
 #include "session/credentials.h"
 
@@ -12,7 +14,7 @@ using testing_support::kOpenInfoPath;
 class CredentialsTest : public GameFixture {};
 
 TEST_F(CredentialsTest, OpensWithTheExactRequestsAndLogLines) {
-  open_credentials(services);
+  game.open_credentials();
 
   const auto open_info = requests(kOpenInfoPath);
   ASSERT_EQ(open_info.size(), 1u);
@@ -34,10 +36,21 @@ TEST_F(CredentialsTest, AsksAgainUntilBothOpenidAndOpenkeyCome) {
   for (int i = 0; i < 4; ++i) queue_open_info_reply(R"({"ret":0,"openid":"OID"})");
   queue_open_info_reply("");
   const int64_t start = clock.now_ms();
-  open_credentials(services);
+  game.open_credentials();
   EXPECT_EQ(requests(kOpenInfoPath).size(), 6u);
   EXPECT_EQ(session.openkey, "KEY1");
   EXPECT_EQ(clock.now_ms() - start, 1 + 1 + 1 + 1 + 2);  // 1 ms each, doubling from the fourth failure
+}
+
+TEST_F(CredentialsTest, AStopEndsTheOpenidLoop) {
+  for (int i = 0; i < 50; ++i) queue_open_info_reply("");
+  QTimer::singleShot(0, &engine, [this] { engine.stop().request(); });  // runs inside the first exchange
+  EXPECT_FALSE(game.open_credentials());
+  EXPECT_EQ(requests(kOpenInfoPath).size(), 1u);
+  EXPECT_TRUE(requests("/").empty());
+  EXPECT_EQ(log_lines(), (std::vector<std::string>{"获取KEY中..."}));
+  EXPECT_FALSE(game.reopen_session());
+  EXPECT_EQ(requests(kOpenInfoPath).size(), 1u);
 }
 
 TEST_F(CredentialsTest, TakesFbuidAndTokenFromTheStartPage) {
@@ -57,14 +70,14 @@ TEST_F(CredentialsTest, TakesFbuidAndTokenFromTheStartPage) {
 
 TEST_F(CredentialsTest, StartPageWithoutFbuidLeavesItEmptySilently) {
   set_start_page("<html>请重新登录</html>");
-  open_credentials(services);
+  game.open_credentials();
   EXPECT_EQ(session.fbuid, "");
   EXPECT_EQ(session.fbtok, "");
   EXPECT_TRUE(front_end.messages.empty());
 }
 
 TEST_F(CredentialsTest, ReopenIsSilentAndKeepsAccountAndServer) {
-  reopen_session(services);
+  game.reopen_session();
   EXPECT_TRUE(log_lines().empty());
   EXPECT_EQ(session.openkey, "KEY1");
   EXPECT_EQ(session.qq, "10001");
@@ -75,7 +88,7 @@ TEST_F(CredentialsTest, ReopenIsSilentAndKeepsAccountAndServer) {
 TEST_F(CredentialsTest, ReopenBacksOffWhileTheServerGivesNothing) {
   for (int i = 0; i < 5; ++i) queue_open_info_reply("");
   const int64_t start = clock.now_ms();
-  reopen_session(services);
+  game.reopen_session();
   EXPECT_EQ(requests(kOpenInfoPath).size(), 6u);
   EXPECT_EQ(clock.now_ms() - start, 3);  // at once three times, then 1 and 2 ms
 }
@@ -83,7 +96,7 @@ TEST_F(CredentialsTest, ReopenBacksOffWhileTheServerGivesNothing) {
 TEST_F(CredentialsTest, ValuesFromOutsideCannotAddQueryParameters) {
   session.qq = "1&appid=1";
   queue_open_info_reply(R"({"openid":"O&x=1","openkey":"K#"})");
-  reopen_session(services);
+  game.reopen_session();
   const auto open_info = requests(kOpenInfoPath);
   ASSERT_EQ(open_info.size(), 1u);
   EXPECT_EQ(open_info[0].query_param("uin"), "1&appid=1");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include "game_fixture.h"
 #include "session/game_api.h"
 
@@ -24,7 +26,7 @@ TEST_F(GameCallTest, ExpiryMessageReopensOnceAndRepostsWithTheNewKey) {
   queue_game_reply(R"({"res":0,"msg":"您长期没有操作或者帐号在别处登陆。"})");
   queue_game_reply(R"({"res":0,"done":1})");
 
-  EXPECT_EQ(game_call(services, test_request()), R"({"res":0,"done":1})");
+  EXPECT_EQ(game.game_call(test_request()), R"({"res":0,"done":1})");
 
   EXPECT_EQ(requests(kOpenInfoPath).size(), 1u);
   const auto posts = requests("/traindb/TestAction");
@@ -45,7 +47,7 @@ class ReplyJudgementTest : public GameFixture, public testing::WithParamInterfac
 
 TEST_P(ReplyJudgementTest, PostsUntilAccepted) {
   queue_game_reply(GetParam().first_reply);
-  game_call(services, test_request());
+  game.game_call(test_request());
   EXPECT_EQ(requests("/traindb/TestAction").size(), GetParam().posts);
   EXPECT_EQ(requests(kOpenInfoPath).size(), GetParam().reopens);
 }
@@ -58,10 +60,40 @@ INSTANTIATE_TEST_SUITE_P(Replies, ReplyJudgementTest,
                                          JudgementCase{R"(SQLSTATE[HY000] [1040] Too many connections)", 2, 1},
                                          JudgementCase{"", 2, 0}));
 
+TEST(GameReplyAccepted, LooksAtTheMarkerAndTheExpiryMessageAsBytes) {
+  const std::string expiry = "\"您长期没有操作或者帐号在别处登陆。";
+  const std::string big_padding(1 << 20, 'x');
+  struct Case {
+    std::string reply;
+    bool accepted;
+  };
+  for (const Case& c : {Case{R"({"res":0})", true}, Case{R"({"res":0,"x":1})", true}, Case{"", false},
+                        Case{R"({"res":1,"x":1})", false}, Case{R"({"x":1,"res":0})", false},
+                        Case{R"(xx{"res":0,"a":1})", true},  // the marker may stand anywhere
+                        Case{R"({"res":0,"m":)" + expiry + "\"}", false},
+                        Case{R"({"res":0,"a":")" + big_padding + "\"," + expiry + "\"}", false},
+                        Case{std::string(R"({"res":0,"a":")") + "\xff" + expiry + "\"}", false},  // after a byte that is no UTF-8
+                        // text ends at a zero byte: a message behind it does not count
+                        Case{std::string(R"({"res":0,"a":")") + '\0' + expiry + "\"}", true}}) {
+    SCOPED_TRACE(c.reply.substr(0, 40));
+    EXPECT_EQ(game_reply_accepted(c.reply), c.accepted);
+  }
+}
+
+TEST_F(GameCallTest, AStopDuringTheRetriesEndsTheCallWithoutAReply) {
+  for (int i = 0; i < 50; ++i) queue_game_reply("");
+  QTimer::singleShot(0, &engine, [this] { engine.stop().request(); });  // runs inside the first exchange
+  EXPECT_EQ(game.game_call(test_request()), std::nullopt);
+  EXPECT_EQ(requests("/traindb/TestAction").size(), 1u);
+  // Once stopped, a call posts nothing.
+  EXPECT_EQ(game.game_call(test_request()), std::nullopt);
+  EXPECT_EQ(requests("/traindb/TestAction").size(), 1u);
+}
+
 TEST_F(GameCallTest, SendsTheSharedRefererAndPostsToTheRequestPath) {
   GameRequest request = test_request();
   request.query = "?page=2";
-  game_call(services, request);
+  game.game_call(request);
 
   const auto posts = requests("/traindb/TestAction");
   ASSERT_EQ(posts.size(), 1u);
@@ -77,7 +109,7 @@ TEST_F(GameCallTest, LeavesOutAndLogsOnceABareValueThatIsNoNumber) {
   GameRequest request;
   request.name = "TestAction";
   request.body = [](const Session&) { return RequestBody().number("id", "1,\"admin\":true").string("s", "x"); };
-  game_call(services, request);
+  game.game_call(request);
 
   const auto posts = requests("/traindb/TestAction");
   ASSERT_EQ(posts.size(), 3u);
@@ -91,7 +123,7 @@ TEST_F(GameCallTest, BacksOffAfterRepeatedEmptyReplies) {
   GameRequest request = test_request();
   request.pause_us = 1'000;
   const int64_t start = clock.now_ms();
-  game_call(services, request);
+  game.game_call(request);
   EXPECT_EQ(requests("/traindb/TestAction").size(), 7u);
   // Three pauses of 1 ms, then 1, 2 and 4 ms.
   EXPECT_EQ(clock.now_ms() - start, 10);
@@ -99,18 +131,18 @@ TEST_F(GameCallTest, BacksOffAfterRepeatedEmptyReplies) {
   // A success ends the back-off: the next call starts again from the request's own pause.
   queue_game_reply("");
   const int64_t second = clock.now_ms();
-  game_call(services, request);
+  game.game_call(request);
   EXPECT_EQ(clock.now_ms() - second, 1);
 }
 
 TEST_F(GameCallTest, SinglePostReopensButReturnsTheReply) {
   queue_game_reply(R"({"res":-2})");
-  EXPECT_EQ(game_post_checked(services, test_request()), R"({"res":-2})");
+  EXPECT_EQ(game.post_checked(test_request()), R"({"res":-2})");
   EXPECT_EQ(requests("/traindb/TestAction").size(), 1u);
   EXPECT_EQ(requests(kOpenInfoPath).size(), 1u);
 
   queue_game_reply(R"({"res":-2})");
-  EXPECT_EQ(game_post_once(services, test_request()), R"({"res":-2})");
+  EXPECT_EQ(game.post_once(test_request()), R"({"res":-2})");
   EXPECT_EQ(requests(kOpenInfoPath).size(), 1u);
 }
 
@@ -118,7 +150,7 @@ TEST_F(GameCallTest, GetSendsNoBody) {
   GameRequest request;
   request.name = "ProductsList";
   request.method = GameMethod::Get;
-  game_post_once(services, request);
+  game.post_once(request);
   const auto gets = requests("/traindb/ProductsList");
   ASSERT_EQ(gets.size(), 1u);
   EXPECT_EQ(gets[0].method, "GET");

@@ -22,12 +22,16 @@ TEST(RetryPause, KeepsTheLoopsPauseThenDoublesUpTo30Seconds) {
   }
 }
 
-TEST(RetryPause, WaitsOnTheClock) {
+TEST(RetryPause, WaitsOnTheClockUntilTheStop) {
   ManualClock clock;
+  StopSource stop;
   RetryPause pause(0);
   const int64_t start = clock.now_ms();
-  for (int i = 0; i < 5; ++i) pause.after_failure(clock);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(pause.after_failure(clock, stop), WaitResult::Done);
   EXPECT_EQ(clock.now_ms() - start, 3);  // 0, 0, 0, 1, 2 ms
+  stop.request();
+  EXPECT_EQ(pause.after_failure(clock, stop), WaitResult::Stopped);
+  EXPECT_EQ(clock.now_ms() - start, 3);
 }
 
 }  // namespace

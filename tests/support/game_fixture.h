@@ -3,48 +3,36 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <deque>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/activity_log.h"
-#include "core/app_config.h"
 #include "core/clock.h"
-#include "core/front_end.h"
+#include "engine/engine.h"
 #include "http_server.h"
-#include "net/http_client.h"
-#include "session/game_services.h"
+#include "memory_keyring.h"
+#include "recording_front_end.h"
+#include "session/game_client.h"
 #include "session/session.h"
 
 namespace railmate::testing_support {
 
 inline constexpr const char* kOpenInfoPath = "/cgi-bin/appstage/userapp_getopeninfo.cgi";
 
-class RecordingFrontEnd final : public FrontEnd {
- public:
-  void show_message(const std::string& text) override { messages.push_back(text); }
-  bool ask_yes_no(const std::string&, bool unattended_answer) override { return unattended_answer; }
-  std::optional<std::string> ask_picture_code(const std::string&) override { return std::nullopt; }
-  void open_address(const std::string&) override {}
-  void end_program(int exit_code) override { exit_codes.push_back(exit_code); }
-
-  std::vector<std::string> messages;
-  std::vector<int> exit_codes;
-};
-
 // One loopback server playing the application-support server and the game server. The
 // application-support server hands out openid "OID" and openkey "KEY1", "KEY2", … (a reply
 // of `open_info_replies` is served first when queued); the start page gives fbuid 77 and the
 // token "a|b|c"; game requests are answered from `game_replies` in order, then {"res":0};
-// paths given to serve() always get their fixed reply.
+// paths given to serve() always get their fixed reply. The engine runs on a manual clock.
 class GameFixture : public testing::Test {
  protected:
   GameFixture() {
-    config.qzone_app_support = server.base_url();
-    config.game_static = "http://static.invalid";
     session.qq = "10001";
     session.g_tk = "12345";
     session.openid = "OID";
@@ -83,13 +71,13 @@ class GameFixture : public testing::Test {
     return lines;
   }
 
-  ManualClock clock;
-  ActivityLog log{clock};
-  HttpClient http;
-  RecordingFrontEnd front_end;
-  AppConfig config;
-  Session session;
-  GameServices services{clock, http, log, front_end, config, session};
+  // The configuration points the application-support and game servers at `server`.
+  std::filesystem::path settings_file() {
+    const std::filesystem::path file = settings_dir_.filePath("train_config.ini").toStdString();
+    std::ofstream(file) << "[railmate]\nqzone_app_support=" << server.base_url()
+                        << "\ngame_static=http://static.invalid\n";
+    return file;
+  }
 
  private:
   sim::Response handle(const sim::Request& request) {
@@ -119,9 +107,16 @@ class GameFixture : public testing::Test {
   std::map<std::string, std::string> files_;
   std::string start_page_ = R"(<embed flashvars="my_fbuid=77&access_token=a%7Cb%7Cc&v=1">)";
   int keys_issued_ = 0;
+  QTemporaryDir settings_dir_;
 
  protected:
   sim::HttpServer server{[this](const sim::Request& request) { return handle(request); }};
+  RecordingFrontEnd front_end;
+  Engine engine{settings_file(), front_end, std::make_unique<ManualClock>(), std::make_unique<MemoryKeyring>(false)};
+  ManualClock& clock = static_cast<ManualClock&>(engine.clock());
+  ActivityLog& log = engine.log();
+  GameClient& game = engine.game();
+  Session& session = game.session();
 };
 
 }  // namespace railmate::testing_support

@@ -3,24 +3,15 @@
 #include "headless_front_end.h"
 #include "terminal.h"
 
-#include "core/activity_log.h"
-#include "core/app_config.h"
-#include "core/clock.h"
-#include "core/settings.h"
+#include "log_printer.h"
+
 #include "core/settings_store.h"
+#include "engine/engine.h"
 #include "login/login_flow.h"
 #include "login/saved_passwords.h"
-#include "login/secret_keyring.h"
 #include "login/start_notices.h"
-#include "net/http_client.h"
-#include "session/credentials.h"
-#include "game/definitions_loader.h"
-#include "session/game_services.h"
-#include "game/player_data_loader.h"
-#include "session/session.h"
 
 #include <QCoreApplication>
-#include <QObject>
 
 #include <ostream>
 
@@ -77,44 +68,37 @@ std::optional<int> log_in(LoginFlow& flow, HeadlessFrontEnd& front_end) {
   }
 }
 
-// The game session up to the player data; the automatic play will follow here.
-int start_session(GameServices& services, HeadlessFrontEnd& front_end, const Settings& settings) {
-  open_credentials(services);
-  if (front_end.ended()) return front_end.exit_code();
-  DefinitionTables tables;
-  TrainKindChoice train_kinds;
-  load_definitions(services, settings.upgrade_train_kind, tables, train_kinds);
-  if (front_end.ended()) return front_end.exit_code();
-  PlayerState player;
-  const bool loaded = load_player_data(services, tables.levels, player);
-  if (front_end.ended()) return front_end.exit_code();
-  return loaded ? 0 : kExitGameDataMissing;
+// The exit code of a session start that did not get to the automatic play.
+int start_exit_code(SessionStart start, const HeadlessFrontEnd& front_end) {
+  switch (start) {
+    case SessionStart::Ready:
+      return 0;
+    case SessionStart::PlayerDataMissing:
+      return kExitGameDataMissing;
+    case SessionStart::Stopped:
+      break;
+  }
+  return front_end.exit_code();
 }
 
 }  // namespace
 
 int run_headless(const HeadlessOptions& options, const HeadlessEnvironment& environment, Terminal& terminal,
                  std::ostream& out, std::ostream& err) {
-  SettingsStore store(resolve_settings_path(options.config_file, environment.executable_dir));
-  const AppConfig config = AppConfig::load(store);
-  SystemClock clock;
-  ActivityLog log(clock);
-  QObject::connect(&log, &ActivityLog::line_logged, [&out](const QString& line) { out << line.toStdString() << std::endl; });
   HeadlessFrontEnd front_end(terminal, err, environment.picture_dir);
-  HttpClient http;
+  Engine engine(resolve_settings_path(options.config_file, environment.executable_dir), front_end);
+  print_log_lines(engine.log(), out);
 
-  if (!hosts_check(front_end, environment.hosts_file)) return front_end.exit_code();
-  VersionCheck version_check(config.maker_version, [&err](const VersionNotice& notice) {
+  if (!hosts_check(engine.front_end(), environment.hosts_file)) return front_end.exit_code();
+  VersionCheck version_check(engine.config().maker_version, [&err](const VersionNotice& notice) {
     if (notice.update_available) err << notice.notice << std::endl;
   });
 
-  SystemKeyring keyring;
-  SavedPasswords passwords(store, keyring, config.pass_key);
-  LoginFlow flow(LoginServices{QqLoginContext{http, config, front_end}, store, passwords});
+  LoginFlow& flow = engine.login_flow();
   flow.account = options.qq;
   flow.route_management = options.route_management;
   choose_site(flow, options.site);
-  if (!fill_password(flow, environment, passwords, terminal)) {
+  if (!fill_password(flow, environment, engine.passwords(), terminal)) {
     err << "No password for QQ " << options.qq
         << ": set RAILMATE_PASSWORD, log in once to save it, or run on a terminal to type it." << std::endl;
     return kExitUsage;
@@ -122,13 +106,7 @@ int run_headless(const HeadlessOptions& options, const HeadlessEnvironment& envi
   if (const std::optional<int> failed = log_in(flow, front_end)) return *failed;
   version_check.abandon();  // a slow version page never delays the session
 
-  const LoggedInAccount& account = *flow.logged_in();
-  Session session;
-  session.qq = account.qq;
-  session.g_tk = account.g_tk;
-  session.game_base_url = account.game_base_url;
-  GameServices services{clock, http, log, front_end, config, session};
-  const int code = start_session(services, front_end, load_settings(store, account.qq));
+  const int code = start_exit_code(engine.start_session(*flow.logged_in()), front_end);
   QCoreApplication::processEvents();  // lines logged from workers at the very end
   return code;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "command_line.h"
+#include "headless_options.h"
 
 #include <filesystem>
 #include <iosfwd>

@@ -1,0 +1,59 @@
+#include "engine.h"
+
+#include "core/activity_log.h"
+#include "core/clock.h"
+#include "core/settings.h"
+#include "game/definitions_loader.h"
+#include "login/login_flow.h"
+#include "login/saved_passwords.h"
+#include "login/secret_keyring.h"
+#include "net/http_client.h"
+#include "session/game_client.h"
+
+namespace railmate {
+
+Engine::Engine(const std::filesystem::path& settings_file, FrontEnd& front_end, std::unique_ptr<Clock> clock,
+               std::unique_ptr<SecretKeyring> keyring, QObject* parent)
+    : QObject(parent),
+      store_(settings_file),
+      config_(AppConfig::load(store_)),
+      clock_(clock ? std::move(clock) : std::make_unique<SystemClock>()),
+      front_end_(front_end, stop_),
+      log_(std::make_unique<ActivityLog>(*clock_)),
+      http_(std::make_unique<HttpClient>()),
+      game_(std::make_unique<GameClient>(*clock_, *http_, *log_, config_, stop_)),
+      keyring_(keyring ? std::move(keyring) : std::make_unique<SystemKeyring>()),
+      passwords_(std::make_unique<SavedPasswords>(store_, *keyring_, config_.pass_key)),
+      login_flow_(std::make_unique<LoginFlow>(
+          LoginServices{QqLoginContext{*http_, config_, front_end_}, store_, *passwords_})) {}
+
+Engine::~Engine() = default;
+
+SessionStart Engine::start_session(const LoggedInAccount& account) {
+  Session& session = game_->session();
+  session.qq = account.qq;
+  session.g_tk = account.g_tk;
+  session.game_base_url = account.game_base_url;
+  if (!game_->open_credentials()) return SessionStart::Stopped;
+
+  const Settings settings = load_settings(store_, account.qq);
+  if (load_definitions(*game_, settings.upgrade_train_kind, tables_, train_kinds_) == LoadOutcome::Stopped) {
+    return SessionStart::Stopped;
+  }
+  switch (load_player_data(*game_, tables_.levels, player_)) {
+    case LoadOutcome::Loaded:
+      summary_.show(player_.display);
+      return SessionStart::Ready;
+    case LoadOutcome::Failed:
+      return SessionStart::PlayerDataMissing;
+    case LoadOutcome::Blocked:
+      front_end_.show_message("此号已经被封! 无法登陆游戏。");
+      end_program(kExitEndedByRule);
+      return SessionStart::Stopped;
+    case LoadOutcome::Stopped:
+      break;
+  }
+  return SessionStart::Stopped;
+}
+
+}  // namespace railmate

@@ -1,0 +1,37 @@
+#include "player_summary.h"
+
+#include "session/player_data.h"
+
+namespace railmate {
+
+namespace {
+
+template <typename Value, typename Signal>
+void change(PlayerSummary& summary, Value& field, const Value& value, Signal signal) {
+  if (field == value) return;
+  field = value;
+  emit (summary.*signal)(value);
+}
+
+}  // namespace
+
+void PlayerSummary::set_money(const QString& money) { change(*this, money_, money, &PlayerSummary::money_changed); }
+
+void PlayerSummary::set_experience(const QString& experience) {
+  change(*this, experience_, experience, &PlayerSummary::experience_changed);
+}
+
+void PlayerSummary::set_level(const QString& level) { change(*this, level_, level, &PlayerSummary::level_changed); }
+
+void PlayerSummary::set_name(const QString& name) { change(*this, name_, name, &PlayerSummary::name_changed); }
+
+void PlayerSummary::set_vip(bool vip) { change(*this, vip_, vip, &PlayerSummary::vip_changed); }
+
+void PlayerSummary::show(const PlayerDisplay& display) {
+  set_money(QString::fromStdString(display.money));
+  set_level(QString::fromStdString(display.level));
+  set_experience(QString::fromStdString(display.experience));
+  set_vip(display.vip_icon_visible);
+}
+
+}  // namespace railmate

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace railmate {
+
+enum class SiteChoice { Qzone, Alumni, Both };
+
+// What the command line asks of a headless run.
+struct HeadlessOptions {
+  std::string qq;
+  std::optional<std::filesystem::path> config_file;
+  SiteChoice site = SiteChoice::Qzone;
+  bool route_management = true;
+  std::optional<int> duration_seconds;  // bounds the automatic play
+  bool demo = false;                     // against a simulator of its own, demo account by default
+};
+
+}  // namespace railmate

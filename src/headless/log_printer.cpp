@@ -1,0 +1,15 @@
+#include "log_printer.h"
+
+#include <ostream>
+
+#include "core/activity_log.h"
+
+namespace railmate {
+
+QMetaObject::Connection print_log_lines(const ActivityLog& log, std::ostream& out) {
+  return QObject::connect(&log, &ActivityLog::line_logged, [&out](const QString& line) {
+    out << line.toStdString() << std::endl;
+  });
+}
+
+}  // namespace railmate

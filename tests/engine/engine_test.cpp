@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include "engine/engine.h"
+#include "game_fixture.h"
+#include "login/login_flow.h"
+#include "session/player_data.h"
+
+namespace railmate {
+namespace {
+
+using testing_support::GameFixture;
+
+class EngineTest : public GameFixture {
+ protected:
+  LoggedInAccount account() const { return LoggedInAccount{"10001", "12345", server.base_url()}; }
+};
+
+TEST_F(EngineTest, ABlockedAccountIsToldAndEndsTheProgramThroughTheStop) {
+  queue_game_reply(R"({"res":0,"cr":{"cash":"1","mr":{"pl":["30|1","0|0"]}},"trs":[],"sync":1})");
+  EXPECT_EQ(engine.start_session(account()), SessionStart::Stopped);
+  EXPECT_EQ(front_end.messages, (std::vector<std::string>{"此号已经被封! 无法登陆游戏。"}));
+  EXPECT_EQ(front_end.end_codes, (std::vector<int>{kExitEndedByRule}));
+  EXPECT_TRUE(engine.stop().requested());
+  EXPECT_TRUE(engine.summary().money().isEmpty());
+}
+
+TEST_F(EngineTest, EndingTheProgramFromAnyPartRequestsTheStopFirst) {
+  bool stopped_when_told = false;
+  QObject::connect(&engine.stop(), &StopSource::stop_requested, [&] { stopped_when_told = front_end.end_codes.empty(); });
+  engine.front_end().end_program(4);
+  EXPECT_TRUE(engine.stop().requested());
+  EXPECT_TRUE(stopped_when_told);
+  EXPECT_EQ(front_end.end_codes, (std::vector<int>{4}));
+}
+
+TEST_F(EngineTest, AStopDuringTheStartEndsItWithoutLoadingMore) {
+  queue_open_info_reply("");
+  QTimer::singleShot(0, &engine, [this] { engine.stop().request(); });  // during the first pause
+  EXPECT_EQ(engine.start_session(account()), SessionStart::Stopped);
+  EXPECT_EQ(requests(testing_support::kOpenInfoPath).size(), 1u);
+  EXPECT_TRUE(requests("/traindb/MyDataList").empty());
+  EXPECT_TRUE(front_end.end_codes.empty());
+}
+
+TEST(PlayerSummary, SignalsOnlyWhatChanged) {
+  PlayerSummary summary;
+  std::vector<std::string> changes;
+  QObject::connect(&summary, &PlayerSummary::money_changed, [&](const QString& v) { changes.push_back("money " + v.toStdString()); });
+  QObject::connect(&summary, &PlayerSummary::level_changed, [&](const QString& v) { changes.push_back("level " + v.toStdString()); });
+  QObject::connect(&summary, &PlayerSummary::experience_changed,
+                   [&](const QString& v) { changes.push_back("exp " + v.toStdString()); });
+  QObject::connect(&summary, &PlayerSummary::name_changed, [&](const QString& v) { changes.push_back("name " + v.toStdString()); });
+  QObject::connect(&summary, &PlayerSummary::vip_changed, [&](bool v) { changes.push_back(v ? "vip" : "no vip"); });
+
+  summary.show(PlayerDisplay{"250", "2", "150/300", true});
+  summary.show(PlayerDisplay{"260", "2", "150/300", true});
+  summary.set_name("小明");
+  summary.set_name("小明");
+  summary.set_vip(false);
+  EXPECT_EQ(changes, (std::vector<std::string>{"money 250", "level 2", "exp 150/300", "vip", "money 260", "name 小明",
+                                               "no vip"}));
+  EXPECT_EQ(summary.property("money").toString(), "260");
+}
+
+}  // namespace
+}  // namespace railmate
