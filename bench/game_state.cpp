@@ -54,6 +54,7 @@ struct LargePlayer {
           }
           return game.handle(request, std::nullopt).value_or(sim::Response::text("", "text/plain"));
         }) {
+    game.set_static_base(server.base_url());  // the Referer the configuration gives
     GameClient& client = engine.game();
     client.session().qq = "10001";
     client.session().game_base_url = server.base_url();
