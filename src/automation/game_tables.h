@@ -55,4 +55,8 @@ void load_route_trains(GameClient& game, PlayerData& player);
 // trains are reloaded, the train list rebuilt with the details it has and the tables drawn again.
 void refresh_tables(TablesContext& context, GameTables& tables);
 
+// 按钮_不显示: empties the routes table, reloads the route trains, fetches their details anew and
+// redraws the tables.
+LoadOutcome reload_routes(TablesContext& context, GameTables& tables);
+
 }  // namespace railmate

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "automation/game_tables.h"
 #include "automation/train_list.h"
+#include "game/player_summary.h"
 #include "game/friends_loader.h"
 #include "started_simulator.h"
 
@@ -64,6 +66,20 @@ TEST_F(TrainListSimulatorTest, WithoutRouteManagementNoDetailsAreAskedFor) {
   EXPECT_TRUE(requests("/traindb/TrainDetailsList").empty());
   EXPECT_TRUE(std::all_of(list.trains.begin(), list.trains.end(),
                           [](const TrainRecord& t) { return t.route_names.empty() && t.route_ids.empty(); }));
+}
+
+TEST_F(TrainListSimulatorTest, ReloadingTheRoutesFetchesTrainsAndDetailsAndRedraws) {
+  const std::vector<HouseRecord> houses;
+  PlayerSummary summary;
+  GameTables tables;
+  TablesContext context{game, engine.player(), engine.tables(), houses, list, friends.friends, summary, true,
+                        TrainUpgradeSwitches{}, -1, {}};
+  ASSERT_EQ(reload_routes(context, tables), LoadOutcome::Loaded);
+  EXPECT_EQ(requests("/traindb/getTrainsData").size(), 1u);
+  EXPECT_EQ(requests("/traindb/TrainDetailsList").size(), engine.player().train_id_batches.size());
+  ASSERT_EQ(tables.routes.size(), static_cast<int>(list.trains.size()));
+  EXPECT_EQ(tables.routes.size(), static_cast<int>(engine.player().data.local_trains.size() + 1200));
+  EXPECT_EQ(tables.routes.cell(tables.routes.size() - 1, 7), list.trains.back().route_names);
 }
 
 }  // namespace
