@@ -49,6 +49,7 @@ struct LargeSite {
           }
           return game.handle(request, std::nullopt).value_or(sim::Response::text("", "text/plain"));
         }) {
+    game.set_static_base(server.base_url());  // the Referer the configuration gives
     Session& session = engine.game().session();
     session.qq = "10001";
     session.game_base_url = server.base_url();

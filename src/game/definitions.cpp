@@ -109,11 +109,11 @@ std::vector<Record> table_of(std::string_view reply, std::string_view member, Ma
 }
 
 template <typename Record>
-int position_of(const std::vector<Record>& records, int32_t id) {
+int index_of(const std::vector<Record>& records, int32_t id) {
   for (std::size_t i = 0; i < records.size(); ++i) {
-    if (text_to_int(records[i].id) == id) return static_cast<int>(i) + 1;
+    if (text_to_int(records[i].id) == id) return static_cast<int>(i);
   }
-  return 0;
+  return -1;
 }
 
 bool offered(const CarDef& car) {
@@ -149,17 +149,15 @@ std::vector<MixtureDef> parse_mixture_defs(std::string_view reply) {
   return table_of<MixtureDef>(decode_unicode_escapes(reply), "mixture_defs", mixture_from);
 }
 
-int car_position(const std::vector<CarDef>& cars, int32_t id) { return position_of(cars, id); }
+int car_index(const std::vector<CarDef>& cars, int32_t id) { return index_of(cars, id); }
 
-int industry_position(const std::vector<IndustryNodeDef>& industries, int32_t id) {
-  return position_of(industries, id);
-}
+int industry_index(const std::vector<IndustryNodeDef>& industries, int32_t id) { return index_of(industries, id); }
 
 TrainKindChoice offered_train_kinds(const std::vector<CarDef>& cars, std::string_view saved_selection) {
   TrainKindChoice choice;
   for (std::size_t i = 0; i < cars.size(); ++i) {
     if (!offered(cars[i])) continue;
-    choice.options.push_back(TrainKindOption{cars[i].name, static_cast<int>(i) + 1});
+    choice.options.push_back(TrainKindOption{cars[i].name, static_cast<int>(i)});
     if (cars[i].name == saved_selection) choice.selected = static_cast<int>(choice.options.size()) - 1;
   }
   return choice;

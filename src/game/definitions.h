@@ -80,14 +80,12 @@ struct MixtureDef {
   std::string total;
 };
 
-// Positions that other code keeps are 1-based (element index + 1); 0 means none. Until the
-// first load the car, industry and mixture tables hold one empty record and the level table
-// none, as readers expect.
+// Records count from 0; a position of -1 means none. Every table is empty until the first load.
 struct DefinitionTables {
-  std::vector<CarDef> car_defs{1};
+  std::vector<CarDef> car_defs;
   std::vector<LevelDef> levels;
-  std::vector<IndustryNodeDef> industry_node_defs{1};
-  std::vector<MixtureDef> mixture_defs{1};
+  std::vector<IndustryNodeDef> industry_node_defs;
+  std::vector<MixtureDef> mixture_defs;
 };
 
 // Each parser takes a whole reply and gives the table it describes; an empty or unparsable
@@ -98,14 +96,14 @@ std::vector<IndustryNodeDef> parse_industry_node_defs(std::string_view reply);
 // The reply's escapes are decoded first (decode_unicode_escapes), as the game sends them.
 std::vector<MixtureDef> parse_mixture_defs(std::string_view reply);
 
-// 1-based position of the first record whose id, read as an integer, is `id`; 0 when none.
-int car_position(const std::vector<CarDef>& cars, int32_t id);
-int industry_position(const std::vector<IndustryNodeDef>& industries, int32_t id);
+// Position of the first record whose id, read as an integer, is `id`; -1 when none.
+int car_index(const std::vector<CarDef>& cars, int32_t id);
+int industry_index(const std::vector<IndustryNodeDef>& industries, int32_t id);
 
 // A train kind that can be chosen for automatic upgrading.
 struct TrainKindOption {
   std::string name;
-  int car_position = 0;  // 1-based position in car_defs
+  int car_index = -1;  // position in car_defs
 };
 
 // The train kinds offered for upgrading and which one is selected: the last offered kind whose

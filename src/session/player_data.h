@@ -9,70 +9,69 @@
 
 namespace railmate {
 
+// One building of the player, an element of `its`. The game's short names: pid is the id of
+// the building's industry definition, hc its harvest points, ht its harvest time (game time),
+// pt a value the upgrade request sends back, iu at least 1 while the building is in use, pos
+// its place as "x,y".
 struct Building {
-  std::string id;
-  std::string player_id;
-  std::string pid;
+  int32_t id = 0;
+  int32_t pid = 0;
   int32_t hc = 0;
-  std::string ht;
-  std::string src;
-  std::string pt;
-  std::string iu;
-  std::string luid;
-  int32_t pos_x = 0;
+  int32_t ht = 0;
+  int32_t pt = 0;
+  int32_t iu = 0;
+  int32_t pos_x = 0;  // both 0 unless pos has exactly two comma-separated parts
   int32_t pos_y = 0;
-  std::string ts_create;
-  std::string ts_update;
 };
 
+// One local train, an element of `ltrs`: ctid is the id of its car definition, fbuids the
+// friends on its route, arr_here its arrival (game time in decimal, or "null") and arr_or
+// "null" while it may be sent; nas is kept as the game sends it.
 struct LocalTrain {
-  std::string id;
+  int32_t id = 0;
   std::string nas;
-  std::string nts;
-  std::string rti;
-  std::string ctid;
+  int32_t ctid = 0;
   std::vector<int32_t> fbuids;
   std::string arr_here;
   std::string arr_or;
 };
 
+// One route train, an element of `trs`: oid is the route's id, sidx non-zero on a friend's
+// train, ldo the route's last departure (game time); the rest as for local trains.
 struct RouteTrain {
   std::string arr_here;
   std::string arr_or;
-  std::string id;
-  std::string oid;
-  std::string sidx;
-  std::string instant_fuel;
+  int32_t id = 0;
+  int32_t oid = 0;
+  int32_t sidx = 0;
   std::string nas;
-  std::string ldo;
-  std::string ctid;
-  std::string rti;
-  std::string item_id;
-  std::string nts;
+  int64_t ldo = 0;
+  int32_t ctid = 0;
 };
 
+// A friend's pending route request, an element of `reqs`: efbuid is the asking friend.
 struct RouteRequest {
   std::string id;
   std::string efbuid;
   std::string oid;
 };
 
-// The player's game state from the last MyDataList reply. Until the first load every list holds
-// one empty element, as readers expect.
+// The player's game state from the last MyDataList reply; everything is empty until the first
+// load. Texts are JSON texts without their quotes where the game sends a string.
 struct PlayerData {
-  std::vector<int32_t> platform_codes{0};
-  std::vector<std::string> platform_marks{1};
-  std::vector<Building> buildings{1};
-  std::vector<LocalTrain> local_trains{1};
-  std::vector<RouteTrain> route_trains{1};
-  int32_t sync = 0;
-  std::string tok;
-  std::string sl;
-  int32_t las = 0;
-  std::vector<RouteRequest> route_requests{1};
+  std::vector<int32_t> platform_codes;    // cr.mr.pl: the passengers waiting on the platform
+  std::vector<std::string> platform_marks;  // "1" once a card was gathered for the passenger
+  std::vector<Building> buildings;
+  std::vector<LocalTrain> local_trains;
+  std::vector<RouteTrain> route_trains;
+  int32_t sync = 0;  // the reply's server time
+  std::string tok;   // the game token later requests send
+  std::string sl;    // the station level
+  int32_t las = 0;   // sync when the game sends 0
+  std::vector<RouteRequest> route_requests;
   int32_t sec = 0;
   // Kept by other features across loads.
-  std::vector<std::string> platform_wanted{1};
+  std::vector<std::string> platform_wanted;
   int64_t powerTime = 0;
   int32_t resumePowerTime = 0;
   int32_t maxPower = 0;
@@ -101,7 +100,8 @@ struct ParsedPlayerData {
   bool year_vip = false;
 };
 
-// Parses a MyDataList reply; `parsed` is false when it is not JSON.
+// Reads a MyDataList reply in one pass straight into the records; `parsed` is false when it is
+// not JSON.
 ParsedPlayerData parse_player_data(std::string_view reply);
 // The route trains of a reply whose member trs is an array (MyDataList or getTrainsData).
 std::vector<RouteTrain> parse_route_trains(std::string_view reply);

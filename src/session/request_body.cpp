@@ -45,6 +45,13 @@ void RequestBody::begin_member(std::string_view name) {
   members_ += ':';
 }
 
+RequestBody& RequestBody::object(std::string_view name, const RequestBody& members) {
+  begin_member(name);
+  members_ += members.text();
+  refused_.insert(refused_.end(), members.refused().begin(), members.refused().end());
+  return *this;
+}
+
 RequestBody& RequestBody::string(std::string_view name, std::string_view value) {
   begin_member(name);
   append_json_string(members_, value);

@@ -22,6 +22,8 @@ class RequestBody {
   // An array of bare numbers given as one comma-separated text, e.g. "12,34"; left out unless
   // every element is a JSON number (an empty text gives []).
   RequestBody& number_list(std::string_view name, std::string_view comma_separated);
+  // An object written by another body: "name":{...}; the members it refused count as refused here.
+  RequestBody& object(std::string_view name, const RequestBody& members);
 
   // The object text, "{...}".
   std::string text() const;

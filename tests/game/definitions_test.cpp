@@ -22,8 +22,8 @@ TEST(CarDefs, FollowsMemberOrderAndTakesIdFromInside) {
   EXPECT_EQ(cars[0].id, "90");
   EXPECT_EQ(cars[0].name, "B");
   EXPECT_EQ(cars[1].id, "20");
-  EXPECT_EQ(car_position(cars, 20), 2);
-  EXPECT_EQ(car_position(cars, 2), 0);
+  EXPECT_EQ(car_index(cars, 20), 1);
+  EXPECT_EQ(car_index(cars, 2), -1);
 }
 
 TEST(CarDefs, TakesEachFieldItsWay) {
@@ -80,7 +80,7 @@ TEST(TrainKindChoice, SelectsTheSavedKind) {
   const TrainKindChoice choice = offered_train_kinds(cars, "丙");
   ASSERT_EQ(choice.options.size(), 3u);
   EXPECT_EQ(choice.options[1].name, "丙");
-  EXPECT_EQ(choice.options[1].car_position, 3);  // position in the car table, not in the offer
+  EXPECT_EQ(choice.options[1].car_index, 2);  // position in the car table, not in the offer
   EXPECT_EQ(choice.selected, 1);
 
   EXPECT_EQ(offered_train_kinds(cars, "甲").selected, 2);  // the last match wins
@@ -113,7 +113,7 @@ TEST(IndustryNodeDefs, ReadsIntegersTextsAndCargo) {
   EXPECT_EQ(nodes[0].cargo_ids[1].weight, "1");
   EXPECT_EQ(nodes[1].hard_cost, 7);
   EXPECT_TRUE(nodes[1].cargo_ids.empty());
-  EXPECT_EQ(industry_position(nodes, 8), 2);
+  EXPECT_EQ(industry_index(nodes, 8), 1);
 }
 
 TEST(MixtureDefs, DecodesEscapesAndKeepsTotalAsJson) {
@@ -138,12 +138,12 @@ TEST(Definitions, BadRepliesGiveEmptyTables) {
   }
 }
 
-TEST(Definitions, StartWithOneEmptyRecordButNoLevel) {
+TEST(Definitions, StartEmpty) {
   const DefinitionTables tables;
-  EXPECT_EQ(tables.car_defs.size(), 1u);
+  EXPECT_TRUE(tables.car_defs.empty());
   EXPECT_TRUE(tables.levels.empty());
-  EXPECT_EQ(tables.industry_node_defs.size(), 1u);
-  EXPECT_EQ(tables.mixture_defs.size(), 1u);
+  EXPECT_TRUE(tables.industry_node_defs.empty());
+  EXPECT_TRUE(tables.mixture_defs.empty());
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(LoadPlayerDataTest, NullTrainsTakeTheTrainsOfTheTrainPage) {
   queue_game_reply(R"({"res":0,"trs":[{"oid":"5"}]})");
   ASSERT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Loaded);
   ASSERT_EQ(state.data.route_trains.size(), 1u);
-  EXPECT_EQ(state.data.route_trains[0].oid, "5");
+  EXPECT_EQ(state.data.route_trains[0].oid, 5);
 }
 
 TEST_F(LoadPlayerDataTest, CredentialsRenewedOnTheWorkerReachTheSession) {

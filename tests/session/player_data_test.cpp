@@ -40,15 +40,14 @@ TEST(ParsePlayerData, ReadsEveryField) {
 
   ASSERT_EQ(d.buildings.size(), 2u);
   const Building& b = d.buildings[0];
-  EXPECT_EQ(b.id, "1");
-  EXPECT_EQ(b.pid, "101");
+  EXPECT_EQ(b.id, 1);
+  EXPECT_EQ(b.pid, 101);
   EXPECT_EQ(b.hc, 12);
-  EXPECT_EQ(b.ht, "1700000000");
-  EXPECT_EQ(b.iu, "1");
-  EXPECT_EQ(b.luid, "null");
+  EXPECT_EQ(b.ht, 1700000000);
+  EXPECT_EQ(b.pt, 2);
+  EXPECT_EQ(b.iu, 1);
   EXPECT_EQ(b.pos_x, 12);
   EXPECT_EQ(b.pos_y, 34);
-  EXPECT_EQ(b.ts_update, "u");
 
   ASSERT_EQ(d.local_trains.size(), 2u);
   EXPECT_EQ(d.local_trains[0].fbuids, (std::vector<int32_t>{-1, 22}));
@@ -57,9 +56,10 @@ TEST(ParsePlayerData, ReadsEveryField) {
   EXPECT_TRUE(d.local_trains[1].fbuids.empty());
 
   ASSERT_EQ(d.route_trains.size(), 1u);
-  EXPECT_EQ(d.route_trains[0].oid, "900");
-  EXPECT_EQ(d.route_trains[0].ldo, "1699999999");
-  EXPECT_EQ(d.route_trains[0].nts, "z");
+  EXPECT_EQ(d.route_trains[0].oid, 900);
+  EXPECT_EQ(d.route_trains[0].ldo, 1699999999);
+  EXPECT_EQ(d.route_trains[0].arr_or, "null");
+  EXPECT_EQ(d.route_trains[0].nas, "a");
   ASSERT_EQ(d.route_requests.size(), 1u);
   EXPECT_EQ(d.route_requests[0].efbuid, "22");
 }
@@ -92,8 +92,39 @@ TEST(ParsePlayerData, SeesBlockedAccountsNullTrainsAndTheYearlyVip) {
 }
 
 TEST(ParsePlayerData, ANonJsonReplyIsNotParsed) {
-  const auto parsed = parse_player_data(R"({"res":0,"cr":{"cash":"1)");
-  EXPECT_FALSE(parsed.parsed);
+  for (const char* reply : {R"({"res":0,"cr":{"cash":"1)", R"({"sync":1} {"sync":2})", "", "{\"its\":[1,]}"}) {
+    SCOPED_TRACE(reply);
+    const auto parsed = parse_player_data(reply);
+    EXPECT_FALSE(parsed.parsed);
+    EXPECT_TRUE(parsed.data.buildings.empty());
+  }
+  EXPECT_TRUE(parse_player_data(" {} \n").parsed);
+}
+
+// Values in unexpected shapes or places: nothing of them may leak into the records.
+TEST(ParsePlayerData, KeepsOnlyWhatStandsWhereItBelongs) {
+  const auto parsed = parse_player_data(R"({"x":{"its":[{"id":"9"}],"sync":5},"its":[{"id":"1","ex":{"id":"7"}},"odd",)"
+                                        R"([{"id":"8"}]],"ltrs":{"a":{"id":"1"}},"trs":"none","sync":"77","l\u0061s":9,)"
+                                        R"("midautumn":{"a":{"topicID":4},"b":[],"c":{},"s":"q\"\u00e9"},)"
+                                        R"("cr":{"mr":{"pl":["5|1",{"x":1},"6"]},"tok":12.5}})");
+  ASSERT_TRUE(parsed.parsed);
+  const PlayerData& d = parsed.data;
+  ASSERT_EQ(d.buildings.size(), 3u);
+  EXPECT_EQ(d.buildings[0].id, 1);
+  EXPECT_EQ(d.buildings[1].id, 0);
+  EXPECT_EQ(d.buildings[2].id, 0);
+  EXPECT_TRUE(d.local_trains.empty());
+  EXPECT_TRUE(d.route_trains.empty());
+  EXPECT_FALSE(parsed.trs_null);
+  EXPECT_EQ(d.sync, 77);
+  EXPECT_EQ(d.las, 9);  // an escaped key
+  EXPECT_EQ(d.topicID, 0);
+  EXPECT_EQ(d.midautumn, R"({ "a": { "topicID": 4 }, "b": [ ], "c": { }, "s": "q\"é" })");
+  EXPECT_EQ(d.tok, "12.5");
+  EXPECT_EQ(d.platform_codes, (std::vector<int32_t>{5, 0, 6}));
+  EXPECT_EQ(d.platform_marks, (std::vector<std::string>{"1", "0", "0"}));
+  EXPECT_TRUE(parsed.blocked);
+  EXPECT_EQ(parse_route_trains(R"({"trs":[{"oid":"3","ldo":12.9}]})").at(0).ldo, 12);
 }
 
 TEST(PlayerData, ALoadKeepsWhatOtherFeaturesHold) {
@@ -115,7 +146,7 @@ TEST(PlayerData, ALoadKeepsWhatOtherFeaturesHold) {
 
 std::vector<RouteTrain> trains_with_oids(int count) {
   std::vector<RouteTrain> trains(count);
-  for (int i = 0; i < count; ++i) trains[i].oid = std::to_string(i + 1);
+  for (int i = 0; i < count; ++i) trains[i].oid = i + 1;
   return trains;
 }
 

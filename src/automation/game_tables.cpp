@@ -1,0 +1,94 @@
+#include "game_tables.h"
+
+#include "core/clock.h"
+#include "game/player_summary.h"
+#include "session/game_client.h"
+#include "train_tables.h"
+#include "train_upgrade.h"
+
+namespace railmate {
+
+namespace {
+
+TableRow building_row(const HouseRecord& house, const Clock& clock, int32_t clock_offset) {
+  return TableRow{std::to_string(house.building_id),
+                  {house.name, std::to_string(house.level), std::to_string(house.capacity),
+                   clock_text(clock, house.harvest_time, clock_offset)},
+                  house.building_id};
+}
+
+// One drawing of the tables; the number of trains the game upgraded meanwhile.
+int draw_tables(TablesContext& context, GameTables& tables) {
+  const PlayerData& data = context.player.data;
+  const Clock& clock = context.game.clock();
+  const int32_t offset = context.player.clock_offset;
+  const std::vector<TrainRecord>& trains = context.train_list.trains;
+  tables.houses_box = std::to_string(context.houses.size()) + "栋";
+  tables.station_box = data.sl + "级";
+  tables.passengers_box = std::to_string(data.platform_codes.size()) + "人";
+  tables.trains_box = std::to_string(trains.size()) + "列";
+
+  std::vector<TableRow> buildings;
+  buildings.reserve(context.houses.size());
+  for (const HouseRecord& house : context.houses) buildings.push_back(building_row(house, clock, offset));
+  tables.buildings.set_rows(std::move(buildings));
+  tables.priority.refresh(context.houses, context.house_priority);
+  tables.house_order = rebuild_house_order(tables.priority, context.houses);
+
+  const std::vector<CarDef>& cars = context.definitions.car_defs;
+  const std::string target_name =
+      context.upgrade_target >= 0 && context.upgrade_target < static_cast<int>(cars.size())
+          ? cars[context.upgrade_target].name
+          : std::string();
+  const RouteOwnerNames owners{context.friends, context.game.session().fbuid, context.summary.name().toStdString()};
+  std::vector<TableRow> train_rows;
+  std::vector<TableRow> route_rows;
+  train_rows.reserve(trains.size());
+  int waiting = 0;
+  int upgraded = 0;
+  for (std::size_t i = 0; i < trains.size(); ++i) {
+    const TrainRecord& train = trains[i];
+    if (selected_for_upgrade(train, context.upgrades, target_name) &&
+        upgrade_train(context.game, data.tok, train, cars, context.upgrade_target)) {
+      ++upgraded;
+    }
+    train_rows.push_back(trains_table_row(train, clock, offset));
+    if (waiting_to_be_sent(train, clock, offset)) ++waiting;
+    if (context.route_management_on) route_rows.push_back(routes_table_row(train, static_cast<int>(i) + 1, owners));
+  }
+  tables.trains.set_rows(std::move(train_rows));
+  tables.routes.set_rows(std::move(route_rows));
+  tables.waiting_count = waiting;
+  tables.waiting_box = waiting_count_text(waiting);
+  return upgraded;
+}
+
+}  // namespace
+
+GameTables::GameTables() : trains(trains_table_columns()), routes(routes_table_columns()) {}
+
+void load_route_trains(GameClient& game, PlayerData& player) {
+  player.route_trains = parse_route_trains(game.post_once(get_trains_data_request(player.tok)));
+}
+
+void refresh_tables(TablesContext& context, GameTables& tables) {
+  while (draw_tables(context, tables) > 0 && !context.game.stopped()) {
+    load_route_trains(context.game, context.player.data);
+    const RouteNames names{context.friends, context.game.session().fbuid, context.summary.name().toStdString()};
+    rebuild_train_list(context.game, context.player, context.definitions.car_defs, context.route_management_on, false,
+                       names, context.train_list);
+  }
+}
+
+LoadOutcome reload_routes(TablesContext& context, GameTables& tables) {
+  tables.routes.clear();
+  load_route_trains(context.game, context.player.data);
+  const RouteNames names{context.friends, context.game.session().fbuid, context.summary.name().toStdString()};
+  const LoadOutcome outcome = rebuild_train_list(context.game, context.player, context.definitions.car_defs,
+                                                 context.route_management_on, true, names, context.train_list);
+  if (outcome == LoadOutcome::Stopped) return outcome;
+  refresh_tables(context, tables);
+  return outcome;
+}
+
+}  // namespace railmate

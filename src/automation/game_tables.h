@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/house_priority.h"
+#include "game/house_record.h"
+#include "game/player_data_loader.h"
+#include "game/table_model.h"
+#include "train_list.h"
+#include "train_upgrade_rule.h"
+
+namespace railmate {
+
+class GameClient;
+class PlayerSummary;
+
+// The main window's game tables and summary boxes (游戏信息).
+struct GameTables {
+  TableModel buildings{{{"名称", 80}, {"等级", 50}, {"乘客", 50}, {"时间", 100}}};
+  TableModel trains;
+  TableModel routes;  // filled only with route management on
+  HousePriority priority;
+  std::vector<int> house_order;  // positions in the house list, in boarding order
+  std::string houses_box;        // "8栋"
+  std::string station_box;       // "5级"
+  std::string passengers_box;    // "12人"
+  std::string trains_box;        // "40列"
+  std::string waiting_box;       // "3列"
+  int waiting_count = 0;         // lowered by each dispatch
+
+  GameTables();
+};
+
+// What a table refresh reads and may change.
+struct TablesContext {
+  GameClient& game;
+  PlayerState& player;
+  const DefinitionTables& definitions;
+  const std::vector<HouseRecord>& houses;
+  TrainList& train_list;
+  const FriendList& friends;
+  const PlayerSummary& summary;  // the player's name
+  bool route_management_on = false;
+  TrainUpgradeSwitches upgrades;
+  int upgrade_target = -1;  // the kind trains are upgraded to, in the car table; -1 none
+  std::vector<int32_t> house_priority;  // 房屋优先级: building ids
+};
+
+// Reloads the route trains (getTrainsData, sent once); an unusable reply leaves none.
+void load_route_trains(GameClient& game, PlayerData& player);
+
+// Redraws every table and box from the house and train lists, restoring the priority lists from
+// 房屋优先级 the first time. Runs the train upgrades on the way; when one succeeded, the route
+// trains are reloaded, the train list rebuilt with the details it has and the tables drawn again.
+void refresh_tables(TablesContext& context, GameTables& tables);
+
+// 按钮_不显示: empties the routes table, reloads the route trains, fetches their details anew and
+// redraws the tables.
+LoadOutcome reload_routes(TablesContext& context, GameTables& tables);
+
+}  // namespace railmate

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/friends.h"
+#include "train_record.h"
+
+namespace railmate {
+
+// One route's details from TrainDetailsList.
+struct RouteDetail {
+  std::string oid;  // the member name under which the reply lists the route
+  std::string route_fbuids;       // JSON text of its fbuids
+  std::string pending_player_id;  // JSON text
+  std::string route_ids;          // JSON text of its ids
+  std::string route_names;        // "[A]-[B]"; "[未知]" for an id of nobody known
+};
+
+// Who the ids of a route stand for: every friend's uid text and the player's own id are replaced
+// by the name in square brackets, as plain text anywhere in the text, friends in table order
+// first. Ids that are empty texts replace nothing.
+struct RouteNamer {
+  const FriendList& friends;
+  std::string own_fbuid;
+  std::string own_name;
+
+  std::string name_route_friends(std::string text) const;
+};
+
+// The route details of one TrainDetailsList reply: the JSON texts of its members below "detail",
+// and each route's names taken from its fbuids with the ids replaced by `namer` (pieces that are
+// still a positive number become "[未知]"). nullopt when the reply is not JSON or its res is not
+// 0: the batch then contributes nothing.
+std::optional<std::vector<RouteDetail>> route_details_of_reply(std::string_view reply, const RouteNamer& namer);
+
+// The names of a route from the JSON text of its fbuids array after the ids were replaced.
+std::string route_names_of(std::string_view named_fbuids);
+
+// Gives each train the first unused detail of its route: every detail serves at most one train,
+// trains in list order. Local trains never match, since route oids are positive.
+void apply_route_details(std::vector<TrainRecord>& trains, const std::vector<RouteDetail>& details);
+
+}  // namespace railmate

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/definitions.h"
+#include "session/player_data.h"
+
+namespace railmate {
+
+// One of the player's trains, completed from its car definition.
+struct TrainRecord {
+  std::string name;  // the car definition's name: the train's kind
+  int32_t id = 0;    // sent as ltid or sid on dispatch
+  int32_t oid = 0;   // the route's id; 0 for a local train
+  std::string arr_here;  // game time of arrival in decimal, or "null"
+  std::string arr_or;    // only a train whose arr_or is "null" is ever sent
+  int32_t capacity = 0;  // max_cars × capacity_bonus
+  int32_t speed = 0;     // kph
+  int car_index = -1;    // of the car definition in the car table
+  std::vector<int32_t> fbuids;  // local train: the friends on its route
+  // Route details, empty until applied: the names on the route ("[A]-[B]") and the JSON texts of
+  // the route's fbuids, ids and pending_player_id.
+  std::string route_names;
+  std::string route_fbuids;
+  std::string route_ids;
+  std::string pending_player_id;
+  std::string nas;
+  int64_t ldo = 0;   // route train: the route's last departure, game time
+  int32_t sidx = 0;  // route train: non-zero for a friend's train
+};
+
+// max_cars × capacity_bonus, each read as an integer.
+int32_t car_capacity(const CarDef& car);
+
+// The local trains in order, then the route trains in order; a train whose car kind the table
+// does not know is left out.
+std::vector<TrainRecord> build_train_list(const std::vector<LocalTrain>& local_trains,
+                                          const std::vector<RouteTrain>& route_trains, const std::vector<CarDef>& cars);
+
+}  // namespace railmate

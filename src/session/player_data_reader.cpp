@@ -1,0 +1,542 @@
+// MyDataList replies run to megabytes for players with thousands of trains. They are read in one
+// pass with an event parser, straight into the records: no document tree, no look-ups by name,
+// and only the fields the program uses are kept.
+
+#include <algorithm>
+#include <boost/json/basic_parser_impl.hpp>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/json_fields.h"
+#include "core/json_text.h"
+#include "core/text.h"
+#include "player_data.h"
+
+namespace railmate {
+
+namespace {
+
+using boost::json::error_code;
+using JsonView = boost::json::string_view;
+
+constexpr std::string_view kYearVipMarker = "\"is_vip\":true,\"is_year_vip\":true,";
+
+std::string_view view(JsonView text) { return std::string_view(text.data(), text.size()); }
+
+// Ids and times come as plain decimal digits: read them without the general rules of
+// text_to_int and text_to_number, which give the same for such texts.
+constexpr std::size_t kPlainDigits = 15;  // exact in a double; longer texts take the general way
+
+bool plain_integer(std::string_view text, int64_t& value) {
+  const bool negative = !text.empty() && text.front() == '-';
+  const std::string_view digits = negative ? text.substr(1) : text;
+  if (digits.empty() || digits.size() > kPlainDigits) return false;
+  int64_t number = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + (c - '0');
+  }
+  value = negative ? -number : number;
+  return true;
+}
+
+int32_t read_int(std::string_view text) {
+  int64_t value = 0;
+  return plain_integer(text, value) ? truncate_to_int32(static_cast<double>(value)) : text_to_int(text);
+}
+
+double read_number(std::string_view text) {
+  int64_t value = 0;
+  return plain_integer(text, value) ? static_cast<double>(value) : text_to_number(text);
+}
+
+bool needs_escape(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; });
+}
+
+template <typename Integer>
+void append_integer(std::string& out, Integer number) {
+  char buffer[24];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
+  out.append(buffer, end);
+}
+
+// A scalar as the parser gives it.
+struct Scalar {
+  enum class Kind { String, Int, Uint, Double, Bool, Null } kind;
+  std::string_view string = {};  // the content of a string
+  int64_t int_value = 0;
+  uint64_t uint_value = 0;
+  double double_value = 0;
+  bool bool_value = false;
+
+  // Its JSON text with one pair of quotes removed: a string's content as it is escaped in JSON.
+  void append_unquoted(std::string& out) const {
+    switch (kind) {
+      case Kind::String:
+        if (needs_escape(string)) {
+          append_json_string_content(out, string);
+        } else {
+          out += string;
+        }
+        break;
+      case Kind::Int:
+        append_integer(out, int_value);
+        break;
+      case Kind::Uint:
+        append_integer(out, uint_value);
+        break;
+      case Kind::Double:
+        append_json_text(out, boost::json::value(double_value));
+        break;
+      case Kind::Bool:
+        out += bool_value ? "true" : "false";
+        break;
+      case Kind::Null:
+        out += "null";
+        break;
+    }
+  }
+  void append_json(std::string& out) const {
+    if (kind == Kind::String) {
+      append_json_string(out, string);
+    } else {
+      append_unquoted(out);
+    }
+  }
+  std::string unquoted() const {
+    std::string out;
+    append_unquoted(out);
+    return out;
+  }
+  // A string's content, any other scalar as its JSON text, null as the empty text.
+  std::string text() const {
+    if (kind == Kind::String) return std::string(string);
+    if (kind == Kind::Null) return {};
+    return unquoted();
+  }
+  // The unquoted text read as an integer or a number, without building the text where the
+  // value already is one.
+  int32_t as_int() const {
+    if (kind == Kind::Int) return truncate_to_int32(static_cast<double>(int_value));
+    if (kind == Kind::String) return read_int(string);
+    return text_to_int(unquoted());
+  }
+  double as_number() const {
+    if (kind == Kind::Int) return static_cast<double>(int_value);
+    if (kind == Kind::String) return read_number(string);
+    return text_to_number(unquoted());
+  }
+  // A string's content read as an integer; a number truncated; anything else 0.
+  int32_t as_json_int() const {
+    switch (kind) {
+      case Kind::String:
+        return read_int(string);
+      case Kind::Int:
+        return truncate_to_int32(static_cast<double>(int_value));
+      case Kind::Uint:
+        return truncate_to_int32(static_cast<double>(uint_value));
+      case Kind::Double:
+        return truncate_to_int32(double_value);
+      default:
+        return 0;
+    }
+  }
+};
+
+// Where in the reply a value stands.
+enum class Node {
+  Skip,  // of no interest, nor anything inside it
+  Root,
+  Cr,
+  Mr,
+  Platform,
+  Buildings,
+  Building,
+  LocalTrains,
+  LocalTrain,
+  Fbuids,
+  RouteTrains,
+  RouteTrain,
+  Requests,
+  Request,
+  Midautumn,  // kept as JSON text, containers included
+};
+
+struct Frame {
+  Node node;
+  bool object = false;
+  bool first = true;  // Midautumn: nothing written inside it yet
+  int depth = 0;      // Midautumn: 1 for the member's own value
+};
+
+// "x,y" with exactly two parts; otherwise both stay 0.
+void read_position(std::string_view text, Building& building) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos) return;
+  building.pos_x = text_to_int(text.substr(0, comma));
+  building.pos_y = text_to_int(text.substr(comma + 1));
+}
+
+class PlayerDataHandler {
+ public:
+  static constexpr std::size_t max_object_size = std::size_t(-1);
+  static constexpr std::size_t max_array_size = std::size_t(-1);
+  static constexpr std::size_t max_key_size = std::size_t(-1);
+  static constexpr std::size_t max_string_size = std::size_t(-1);
+
+  // `reply` is the text being parsed: keys that lie in it are used where they stand.
+  PlayerDataHandler(ParsedPlayerData& out, std::string_view reply) : out_(out), reply_(reply) {}
+
+  bool on_document_begin(error_code&) { return true; }
+  bool on_document_end(error_code&) { return true; }
+  bool on_object_begin(error_code&) { return begin_container(true); }
+  bool on_object_end(std::size_t, error_code&) { return end_container(true); }
+  bool on_array_begin(error_code&) { return begin_container(false); }
+  bool on_array_end(std::size_t, error_code&) { return end_container(false); }
+
+  bool on_key_part(JsonView part, std::size_t, error_code&) {
+    key_.append(part.data(), part.size());
+    return true;
+  }
+  bool on_key(JsonView part, std::size_t, error_code&) {
+    const bool in_reply = part.data() >= reply_.data() && part.data() + part.size() <= reply_.data() + reply_.size();
+    if (key_.empty() && in_reply) {
+      current_key_ = view(part);
+    } else {
+      // Assembled from parts or unescaped into the parser's own buffer: keep a copy.
+      key_.append(part.data(), part.size());
+      held_key_.swap(key_);
+      key_.clear();
+      current_key_ = held_key_;
+    }
+    if (!stack_.empty() && stack_.back().node == Node::Midautumn) {
+      Frame& frame = stack_.back();
+      if (!frame.first) out_.data.midautumn += ", ";
+      frame.first = false;
+      append_json_string(out_.data.midautumn, current_key_);
+      out_.data.midautumn += ": ";
+    }
+    return true;
+  }
+  bool on_string_part(JsonView part, std::size_t, error_code&) {
+    string_.append(part.data(), part.size());
+    return true;
+  }
+  bool on_string(JsonView part, std::size_t, error_code&) {
+    std::string_view content = view(part);
+    if (!string_.empty()) {
+      string_.append(part.data(), part.size());
+      content = string_;
+    }
+    value(Scalar{Scalar::Kind::String, content});
+    string_.clear();
+    return true;
+  }
+  bool on_number_part(JsonView, error_code&) { return true; }
+  bool on_int64(int64_t number, JsonView, error_code&) {
+    Scalar scalar{Scalar::Kind::Int};
+    scalar.int_value = number;
+    value(scalar);
+    return true;
+  }
+  bool on_uint64(uint64_t number, JsonView, error_code&) {
+    Scalar scalar{Scalar::Kind::Uint};
+    scalar.uint_value = number;
+    value(scalar);
+    return true;
+  }
+  bool on_double(double number, JsonView, error_code&) {
+    Scalar scalar{Scalar::Kind::Double};
+    scalar.double_value = number;
+    value(scalar);
+    return true;
+  }
+  bool on_bool(bool flag, error_code&) {
+    Scalar scalar{Scalar::Kind::Bool};
+    scalar.bool_value = flag;
+    value(scalar);
+    return true;
+  }
+  bool on_null(error_code&) {
+    value(Scalar{Scalar::Kind::Null});
+    return true;
+  }
+  bool on_comment_part(JsonView, error_code&) { return true; }
+  bool on_comment(JsonView, error_code&) { return true; }
+
+ private:
+  Node parent() const { return stack_.empty() ? Node::Skip : stack_.back().node; }
+  bool key_is(std::string_view name) const { return current_key_ == name; }
+
+  // Inside midautumn every value is written out; before it, a value in an array needs its comma.
+  void begin_midautumn_value() {
+    Frame& frame = stack_.back();
+    if (!frame.object) {
+      if (!frame.first) out_.data.midautumn += ", ";
+      frame.first = false;
+    }
+  }
+
+  bool begin_container(bool object) {
+    if (stack_.empty()) {
+      stack_.push_back({object ? Node::Root : Node::Skip, object});
+      return true;
+    }
+    const Node node = child_node(object);
+    Frame frame{node, object};
+    if (node == Node::Midautumn) {
+      const Frame& outer = stack_.back();
+      if (outer.node == Node::Midautumn) {
+        begin_midautumn_value();
+        frame.depth = outer.depth + 1;
+      } else {
+        out_.data.midautumn.clear();
+        out_.data.topicID = 0;
+        frame.depth = 1;
+      }
+      out_.data.midautumn += object ? "{ " : "[ ";
+    }
+    stack_.push_back(frame);
+    return true;
+  }
+
+  bool end_container(bool object) {
+    const Frame frame = stack_.back();
+    stack_.pop_back();
+    if (frame.node == Node::Midautumn) out_.data.midautumn += frame.first ? (object ? "}" : "]") : (object ? " }" : " ]");
+    return true;
+  }
+
+  // What a container that begins here is; records that start with it are appended.
+  Node child_node(bool object) {
+    PlayerData& data = out_.data;
+    switch (parent()) {
+      case Node::Root:
+        if (key_is("cr")) return object ? Node::Cr : Node::Skip;
+        if (key_is("midautumn")) return Node::Midautumn;
+        if (key_is("its")) return list_node(object, data.buildings, Node::Buildings);
+        if (key_is("ltrs")) return list_node(object, data.local_trains, Node::LocalTrains);
+        if (key_is("reqs")) return list_node(object, data.route_requests, Node::Requests);
+        if (key_is("trs")) {
+          out_.trs_null = false;
+          return list_node(object, data.route_trains, Node::RouteTrains);
+        }
+        return Node::Skip;
+      case Node::Cr:
+        if (key_is("mr")) return object ? Node::Mr : Node::Skip;
+        return Node::Skip;
+      case Node::Mr:
+        if (key_is("pl")) {
+          clear_platform();
+          return object ? Node::Skip : Node::Platform;
+        }
+        return Node::Skip;
+      case Node::Platform:
+        platform_entry("");  // an entry that is no text reads as code 0
+        return Node::Skip;
+      case Node::Buildings:
+        data.buildings.emplace_back();
+        return object ? Node::Building : Node::Skip;
+      case Node::LocalTrains:
+        data.local_trains.emplace_back();
+        return object ? Node::LocalTrain : Node::Skip;
+      case Node::LocalTrain:
+        if (key_is("fbuids")) {
+          data.local_trains.back().fbuids.clear();
+          return object ? Node::Skip : Node::Fbuids;
+        }
+        return Node::Skip;
+      case Node::Fbuids:
+        data.local_trains.back().fbuids.push_back(0);
+        return Node::Skip;
+      case Node::RouteTrains:
+        data.route_trains.emplace_back();
+        return object ? Node::RouteTrain : Node::Skip;
+      case Node::Requests:
+        data.route_requests.emplace_back();
+        return object ? Node::Request : Node::Skip;
+      case Node::Midautumn:
+        return Node::Midautumn;
+      default:
+        return Node::Skip;
+    }
+  }
+
+  // A list member starts anew (the last of repeated members wins); only an array fills it.
+  template <typename Record>
+  static Node list_node(bool object, std::vector<Record>& list, Node node) {
+    list.clear();
+    return object ? Node::Skip : node;
+  }
+
+  void platform_entry(std::string_view text) {
+    const std::size_t bar = text.find('|');
+    const int32_t code = truncate_to_int32(text_to_number(text.substr(0, bar)));
+    out_.data.platform_codes.push_back(code);
+    out_.data.platform_marks.emplace_back(bar == std::string_view::npos ? std::string_view("0") : text.substr(bar + 1));
+    if (code == 0) out_.blocked = true;
+  }
+
+  void value(const Scalar& scalar) {
+    PlayerData& data = out_.data;
+    switch (parent()) {
+      case Node::Root:
+        root_value(scalar);
+        break;
+      case Node::Cr:
+        if (key_is("cash")) out_.money = scalar.unquoted();
+        else if (key_is("exp")) out_.experience = scalar.unquoted();
+        else if (key_is("tok")) data.tok = scalar.unquoted();
+        break;
+      case Node::Mr:
+        if (key_is("sl")) data.sl = scalar.unquoted();
+        else if (key_is("pl")) clear_platform();
+        break;
+      case Node::Platform:
+        platform_entry(scalar.kind == Scalar::Kind::String ? scalar.string : std::string_view(scalar.unquoted()));
+        break;
+      case Node::Buildings:
+        data.buildings.emplace_back();
+        break;
+      case Node::Building:
+        building_field(scalar, data.buildings.back());
+        break;
+      case Node::LocalTrains:
+        data.local_trains.emplace_back();
+        break;
+      case Node::LocalTrain:
+        local_train_field(scalar, data.local_trains.back());
+        break;
+      case Node::Fbuids:
+        data.local_trains.back().fbuids.push_back(scalar.as_int());
+        break;
+      case Node::RouteTrains:
+        data.route_trains.emplace_back();
+        break;
+      case Node::RouteTrain:
+        route_train_field(scalar, data.route_trains.back());
+        break;
+      case Node::Requests:
+        data.route_requests.emplace_back();
+        break;
+      case Node::Request:
+        if (key_is("id")) data.route_requests.back().id = scalar.unquoted();
+        else if (key_is("efbuid")) data.route_requests.back().efbuid = scalar.unquoted();
+        else if (key_is("oid")) data.route_requests.back().oid = scalar.unquoted();
+        break;
+      case Node::Midautumn:
+        midautumn_value(scalar);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void root_value(const Scalar& scalar) {
+    PlayerData& data = out_.data;
+    if (key_is("sync")) {
+      data.sync = scalar.as_json_int();
+    } else if (key_is("sec")) {
+      data.sec = truncate_to_int32(scalar.as_number());
+    } else if (key_is("las")) {
+      data.las = truncate_to_int32(scalar.as_number());
+    } else if (key_is("midautumn")) {
+      data.midautumn.clear();
+      data.topicID = 0;
+      scalar.append_json(data.midautumn);
+    } else if (key_is("trs")) {
+      out_.trs_null = scalar.kind == Scalar::Kind::Null;
+      data.route_trains.clear();
+    } else if (key_is("its")) {
+      data.buildings.clear();
+    } else if (key_is("ltrs")) {
+      data.local_trains.clear();
+    } else if (key_is("reqs")) {
+      data.route_requests.clear();
+    }
+  }
+
+  void clear_platform() {
+    out_.data.platform_codes.clear();
+    out_.data.platform_marks.clear();
+  }
+
+  void building_field(const Scalar& scalar, Building& building) {
+    if (key_is("id")) building.id = scalar.as_int();
+    else if (key_is("pid")) building.pid = scalar.as_int();
+    else if (key_is("hc")) building.hc = truncate_to_int32(scalar.as_number());
+    else if (key_is("ht")) building.ht = scalar.as_int();
+    else if (key_is("pt")) building.pt = scalar.as_int();
+    else if (key_is("iu")) building.iu = scalar.as_int();
+    else if (key_is("pos")) read_position(scalar.unquoted(), building);
+  }
+
+  void local_train_field(const Scalar& scalar, LocalTrain& train) {
+    if (key_is("id")) train.id = scalar.as_int();
+    else if (key_is("nas")) train.nas = scalar.text();
+    else if (key_is("ctid")) train.ctid = scalar.as_int();
+    else if (key_is("arr_here")) train.arr_here = scalar.unquoted();
+    else if (key_is("arr_or")) train.arr_or = scalar.unquoted();
+    else if (key_is("fbuids")) train.fbuids.clear();
+  }
+
+  void route_train_field(const Scalar& scalar, RouteTrain& train) {
+    if (key_is("arr_here")) train.arr_here = scalar.unquoted();
+    else if (key_is("arr_or")) train.arr_or = scalar.unquoted();
+    else if (key_is("id")) train.id = scalar.as_int();
+    else if (key_is("oid")) train.oid = scalar.as_int();
+    else if (key_is("sidx")) train.sidx = scalar.as_int();
+    else if (key_is("nas")) train.nas = scalar.unquoted();
+    else if (key_is("ldo")) train.ldo = static_cast<int64_t>(std::trunc(scalar.as_number()));
+    else if (key_is("ctid")) train.ctid = scalar.as_int();
+  }
+
+  void midautumn_value(const Scalar& scalar) {
+    begin_midautumn_value();
+    scalar.append_json(out_.data.midautumn);
+    if (stack_.back().depth == 1 && stack_.back().object && key_is("topicID")) {
+      out_.data.topicID = truncate_to_int32(scalar.as_number());
+    }
+  }
+
+  ParsedPlayerData& out_;
+  std::vector<Frame> stack_;
+  std::string_view reply_;
+  std::string key_;                // a key being assembled from parts
+  std::string held_key_;           // the last key that does not lie in the reply as it is
+  std::string_view current_key_;   // the key of the value that comes next
+  std::string string_;       // a string being assembled from parts
+};
+
+ParsedPlayerData read_player_data(std::string_view reply) {
+  ParsedPlayerData out;
+  boost::json::basic_parser<PlayerDataHandler> parser(boost::json::parse_options{}, out, reply);
+  error_code error;
+  const std::size_t read = parser.write_some(false, reply.data(), reply.size(), error);
+  if (error || !parser.done() || read != reply.size()) return ParsedPlayerData{};
+  out.parsed = true;
+  if (!out.money) out.money.emplace();
+  if (!out.experience) out.experience.emplace();
+  if (out.data.las == 0) out.data.las = out.data.sync;
+  return out;
+}
+
+}  // namespace
+
+ParsedPlayerData parse_player_data(std::string_view reply) {
+  ParsedPlayerData out = read_player_data(reply);
+  const std::boyer_moore_horspool_searcher marker(kYearVipMarker.begin(), kYearVipMarker.end());
+  out.year_vip = std::search(reply.begin(), reply.end(), marker) != reply.end();
+  return out;
+}
+
+std::vector<RouteTrain> parse_route_trains(std::string_view reply) {
+  return std::move(read_player_data(reply).data.route_trains);
+}
+
+}  // namespace railmate
