@@ -16,10 +16,12 @@ namespace {
 
 const sim::GameSecrets kSecrets{"Rm7kQ2vX9pL", "k8Lm3Np0Q"};
 
-// One keep-alive connection.
+// One keep-alive connection that asks as the game's loader on `static_base` does.
 class Client {
  public:
-  Client() : curl_(curl_easy_init()) {
+  explicit Client(const std::string& static_base) : curl_(curl_easy_init()) {
+    referer_ = static_base + "/app16641/train/Loading_0823.swf?v=12.288/[[DYNAMIC]]/1/[[DYNAMIC]]/2";
+    curl_easy_setopt(curl_, CURLOPT_REFERER, referer_.c_str());
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, 10000L);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &Client::collect);
@@ -49,6 +51,7 @@ class Client {
     return reply_;
   }
   CURL* curl_;
+  std::string referer_;
   std::string reply_;
 };
 
@@ -66,7 +69,9 @@ struct Site {
         server([this](const sim::Request& request) {
           auto reply = game.handle(request, std::nullopt);
           return reply ? *reply : sim::Response::text("not found", "text/plain");
-        }) {}
+        }) {
+    game.set_static_base(server.base_url());
+  }
 
   // Credentials, start page and player data, as the client opens a session.
   std::string open_session(Client& client, const std::string& qq, std::string* fbtok) {
@@ -74,11 +79,14 @@ struct Site {
     std::string page = client.get(server.base_url() + "/?openid=" + issued.openid + "&openkey=" + issued.openkey);
     *fbtok = between(page, "access_token=", "&");
     for (auto at = fbtok->find("%7C"); at != std::string::npos; at = fbtok->find("%7C")) fbtok->replace(at, 3, "|");
-    std::string who = "\"openid\":\"" + issued.openid + "\",\"openkey\":\"" + issued.openkey + "\",\"fbtok\":\"" + *fbtok + "\"";
-    const std::string& data = client.post(server.base_url() + "/traindb/MyDataList", "{" + who + "}");
+    const std::string& data = client.post(server.base_url() + "/traindb/MyDataList",
+                                          "{\"openid\":\"" + issued.openid + "\",\"openkey\":\"" + issued.openkey +
+                                              "\",\"fbtok\":\"" + *fbtok + "\"}");
     data_bytes = data.size();
     if (!data.starts_with("{\"res\":0,")) return {};
-    return who + ",\"tok\":\"" + between(data, "\"tok\":\"", "\"") + "\"";
+    // The members of getPendingStops, in the client's order.
+    return "\"fbtok\":\"" + *fbtok + "\",\"tok\":\"" + between(data, "\"tok\":\"", "\"") + "\",\"openkey\":\"" +
+           issued.openkey + "\",\"openid\":\"" + issued.openid + "\"";
   }
 
   std::size_t data_bytes = 0;
@@ -93,7 +101,7 @@ void BM_MyDataListOfANewWorld(benchmark::State& state) {
   options.friends = 1000;
   options.houses = 200;
   Site site(options);
-  Client client;
+  Client client(site.server.base_url());
   int account = 0;
   std::string fbtok;
   for (auto _ : state) {
@@ -108,7 +116,7 @@ BENCHMARK(BM_MyDataListOfANewWorld)->Arg(5000)->Unit(benchmark::kMillisecond)->I
 
 void BM_SmallRequest(benchmark::State& state) {
   Site site(sim::WorldOptions{});
-  Client client;
+  Client client(site.server.base_url());
   std::string fbtok;
   std::string who = site.open_session(client, "10001", &fbtok);
   std::string url = site.server.base_url() + "/traindb/getPendingStops";

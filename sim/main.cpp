@@ -3,117 +3,33 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 
-#include <charconv>
 #include <csignal>
-#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "command_line.h"
 #include "simulator.h"
 
 namespace {
 
-const char* const kUsage = R"(Usage: railmate-sim [OPTION]...
-Serves the QQ login side, application support, the maker's pages and the Qzone game site on
-127.0.0.1:17641 and the alumni game site on 127.0.0.1:17642, and prints the [railmate] lines
-that point Railmate at them. Stops on Ctrl+C (SIGINT) or SIGTERM.
-
-  --port N              main port (default 17641; 0 = any free port)
-  --alumni-port N       alumni game port (default 17642; 0 = any free port)
-  --seed N              world seed (default 1); the same seed gives the same world
-  --speed X             game seconds per real second (default 1)
-  --route-trains N      route trains of each player (up to 20000)
-  --local-trains N      local trains of each player
-  --friends N           friends of each player (up to 2000)
-  --houses N            houses of each player (up to 1000)
-  --details-per-batch N most route ids one TrainDetailsList may ask for
-  --latest-version V    version the maker's page announces (default 5.5 = no update)
-  --fault PATH:KIND[:TIMES[:PROB]]
-                        provoke a fault on requests whose target contains PATH (empty = all);
-                        KIND: close, delay, delay=MS, never, 500, error-res, expired, too-many,
-                        blocked, malformed, oversized; TIMES: how often (default 1, -1 = always);
-                        PROB: chance per matching request (default 1)
-  --help                show this text
-
-Accounts: QQ 10001 / password railmate (also on the quick-login page),
-          QQ 10002 / password railmate (always asks for a picture code).
-Faults at run time: curl -X POST http://127.0.0.1:17641/__sim/fault \
-  -d '{"path":"/traindb/MyDataList","kind":"expired","times":1}'   (DELETE clears them)
-)";
-
 // Nobody reads the record of a stand-alone run: a short one keeps memory flat over days.
 constexpr std::size_t kRecordedRequests = 1000;
-
-struct BadOption {
-  std::string message;
-};
-
-template <typename Number>
-Number number_of(std::string_view option, std::string_view text) {
-  Number value{};
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size())
-    throw BadOption{std::string(option) + ": not a number: " + std::string(text)};
-  return value;
-}
-
-int count_of(std::string_view option, std::string_view text) {
-  int value = number_of<int>(option, text);
-  if (value < 0) throw BadOption{std::string(option) + ": must not be negative"};
-  return value;
-}
-
-sim::SimulatorOptions parse_options(int argc, char** argv) {
-  sim::SimulatorOptions options;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view option = argv[i];
-    if (option == "--help") {
-      std::cout << kUsage;
-      std::exit(0);
-    }
-    if (i + 1 >= argc) throw BadOption{std::string(option) + ": unknown option or missing value"};
-    std::string_view value = argv[++i];
-    if (option == "--port") {
-      options.main_port = number_of<uint16_t>(option, value);
-    } else if (option == "--alumni-port") {
-      options.alumni_port = number_of<uint16_t>(option, value);
-    } else if (option == "--seed") {
-      options.world.seed = number_of<uint64_t>(option, value);
-    } else if (option == "--speed") {
-      options.world.speed = number_of<double>(option, value);
-      if (!(options.world.speed > 0)) throw BadOption{"--speed: must be above 0"};
-    } else if (option == "--route-trains") {
-      options.world.route_trains = count_of(option, value);
-    } else if (option == "--local-trains") {
-      options.world.local_trains = count_of(option, value);
-    } else if (option == "--friends") {
-      options.world.friends = count_of(option, value);
-    } else if (option == "--houses") {
-      options.world.houses = count_of(option, value);
-    } else if (option == "--details-per-batch") {
-      options.world.route_details_per_batch = count_of(option, value);
-    } else if (option == "--latest-version") {
-      options.qq.latest_version = std::string(value);
-    } else if (option == "--fault") {
-      auto rule = sim::parse_fault_rule(value);
-      if (!rule) throw BadOption{"--fault: expected PATH:KIND[:TIMES[:PROB]], got " + std::string(value)};
-      options.faults.push_back(*rule);
-    } else {
-      throw BadOption{"unknown option " + std::string(option)};
-    }
-  }
-  return options;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   sim::SimulatorOptions options;
   try {
-    options = parse_options(argc, argv);
-  } catch (const BadOption& bad) {
+    auto parsed = sim::parse_command_line(std::vector<std::string_view>(argv + 1, argv + argc));
+    if (!parsed) {
+      std::cout << sim::kSimulatorUsage;
+      return 0;
+    }
+    options = std::move(*parsed);
+  } catch (const sim::BadOption& bad) {
     std::cerr << "railmate-sim: " << bad.message << "\nTry 'railmate-sim --help'.\n";
     return 2;
   }

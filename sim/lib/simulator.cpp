@@ -98,6 +98,8 @@ struct Simulator::Impl {
         main([this](const Request& request) { return serve(request, &qq, qzone); }, options.main_port),
         alumni_server([this](const Request& request) { return serve(request, nullptr, alumni); }, options.alumni_port) {
     for (auto& rule : options.faults) fault_plan.add(std::move(rule));
+    // The picture-cache server is the main port (game_static of the configuration section).
+    for (GameServer* game : {&qzone, &alumni}) game->set_static_base(main.base_url());
   }
 
   Response serve(const Request& request, QqSite* qq_site, GameServer& game) {

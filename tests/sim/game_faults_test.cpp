@@ -64,7 +64,7 @@ TEST_F(GameFaults, ReplacingFaultsDoNotCarryOutTheRequest) {
   for (auto kind : {FaultKind::ErrorRes, FaultKind::Expired}) {
     post("PlatformUpdate",
          "{\"pl\":" + pl + ",\"signal\":\"" +
-             sim::request_signal(pl, kSecrets.signal_salt, kSecrets.signal_marker, sec_) + "\"," + who() + "}",
+             signal(pl, sec_) + "\"," + who({"tok", "openkey", "fbtok", "openid"}) + "}",
          kind);
   }
   EXPECT_EQ(platform_update(pl, sec_), "{\"res\":0}") << "the sequence did not move";

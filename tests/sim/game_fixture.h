@@ -4,9 +4,11 @@
 
 #include <boost/json.hpp>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "credentials.h"
 #include "game/game_clock.h"
@@ -16,6 +18,11 @@
 namespace simtest {
 
 inline const sim::GameSecrets kSecrets{"Rm7kQ2vX9pL", "k8Lm3Np0Q"};
+inline const std::string kStaticBase = "http://static.test";
+// The Referer of every game request: the game's loader on the picture-cache server.
+inline std::string loader_referer(const std::string& static_base = kStaticBase) {
+  return static_base + "/app16641/train/Loading_0823.swf?v=12.288/[[DYNAMIC]]/1/[[DYNAMIC]]/2";
+}
 
 // One game site and a player who opened a session on it the way the client does: credentials,
 // start page, then the player data.
@@ -24,6 +31,7 @@ class GameFixture : public ::testing::Test {
   void start(sim::WorldOptions options = {}) {
     options_ = options;
     server_ = std::make_unique<sim::GameServer>("qzone", options, credentials_, kSecrets);
+    server_->set_static_base(kStaticBase);
     open_session();
   }
 
@@ -52,6 +60,7 @@ class GameFixture : public ::testing::Test {
     r.target = std::move(target);
     r.version = "HTTP/1.1";
     r.body = std::move(body);
+    if (r.target.starts_with("/traindb/")) r.headers.emplace_back("Referer", loader_referer());
     return r;
   }
 
@@ -65,16 +74,27 @@ class GameFixture : public ::testing::Test {
     return response ? response->body : std::string();
   }
 
-  // The members that identify the player, for the tail of a body.
-  std::string who() const {
-    return "\"tok\":\"" + tok_ + "\",\"openkey\":\"" + openkey_ + "\",\"fbtok\":\"" + fbtok_ + "\",\"openid\":\"" +
-           openid_ + "\"";
+  // Members that identify the player ("openid", "openkey", "fbtok", "tok"), in the order given,
+  // joined by commas.
+  std::string who(std::initializer_list<std::string_view> names) const {
+    std::string text;
+    for (auto name : names) {
+      const std::string& value = name == "openid"    ? openid_
+                                 : name == "openkey" ? openkey_
+                                 : name == "fbtok"   ? fbtok_
+                                                     : tok_;
+      text += (text.empty() ? "\"" : ",\"") + std::string(name) + "\":\"" + value + "\"";
+    }
+    return text;
+  }
+
+  std::string signal(const std::string& payload, int64_t sec) const {
+    return sim::request_signal(payload, kSecrets.signal_salt, kSecrets.signal_marker, sec);
   }
 
   std::string platform_update(const std::string& pl, int64_t sec) {
-    return post("PlatformUpdate", "{\"pl\":" + pl + ",\"signal\":\"" +
-                                      sim::request_signal(pl, kSecrets.signal_salt, kSecrets.signal_marker, sec) +
-                                      "\"," + who() + "}");
+    return post("PlatformUpdate", "{\"pl\":" + pl + ",\"signal\":\"" + signal(pl, sec) + "\"," +
+                                      who({"tok", "openkey", "fbtok", "openid"}) + "}");
   }
 
   static boost::json::value parse(const std::string& text) {

@@ -10,7 +10,9 @@ const std::string kExpiry = "\"您长期没有操作或者帐号在别处登陆�
 class GameSession : public GameFixture {
  protected:
   void SetUp() override { start(); }
-  std::string pending_stops() { return post("getPendingStops", "{" + who() + "}"); }
+  std::string pending_stops() {
+    return post("getPendingStops", "{" + who({"fbtok", "tok", "openkey", "openid"}) + "}");
+  }
 };
 
 TEST_F(GameSession, StartPageCarriesTheGameIdAndAnEncodedToken) {
@@ -24,7 +26,7 @@ TEST_F(GameSession, StartPageCarriesTheGameIdAndAnEncodedToken) {
 }
 
 TEST_F(GameSession, StaleOpenkeyGetsTheExpiryMessage) {
-  std::string old_who = who();
+  std::string old_who = who({"fbtok", "tok", "openkey", "openid"});
   credentials_.issue("10001");  // logged in elsewhere
   EXPECT_NE(post("getPendingStops", "{" + old_who + "}").find(kExpiry), std::string::npos);
 }

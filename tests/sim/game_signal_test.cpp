@@ -39,7 +39,11 @@ TEST_F(GameSignal, RefusedRequestsLeaveTheSequenceWhereItWas) {
   struct Case {
     const char* what;
     std::string pl;
-  } cases[] = {{"over capacity", over}, {"unknown passenger", "[\"999|0\"]"}, {"bad mark", "[\"85|7\"]"}};
+  } cases[] = {{"over capacity", over},
+               {"unknown passenger", "[\"999|0\"]"},
+               {"bad mark", "[\"85|7\"]"},
+               {"no mark", "[\"85\"]"},
+               {"a number", "[85]"}};
   for (const auto& c : cases) {
     std::string reply = platform_update(c.pl, sec_);
     EXPECT_TRUE(reply.starts_with("{\"res\":") && !reply.starts_with("{\"res\":0")) << c.what << ": " << reply;

@@ -22,10 +22,14 @@ class GameUpgrade : public GameFixture {
     return 0;
   }
 
-  std::string harvest(const std::string& id, const std::string& str) {
-    return post("IndustriesUpdate", "{\"fbtok\":\"" + fbtok_ + "\",\"openkey\":\"" + openkey_ + "\",\"openid\":\"" +
-                                        openid_ + "\",\"tok\":\"" + tok_ + "\",\"ins\":{\"" + id + "\":{\"str\":" +
-                                        str + "}}}");
+  std::string harvest(const std::string& id, int64_t points) {
+    return post("IndustriesUpdate", "{" + who({"fbtok", "openkey", "openid", "tok"}) + ",\"ins\":{\"" + id +
+                                        "\":{\"str\":" + std::to_string(points) + "}}}");
+  }
+
+  std::string place(const std::string& id, const std::string& pos) {
+    return post("IndustriesUpdate", "{\"ins\":{\"" + id + "\":{\"str\":\"" + pos + "\"}}," +
+                                        who({"fbtok", "openkey", "tok", "openid"}) + "}");
   }
 
   std::string item_upgrade(const boost::json::value& building, const boost::json::value& pid) {
@@ -35,20 +39,59 @@ class GameUpgrade : public GameFixture {
                                    "\",\"tok\":\"" + tok_ + "\",\"openid\":\"" + openid_ + "\"}");
   }
 
+  std::string train_upgrade(const boost::json::value& train, const std::string& pid) {
+    return train_upgrade(std::string(train.at("id").as_string()), std::string(train.at("oid").as_string()), pid);
+  }
+
+  std::string train_upgrade(const std::string& sid, const std::string& oid, const std::string& pid) {
+    return post("TrainUpgrade", "{" + who({"openkey"}) + ",\"sid\":" + sid + "," + who({"fbtok"}) + ",\"oid\":" + oid +
+                                    ",\"ct\":2," + who({"tok", "openid"}) + ",\"pid\":" + pid + "}");
+  }
+
   boost::json::array industries_;
 };
 
 TEST_F(GameUpgrade, UnaffordableTrainUpgradeIsRefused) {
   const auto& train = data_.at("trs").at(0);
   int64_t before = cash();
-  std::string reply = post("TrainUpgrade", "{\"openkey\":\"" + openkey_ + "\",\"sid\":" +
-                                               std::string(train.at("id").as_string()) + ",\"fbtok\":\"" + fbtok_ +
-                                               "\",\"oid\":" + std::string(train.at("oid").as_string()) +
-                                               ",\"ct\":2,\"tok\":\"" + tok_ + "\",\"openid\":\"" + openid_ +
-                                               "\",\"pid\":9}");  // the dearest kind
+  std::string reply = train_upgrade(train, "9");  // the dearest kind
   EXPECT_NE(reply.find("\"res\":4,"), std::string::npos) << reply;
   reload();
   EXPECT_EQ(cash(), before);
+}
+
+TEST_F(GameUpgrade, TrainMovesUpToAKindThatCarriesMoreAndRunsFaster) {
+  // 蒸汽小火车 (1) or 绿皮列车 (2) up to 红色快车 (3, 6000 coins).
+  boost::json::value train;
+  for (const auto& candidate : data_.at("trs").as_array())
+    if (candidate.at("ctid") == "1" || candidate.at("ctid") == "2") train = candidate;
+  ASSERT_TRUE(train.is_object()) << "the world has a slow route train";
+  const std::string sid(train.at("id").as_string()), oid(train.at("oid").as_string());
+  int64_t before = cash();
+
+  ASSERT_NE(train_upgrade(train, "3").find("{\"res\":0,"), std::string::npos);
+  struct Case {
+    const char* what;
+    std::string sid, pid;
+    int64_t res;
+  } refused[] = {
+      {"a kind that carries fewer", sid, "2", 3},
+      {"the kind it is", sid, "3", 6},
+      {"a kind nobody can buy", sid, "10", 5},
+      {"no such kind", sid, "99", 5},
+      {"no such train", "1", "4", 5},
+  };
+  for (const auto& c : refused)
+    EXPECT_NE(train_upgrade(c.sid, oid, c.pid).find("\"res\":" + std::to_string(c.res) + ","), std::string::npos)
+        << c.what;
+
+  reload();
+  EXPECT_EQ(cash(), before - 6000);
+  for (const auto& listed : data_.at("trs").as_array()) {
+    if (listed.at("id") == train.at("id")) {
+      EXPECT_EQ(listed.at("ctid"), "3");
+    }
+  }
 }
 
 TEST_F(GameUpgrade, HouseWithEnoughHarvestPointsMovesUpALevel) {
@@ -62,7 +105,7 @@ TEST_F(GameUpgrade, HouseWithEnoughHarvestPointsMovesUpALevel) {
   int64_t hc = number(house.at("hc"));
   while (hc < number(level.at("harvest_point_to_next_level"))) {
     hc += 40;
-    ASSERT_EQ(harvest(id, std::to_string(hc)), "{\"res\":0,\"updated\":1}");
+    ASSERT_EQ(harvest(id, hc), "{\"res\":0,\"updated\":1}");
   }
   EXPECT_NE(item_upgrade(house, house.at("pid")).find("\"res\":3,"), std::string::npos) << "not the next level";
 
@@ -70,7 +113,8 @@ TEST_F(GameUpgrade, HouseWithEnoughHarvestPointsMovesUpALevel) {
   std::string reply = item_upgrade(house, next.at("id"));
   std::string new_id = between(reply, "\"item_id\":\"", "\"");
   ASSERT_FALSE(new_id.empty()) << reply;
-  EXPECT_EQ(harvest(new_id, "\"" + std::string(house.at("pos").as_string()) + "\""), "{\"res\":0,\"updated\":1}");
+  EXPECT_EQ(place(new_id, std::string(house.at("pos").as_string())), "{\"res\":0,\"updated\":1}");
+  EXPECT_NE(place(new_id, "9,9").find("\"res\":3,"), std::string::npos) << "a placed house stays";
 
   reload();
   EXPECT_EQ(cash(), before - number(next.at("soft_cost")));

@@ -154,12 +154,20 @@ TEST(Simulator, LoginCarriesThroughToTheAlumniGameSite) {
   ASSERT_TRUE(std::regex_search(start.body, found, std::regex(R"re(access_token=([^&"]+))re"))) << start.body;
   std::string fbtok = std::regex_replace(found[1].str(), std::regex("%7C"), "|");
 
-  auto data = simtest::fetch(alumni_port, simtest::post_request("/traindb/MyDataList", R"({"openid":")" + openid +
-                                                                                          R"(","openkey":")" + openkey +
-                                                                                          R"(","fbtok":")" + fbtok + R"("})"));
+  // The game's loader lives on the main port, whichever site the game runs on.
+  const std::string body =
+      R"({"openid":")" + openid + R"(","openkey":")" + openkey + R"(","fbtok":")" + fbtok + R"("})";
+  auto from = [&](const std::string& base) {
+    return simtest::post_request("/traindb/MyDataList", body,
+                                 "Referer: " + base +
+                                     "/app16641/train/Loading_0823.swf?v=12.288/[[DYNAMIC]]/1/[[DYNAMIC]]/2\r\n");
+  };
+  for (const std::string& base : {simulator.alumni_url(), std::string("http://qzonestyle.gtimg.cn")})
+    EXPECT_EQ(simtest::fetch(alumni_port, from(base)).body.rfind("{\"res\":8,", 0), 0u) << base;
+  auto data = simtest::fetch(alumni_port, from(simulator.main_url()));
   EXPECT_EQ(data.body.rfind("{\"res\":0,", 0), 0u) << data.body.substr(0, 200);
   EXPECT_EQ(simtest::fetch(alumni_port, simtest::get_request("/check?uin=10001&appid=15000101")).status, 404);
-  EXPECT_EQ(simulator.alumni_server().recorder().with_path("/traindb/MyDataList").size(), 1u);
+  EXPECT_EQ(simulator.alumni_server().recorder().with_path("/traindb/MyDataList").size(), 3u);
 }
 
 }  // namespace

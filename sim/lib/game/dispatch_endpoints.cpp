@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include "game/catalog.h"
 #include "game/game_request.h"
@@ -56,6 +57,14 @@ void collect(GameRequest& request, const Load& load, const Pay& pay) {
   player.exp += pay.exp;
   player.platform = load.left;
   player.las = request.now;
+  hand_out(player.handed_las, player.las);
+}
+
+// The first friend among a local train's stops (the game's own characters have negative ids).
+std::optional<int64_t> friend_stop(const Player& player, const LocalTrain& train) {
+  for (auto uid : train.fbuids)
+    if (player.find_friend(uid)) return uid;
+  return std::nullopt;
 }
 
 const CarKind& car_of(int ctid) {
@@ -75,16 +84,25 @@ json::object loc_train_dispatch(GameRequest& request) {
   check_load(load, request.player, car.capacity());
   Pay pay = pay_for(load, car, train->fbuids.size());
   collect(request, load, pay);
-  int64_t back = request.now + local_trip_seconds(*train);
-  train->where.arr_here = back;
+  int64_t back = request.now + local_trip_seconds(*train, request.player.short_trips);
   ++train->where.trips;
+  auto host = request.options.local_trains_visit_friends ? friend_stop(request.player, *train) : std::nullopt;
+  if (host) {
+    train->where.arr_here.reset();
+    train->where.arr_or = *host;
+    train->where.return_at = back;
+    return json::object{{"res", 0}, {"exp", pay.exp}, {"cash", pay.cash}, {"las", request.now},
+                        {"arr_or", *host}, {"ltid", train->id}};
+  }
+  train->where.arr_here = back;
   return json::object{{"res", 0}, {"exp", pay.exp}, {"cash", pay.cash}, {"arr_here", back},
                       {"las", request.now}, {"ltid", train->id}};
 }
 
 json::object train_dispatch(GameRequest& request) {
-  request.body.integer("lts");
   Player& player = request.player;
+  if (!was_handed_out(player.handed_sync, request.body.integer("lts")))
+    throw Refusal{res::unknown_time, "lts was never handed out"};
   RouteTrain* train = player.find_route_train(request.body.integer("sid"), request.body.integer("oid"));
   if (!train) throw Refusal{res::not_found, "no such train"};
   if (!ready(train->where, request.now)) throw Refusal{res::refused, "train is not home"};
@@ -98,7 +116,7 @@ json::object train_dispatch(GameRequest& request) {
   Pay pay = pay_for(load, car, others.size());
   collect(request, load, pay);
   train->ldo = request.now;
-  int64_t trip = route_trip_seconds(*train);
+  int64_t trip = route_trip_seconds(*train, request.player.short_trips);
   // Every other trip calls at a friend's station first and comes home from there.
   if (!others.empty() && train->where.trips++ % 2 == 1) {
     int64_t host = others[train->where.trips % others.size()];

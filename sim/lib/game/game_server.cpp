@@ -5,6 +5,9 @@
 #include <random>
 #include <unordered_map>
 
+#include <boost/beast/core/string.hpp>
+
+#include "game/body_shapes.h"
 #include "game/definition_files.h"
 #include "game/game_clock.h"
 #include "game/game_json.h"
@@ -24,35 +27,50 @@ struct SessionExpired {};
 struct Endpoint {
   std::string_view name;
   GameHandler handler;
-  bool needs_tok;
   GameTextHandler text_handler = nullptr;
 };
 
 constexpr std::array kEndpoints = {
-    Endpoint{"MyDataList", nullptr, false, my_data_list},
-    Endpoint{"getTrainsData", nullptr, true, get_trains_data},
-    Endpoint{"FriendsHaveInstalledList", friends_have_installed_list, false},
-    Endpoint{"hasCollect", has_collect, true},
-    Endpoint{"PlatformUpdate", platform_update, true},
-    Endpoint{"IndustriesUpdate", industries_update, true},
-    Endpoint{"getCargoMap", get_cargo_map, true},
-    Endpoint{"TrainDispatch", train_dispatch, true},
-    Endpoint{"LocTrainDispatch", loc_train_dispatch, true},
-    Endpoint{"TrainDetailsList", train_details_list, true},
-    Endpoint{"getPendingStops", get_pending_stops, true},
-    Endpoint{"TrainsRequestProcess", nullptr, true, trains_request_process},
-    Endpoint{"TrainExtend", train_extend, true},
-    Endpoint{"TrainDetailRemove", train_detail_remove, true},
-    Endpoint{"TrainLeave", train_leave, true},
-    Endpoint{"ItemUpgrade", item_upgrade, true},
-    Endpoint{"TrainUpgrade", train_upgrade, true},
-    Endpoint{"getDailyConLoginData", get_daily_con_login_data, true},
-    Endpoint{"getDailyConLoginGift", get_daily_con_login_gift, true},
-    Endpoint{"GiftBoxSend", gift_box_send, true},
-    Endpoint{"getMoonCake", get_moon_cake, true},
-    Endpoint{"getMixtureData", get_mixture_data, true},
-    Endpoint{"doMixture", do_mixture, true},
+    Endpoint{"MyDataList", nullptr, my_data_list},
+    Endpoint{"getTrainsData", nullptr, get_trains_data},
+    Endpoint{"FriendsHaveInstalledList", friends_have_installed_list},
+    Endpoint{"hasCollect", has_collect},
+    Endpoint{"PlatformUpdate", platform_update},
+    Endpoint{"IndustriesUpdate", industries_update},
+    Endpoint{"getCargoMap", get_cargo_map},
+    Endpoint{"TrainDispatch", train_dispatch},
+    Endpoint{"LocTrainDispatch", loc_train_dispatch},
+    Endpoint{"TrainDetailsList", train_details_list},
+    Endpoint{"getPendingStops", get_pending_stops},
+    Endpoint{"TrainsRequestProcess", nullptr, trains_request_process},
+    Endpoint{"TrainExtend", train_extend},
+    Endpoint{"TrainDetailRemove", train_detail_remove},
+    Endpoint{"TrainLeave", train_leave},
+    Endpoint{"ItemUpgrade", item_upgrade},
+    Endpoint{"TrainUpgrade", train_upgrade},
+    Endpoint{"getDailyConLoginData", get_daily_con_login_data},
+    Endpoint{"getDailyConLoginGift", get_daily_con_login_gift},
+    Endpoint{"GiftBoxSend", gift_box_send},
+    Endpoint{"getMoonCake", get_moon_cake},
+    Endpoint{"getMixtureData", get_mixture_data},
+    Endpoint{"doMixture", do_mixture},
 };
+
+// Where the game's Flash loader asks from; the host is the picture-cache server's.
+constexpr std::string_view kLoaderTarget = "/app16641/train/Loading_0823.swf?v=12.288/[[DYNAMIC]]/1/[[DYNAMIC]]/2";
+
+bool from_the_loader(const Request& request, const std::string& referer) {
+  int referers = 0;
+  for (const auto& [name, value] : request.headers)
+    if (boost::beast::iequals(name, "Referer")) ++referers;
+  return referers == 1 && request.header("Referer") == referer;
+}
+
+std::vector<std::pair<std::string, std::string>> owned(const RawMembers& members) {
+  std::vector<std::pair<std::string, std::string>> copies;
+  for (const auto& [name, value] : members) copies.emplace_back(name, value);
+  return copies;
+}
 
 const Endpoint* find_endpoint(std::string_view name) {
   for (const auto& endpoint : kEndpoints)
@@ -108,20 +126,25 @@ struct GameServer::Impl {
   }
 
   Response game_request(const Request& request, std::string_view name, std::optional<FaultKind> fault) {
-    if (name == "ProductsList") return Response::json(faulted(fault, [] { return products_list_json(); }));
-    if (request.method != "POST") {
+    if (name != "ProductsList" && request.method != "POST") {
       Response response = Response::text("POST only\n", "text/plain");
       response.status = 405;
       return response;
     }
     if (fault == FaultKind::BlockedAccount && name != "MyDataList")
       return Response::json(refusal_reply({res::refused, "此帐号已被封"}));
-    return Response::json(faulted(fault, [&] { return answer(request.body, name, fault == FaultKind::BlockedAccount); }));
+    // A broken server answers before the game looks at the request.
+    return Response::json(faulted(fault, [&] {
+      if (!from_the_loader(request, referer))
+        return refusal_reply({res::wrong_referer, "not asked from the game's page"});
+      if (name == "ProductsList") return products_list_json();
+      return answer(request.body, name, fault == FaultKind::BlockedAccount);
+    }));
   }
 
   std::string answer(const std::string& text, std::string_view name, bool blocked) {
     try {
-      RequestBody body = RequestBody::parse(text);
+      RequestBody body = RequestBody::parse(text, owned(match_body(name, text)));
       if (name == "ProfilesList") return profiles_list(body);
       const Endpoint* endpoint = find_endpoint(name);
       if (!endpoint) throw Refusal{res::bad_request, "no such request"};
@@ -145,7 +168,8 @@ struct GameServer::Impl {
     if (!credentials.valid(openid, openkey) || !session || session->openid != openid || session->openkey != openkey)
       throw SessionExpired{};
     Player& player = player_of(session->qq);
-    if (endpoint.needs_tok || body.has("tok")) {
+    // The body shapes say which requests carry tok.
+    if (body.has("tok")) {
       std::string tok = body.string("tok");
       if (tok.empty() || (tok != player.tok && tok != player.previous_tok)) throw SessionExpired{};
     } else if (endpoint.text_handler == my_data_list && player.tok_openkey != openkey) {
@@ -169,7 +193,7 @@ struct GameServer::Impl {
       std::string name;
       if (uid == std::to_string(player.fbuid)) {
         name = player.name;
-      } else if (const Friend* f = player.find_friend(std::atoll(uid.c_str()))) {
+      } else if (const Friend* f = player.find_known_player(std::atoll(uid.c_str()))) {
         name = f->qzonename.empty() ? f->first_name : f->qzonename;
       } else {
         continue;
@@ -180,6 +204,7 @@ struct GameServer::Impl {
   }
 
   std::string site;
+  std::string referer = "http://127.0.0.1:17641" + std::string(kLoaderTarget);
   WorldOptions options;
   CredentialRegistry& credentials;
   GameSecrets secrets;
@@ -206,5 +231,10 @@ std::optional<Response> GameServer::handle(const Request& request, std::optional
 }
 
 GameClock& GameServer::clock() { return impl_->clock; }
+
+void GameServer::set_static_base(std::string base_url) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->referer = std::move(base_url) + std::string(kLoaderTarget);
+}
 
 }  // namespace sim

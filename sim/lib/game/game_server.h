@@ -23,6 +23,9 @@ struct WorldOptions {
   double speed = 1.0;                 // game seconds per real second
   bool friends_rows_keyed = false;    // friends rows as an object keyed by uid instead of an array
   bool route_trains_in_player_data = true;  // false: MyDataList sends "trs":null
+  bool stranger_route_request = false;      // one pending request comes from a player who is no friend
+  bool local_trains_visit_friends = false;  // a local train with a friend on its stops goes there
+  bool demo = false;  // short trips, rich player, houses ready to upgrade and full of passengers
   std::size_t oversized_bytes = 4 << 20;    // padding of an OversizedJson reply
 };
 
@@ -48,6 +51,10 @@ class GameServer {
 
   // The game clock: real time × speed plus an offset tests can advance.
   GameClock& clock();
+
+  // The base URL of the game's picture-cache server, whose loader every game request must
+  // name as its Referer (http://127.0.0.1:17641 until set).
+  void set_static_base(std::string base_url);
 
  private:
   struct Impl;

@@ -17,9 +17,11 @@ std::optional<int64_t> whole_number(std::string_view text) {
 Passenger platform_entry(const boost::json::value& value) {
   if (!value.is_string()) throw Refusal{res::bad_request, "platform entries are strings"};
   std::string_view entry = value.get_string();
+  // The client always writes the mark, though the game's own lists may leave it out.
   auto bar = entry.find('|');
+  if (bar == std::string_view::npos) throw Refusal{res::bad_request, "platform entry without a mark"};
   auto code = whole_number(entry.substr(0, bar));
-  auto mark = bar == std::string_view::npos ? std::optional<int64_t>(0) : whole_number(entry.substr(bar + 1));
+  auto mark = whole_number(entry.substr(bar + 1));
   if (!code || !mark || !find_cargo(static_cast<int>(*code)) || (*mark != 0 && *mark != 1))
     throw Refusal{res::refused, "wrong passenger " + std::string(entry)};
   return {static_cast<int>(*code), static_cast<int>(*mark)};

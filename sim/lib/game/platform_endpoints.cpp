@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "game/catalog.h"
-#include "game/game_json.h"
 #include "game/game_request.h"
 #include "game/passenger_entry.h"
 #include "game/request_signal.h"
@@ -23,6 +22,39 @@ void count_card(Collections& collections, const CollectionKind& card) {
     if (kind.set == card.set) collections.counts[kind.key] = 0;
 }
 
+// Passenger codes a house can put on the platform: its own kinds and the ones every house has.
+bool produces(const IndustryLevel& house, int code) {
+  auto universal = universal_cargo();
+  return std::find(house.cargo.begin(), house.cargo.end(), code) != house.cargo.end() ||
+         std::find(universal.begin(), universal.end(), code) != universal.end();
+}
+
+// The client offers the platform as it knows it with one house's load appended; a passenger
+// the game refused stays in the offer, so one offer may carry up to a house's capacity of
+// newcomers. Passengers leave only by dispatch and cards are marked only by getCargoMap.
+void check_platform_change(const Player& player, const std::vector<Passenger>& offered) {
+  const auto& current = player.platform;
+  if (offered.size() < current.size()) throw Refusal{res::wrong_platform, "passengers leave only by train"};
+  for (std::size_t i = 0; i < current.size(); ++i)
+    if (offered[i].code != current[i].code || offered[i].mark != current[i].mark)
+      throw Refusal{res::wrong_platform, "waiting passengers cannot change"};
+  std::vector<int> newcomers;
+  for (std::size_t i = current.size(); i < offered.size(); ++i) {
+    if (offered[i].mark != 0) throw Refusal{res::wrong_platform, "a new passenger has no card yet"};
+    newcomers.push_back(offered[i].code);
+  }
+  if (newcomers.empty()) return;
+  auto table = industry_levels();
+  for (const auto& building : player.buildings) {
+    auto index = industry_index(building.pid);
+    if (!index || table[*index].cargo.empty() || newcomers.size() > static_cast<std::size_t>(table[*index].capacity))
+      continue;
+    if (std::all_of(newcomers.begin(), newcomers.end(), [&](int code) { return produces(table[*index], code); }))
+      return;
+  }
+  throw Refusal{res::wrong_platform, "no house of yours makes these passengers at once"};
+}
+
 }  // namespace
 
 void verify_signal(const GameRequest& request, std::string_view payload) {
@@ -31,12 +63,13 @@ void verify_signal(const GameRequest& request, std::string_view payload) {
 }
 
 json::object platform_update(GameRequest& request) {
-  const auto& pl = request.body.array("pl");
   std::vector<Passenger> platform;
-  for (const auto& value : pl) platform.push_back(platform_entry(value));
-  verify_signal(request, game_json(pl));
+  for (const auto& value : request.body.array("pl")) platform.push_back(platform_entry(value));
+  // The signal covers the bytes sent, not what a reader makes of them.
+  verify_signal(request, request.body.raw("pl"));
   if (static_cast<int>(platform.size()) > request.player.platform_capacity())
     throw Refusal{res::refused, "platform is full"};
+  check_platform_change(request.player, platform);
   request.player.platform = std::move(platform);
   ++request.player.sec;
   request.player.las = request.now;
@@ -60,7 +93,8 @@ json::object industries_update(GameRequest& request) {
     const auto& str = member.value().get_object().at("str");
     Change change{building, std::nullopt};
     if (str.is_string()) {
-      // "x,y": where a new building stands
+      // "x,y": where a new building stands; only an upgraded house waits for its place
+      if (building->x != 0 || building->y != 0) throw Refusal{res::refused, "the building has its place"};
       std::string_view pos = str.get_string();
       auto comma = pos.find(',');
       auto x = whole_number(pos.substr(0, comma));

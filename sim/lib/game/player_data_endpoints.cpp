@@ -8,14 +8,23 @@ namespace sim {
 namespace json = boost::json;
 
 std::string my_data_list(GameRequest& request) {
-  const Player& player = request.player;
+  Player& player = request.player;
+  if (request.body.has("las")) {
+    // The keep-alive sends back what the client was told; it learns nothing from the reply.
+    if (!was_handed_out(player.handed_las, request.body.integer("las")) ||
+        !was_handed_out(player.handed_sync, request.body.integer("lts")))
+      throw Refusal{res::unknown_time, "las or lts was never handed out"};
+  } else {
+    hand_out(player.handed_las, player.las);
+    hand_out(player.handed_sync, request.now);
+  }
   json::array pl = platform_json(player);
   // A blocked account shows a passenger with id 0 on its platform.
   if (request.blocked) pl.insert(pl.begin(), json::value("0|0"));
   json::array buildings;
   for (const auto& building : player.buildings) buildings.push_back(building_json(player, building));
   json::array local_trains;
-  for (const auto& train : player.local_trains) local_trains.push_back(local_train_json(train));
+  for (const auto& train : player.local_trains) local_trains.push_back(local_train_json(player, train));
   json::object cr{
       {"uid", std::to_string(player.fbuid)},
       {"name", player.name},
@@ -52,6 +61,7 @@ std::string my_data_list(GameRequest& request) {
 std::string get_trains_data(GameRequest& request) {
   // Every train is on page 1; later pages are empty.
   int64_t page = request.body.integer("page");
+  if (page < 1) throw Refusal{res::bad_request, "pages count from 1"};
   GameJsonWriter out(256 * request.player.route_trains.size() + 256);
   out.begin_object().key("res").number(0).key("page").number(page).key("trs");
   if (page == 1)

@@ -34,13 +34,13 @@ json::object building_json(const Player& player, const Building& building) {
   };
 }
 
-json::object local_train_json(const LocalTrain& train) {
+json::object local_train_json(const Player& player, const LocalTrain& train) {
   json::array fbuids;
   for (auto uid : train.fbuids) fbuids.push_back(uid);
   return json::object{
       {"id", text(train.id)},
       {"nas", text(static_cast<int64_t>(train.fbuids.size()))},
-      {"nts", local_trip_seconds(train)},
+      {"nts", local_trip_seconds(train, player.short_trips)},
       {"rti", "0"},
       {"ctid", text(train.ctid)},
       {"fbuids", std::move(fbuids)},
@@ -49,7 +49,7 @@ json::object local_train_json(const LocalTrain& train) {
   };
 }
 
-void write_route_train_members(GameJsonWriter& out, const RouteTrain& train) {
+void write_route_train_members(GameJsonWriter& out, const Player& player, const RouteTrain& train) {
   auto arrival = [&](const std::optional<int64_t>& time) { time ? out.number(*time) : out.null(); };
   out.key("arr_here");
   arrival(train.where.arr_here);
@@ -64,14 +64,14 @@ void write_route_train_members(GameJsonWriter& out, const RouteTrain& train) {
   out.key("ctid").string(text(train.ctid));
   out.key("rti").string("1");
   out.key("item_id").string(text(train.item_id));
-  out.key("nts").number(route_trip_seconds(train));
+  out.key("nts").number(route_trip_seconds(train, player.short_trips));
 }
 
 void write_route_trains(GameJsonWriter& out, const Player& player) {
   out.begin_array();
   for (const auto& train : player.route_trains) {
     out.begin_object();
-    write_route_train_members(out, train);
+    write_route_train_members(out, player, train);
     out.end_object();
   }
   out.end_array();

@@ -8,11 +8,17 @@ Refusal bad(std::string_view what) { return {res::bad_request, "bad member " + s
 
 }  // namespace
 
-RequestBody RequestBody::parse(std::string_view text) {
+RequestBody RequestBody::parse(std::string_view text, std::vector<std::pair<std::string, std::string>> raw) {
   boost::system::error_code error;
   auto value = boost::json::parse(text, error);
   if (error || !value.is_object()) throw Refusal{res::bad_request, "request body is not a JSON object"};
-  return RequestBody(std::move(value.as_object()));
+  return RequestBody(std::move(value.as_object()), std::move(raw));
+}
+
+const std::string& RequestBody::raw(std::string_view name) const {
+  for (const auto& [member, text] : raw_)
+    if (member == name) return text;
+  throw Refusal{res::bad_request, "missing member " + std::string(name)};
 }
 
 const boost::json::value& RequestBody::member(std::string_view name) const {

@@ -46,7 +46,6 @@ void visit_today(DailyLogin& daily, int64_t now) {
   daily.con_days = daily.last_day == today - 1 ? daily.con_days + 1 : 1;
   daily.last_day = today;
   daily.claims_left = std::min(3, 1 + daily.con_days / 3);
-  daily.claimed.clear();
 }
 
 }  // namespace
@@ -68,11 +67,11 @@ json::object get_daily_con_login_gift(GameRequest& request) {
   visit_today(daily, request.now);
   auto k = whole_number(request.body.string("id"));
   if (!k || *k < 1 || *k > 9) throw Refusal{res::not_found, "no such gift"};
-  if (daily.claims_left <= 0 || daily.claimed.count(static_cast<int>(*k)))
-    throw Refusal{res::already_done, "gift already taken"};
+  // The same item may be taken again while claims are left: the client presses one button
+  // once per remaining claim.
+  if (daily.claims_left <= 0) throw Refusal{res::already_done, "no claims left today"};
   Gift gift = daily_gift(static_cast<int>(*k), daily.last_day);
   --daily.claims_left;
-  daily.claimed.insert(static_cast<int>(*k));
   player.cash += gift.cash;
   player.exp += gift.exp;
   return json::object{{"res", 0}, {"id", std::to_string(*k)}, {"cash", player.cash}, {"exp", player.exp}};

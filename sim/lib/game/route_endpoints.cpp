@@ -72,7 +72,7 @@ std::string trains_request_process(GameRequest& request) {
     train.where.arr_here = request.now;
     route.fbuids.push_back(player.fbuid);
     out.begin_object();
-    write_route_train_members(out, train);
+    write_route_train_members(out, player, train);
     out.key("fbuids").value(fbuids_json(route.fbuids));
     out.end_object();
     added = true;

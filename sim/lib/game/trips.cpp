@@ -8,18 +8,20 @@ namespace sim {
 
 namespace {
 
-int64_t base_trip(int ctid) {
+int64_t base_trip(int ctid, bool short_trips) {
   const CarKind* car = find_car(ctid);
-  return 3600 * 90 / std::max(1, car ? car->kph : 60);
+  return (short_trips ? 2400 : 3600 * 90) / std::max(1, car ? car->kph : 60);
 }
 
 }  // namespace
 
-int64_t local_trip_seconds(const LocalTrain& train) {
-  return base_trip(train.ctid) + 300 * static_cast<int64_t>(train.fbuids.size());
+int64_t local_trip_seconds(const LocalTrain& train, bool short_trips) {
+  return base_trip(train.ctid, short_trips) + (short_trips ? 5 : 300) * static_cast<int64_t>(train.fbuids.size());
 }
 
-int64_t route_trip_seconds(const RouteTrain& train) { return base_trip(train.ctid) + 1800; }
+int64_t route_trip_seconds(const RouteTrain& train, bool short_trips) {
+  return base_trip(train.ctid, short_trips) + (short_trips ? 30 : 1800);
+}
 
 bool ready(const TrainWhereabouts& where, int64_t now) {
   return where.arr_here && !where.arr_or && *where.arr_here <= now;

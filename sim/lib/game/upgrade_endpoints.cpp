@@ -25,6 +25,10 @@ json::object train_upgrade(GameRequest& request) {
   const CarKind* car = find_car(static_cast<int>(request.body.integer("pid")));
   if (!car || !car->buyable()) throw Refusal{res::not_found, "no such train kind"};
   if (car->id == train->ctid) throw Refusal{res::already_done, "train is of this kind already"};
+  // A train is only ever replaced by one that carries as many and runs as fast.
+  const CarKind* now = find_car(train->ctid);
+  if (now && (car->capacity() < now->capacity() || car->kph < now->kph))
+    throw Refusal{res::refused, "the new kind carries fewer or runs slower"};
   pay(request.player, car->soft_cost);
   train->ctid = car->id;
   return json::object{{"res", 0}, {"sid", train->id}, {"ctid", std::to_string(car->id)}, {"cash", request.player.cash}};

@@ -9,6 +9,12 @@ const Friend* Player::find_friend(int64_t uid) const {
   return found == friends.end() ? nullptr : &*found;
 }
 
+const Friend* Player::find_known_player(int64_t uid) const {
+  if (const Friend* f = find_friend(uid)) return f;
+  auto found = std::find_if(strangers.begin(), strangers.end(), [uid](const Friend& f) { return f.uid == uid; });
+  return found == strangers.end() ? nullptr : &*found;
+}
+
 RouteTrain* Player::find_route_train(int64_t id, int64_t oid) {
   auto found = std::find_if(route_trains.begin(), route_trains.end(),
                             [&](const RouteTrain& t) { return t.id == id && t.oid == oid; });
@@ -23,6 +29,16 @@ LocalTrain* Player::find_local_train(int64_t id) {
 Building* Player::find_building(int64_t id) {
   auto found = std::find_if(buildings.begin(), buildings.end(), [id](const Building& b) { return b.id == id; });
   return found == buildings.end() ? nullptr : &*found;
+}
+
+void hand_out(std::deque<int64_t>& handed, int64_t value) {
+  constexpr std::size_t kRemembered = 8;
+  handed.push_back(value);
+  if (handed.size() > kRemembered) handed.pop_front();
+}
+
+bool was_handed_out(const std::deque<int64_t>& handed, int64_t value) {
+  return std::find(handed.begin(), handed.end(), value) != handed.end();
 }
 
 int64_t game_day(int64_t unix_seconds) { return (unix_seconds + 8 * 3600) / 86400; }

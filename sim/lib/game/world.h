@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -79,8 +80,6 @@ struct DailyLogin {
   int64_t last_day = 0;  // game day of the last visit
   int con_days = 0;
   int claims_left = 0;
-  std::vector<int> offered;  // item numbers of today's offer, 1..9
-  std::set<int> claimed;
 };
 
 struct MidAutumn {
@@ -106,18 +105,23 @@ struct Player {
   std::string name;
   int64_t cash = 0, exp = 0;
   int sl = 5;
+  bool short_trips = false;  // the demo world's trains are back within about a minute
   bool is_vip = true, is_year_vip = true;
   int vip_level = 4;
   std::vector<Passenger> platform;
   int64_t sec = 0;
   int64_t las = 0;
   std::string tok, previous_tok, tok_openkey;
+  // The las and sync values replies handed out, newest last: a keep-alive or a dispatch sends
+  // one back. A few are kept, since a client may have missed the newest reply.
+  std::deque<int64_t> handed_las, handed_sync;
 
   std::vector<Building> buildings;
   std::vector<LocalTrain> local_trains;
   std::vector<RouteTrain> route_trains;
   std::unordered_map<int64_t, Route> routes;
   std::vector<Friend> friends;
+  std::vector<Friend> strangers;  // other players the game can name, who are no friends
   std::vector<RouteRequest> requests;
   int64_t next_request_at = 0;
 
@@ -129,10 +133,14 @@ struct Player {
 
   int platform_capacity() const { return 8 * sl; }
   const Friend* find_friend(int64_t uid) const;
+  const Friend* find_known_player(int64_t uid) const;  // a friend or a stranger
   RouteTrain* find_route_train(int64_t id, int64_t oid);
   LocalTrain* find_local_train(int64_t id);
   Building* find_building(int64_t id);
 };
+
+void hand_out(std::deque<int64_t>& handed, int64_t value);
+bool was_handed_out(const std::deque<int64_t>& handed, int64_t value);
 
 // Game days start at midnight in China (UTC+8).
 int64_t game_day(int64_t unix_seconds);

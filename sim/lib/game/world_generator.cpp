@@ -60,13 +60,15 @@ class Generator {
     TrainWhereabouts where;
     where.trips = static_cast<int>(between(0, 40));
     int64_t roll = between(1, 100);
+    // The demo's trains are all home within a minute.
+    int64_t longest = options_.demo ? 60 : 3 * 3600;
     if (roll <= 55)
-      where.arr_here = now_ - between(30, 3 * 3600);
+      where.arr_here = now_ - between(30, longest);
     else if (roll <= 90 || !may_visit_friend)
-      where.arr_here = now_ + between(300, 2 * 3600);
+      where.arr_here = now_ + between(options_.demo ? 10 : 300, options_.demo ? longest : 2 * 3600);
     else {
       where.arr_or = friend_uid;
-      where.return_at = now_ + between(600, 3 * 3600);
+      where.return_at = now_ + between(options_.demo ? 20 : 600, longest);
     }
     return where;
   }
@@ -75,8 +77,9 @@ class Generator {
     player_.next_id = 1000000 + between(0, 999) * 1000;
     player_.name = chinese_name() + "站长";
     player_.exp = level_thresholds()[19] + between(0, 5000);
-    player_.cash = 60000 + between(0, 20000);
+    player_.cash = (options_.demo ? 500000 : 60000) + between(0, 20000);
     player_.sl = 5;
+    player_.short_trips = options_.demo;
     player_.sec = between(10, 99);
     player_.las = now_ - 30;
   }
@@ -111,13 +114,18 @@ class Generator {
     const auto table = industry_levels();
     for (int i = 0; i < options_.houses; ++i) {
       int kind = 100 * (1 + i % 8);
-      int level = static_cast<int>(between(1, 3));
+      // The demo's houses are past their first level, full, and every other one ready to move up.
+      int level = static_cast<int>(between(options_.demo ? 2 : 1, 3));
       const auto& def = table[*industry_index(kind + level)];
       Building house;
       house.id = new_id();
       house.pid = def.id;
       house.hc = between(0, def.harvest_points_to_next + 5);
       house.ht = now_ - between(0, 40 * 60);
+      if (options_.demo) {
+        house.ht = now_ - 3600;
+        if (i % 2 == 0) house.hc = def.harvest_points_to_next;
+      }
       house.x = 1 + i % 24;
       house.y = 1 + i / 24;
       house.created = now_ - 86400 * between(2, 200);
@@ -134,7 +142,11 @@ class Generator {
       int stops = static_cast<int>(between(0, 4));
       for (int s = 0; s < stops; ++s) train.fbuids.push_back(s % 2 ? some_friend() : -101 - between(0, 2));
       train.where = whereabouts(false, 0);
-      if (i == 0) train.where.arr_here = now_ - 60;  // one train always waits at the start
+      if (i == 0) {
+        train.where.arr_here = now_ - 60;  // one train always waits at the start
+        if (options_.local_trains_visit_friends && !player_.friends.empty() && !has_friend_stop(train))
+          train.fbuids.push_back(some_friend());
+      }
       player_.local_trains.push_back(std::move(train));
     }
   }
@@ -173,16 +185,29 @@ class Generator {
     }
   }
 
+  bool has_friend_stop(const LocalTrain& train) const {
+    return std::any_of(train.fbuids.begin(), train.fbuids.end(), [&](int64_t uid) { return player_.find_friend(uid); });
+  }
+
   void make_requests() {
-    if (player_.friends.empty()) return;
-    for (int i = 0; i < options_.pending_route_requests; ++i) {
-      Route route;
-      route.oid = 6000000 + new_id();
-      route.fbuids.push_back(some_friend());
-      player_.requests.push_back({new_id(), route.fbuids.front(), route.oid});
-      player_.routes.emplace(route.oid, std::move(route));
+    if (options_.stranger_route_request) {
+      Friend stranger;
+      stranger.uid = 70000000 + between(0, 999999);
+      stranger.first_name = stranger.qzonename = chinese_name() + "的车站";
+      player_.strangers.push_back(stranger);
+      ask_for_route(stranger.uid);
     }
+    if (player_.friends.empty()) return;
+    for (int i = 0; i < options_.pending_route_requests; ++i) ask_for_route(some_friend());
     player_.next_request_at = now_ + 2 * 3600;
+  }
+
+  void ask_for_route(int64_t uid) {
+    Route route;
+    route.oid = 6000000 + new_id();
+    route.fbuids.push_back(uid);
+    player_.requests.push_back({new_id(), uid, route.oid});
+    player_.routes.emplace(route.oid, std::move(route));
   }
 
   void make_collections() {
