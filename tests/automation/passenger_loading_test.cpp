@@ -2,8 +2,6 @@
 // escalation of refused updates, the collecting power, and the pure helpers.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
 #include "automation/passenger_loading.h"
 #include "automation/request_signal.h"
 #include "core/text.h"
