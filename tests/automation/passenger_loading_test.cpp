@@ -2,6 +2,8 @@
 // escalation of refused updates, the collecting power, and the pure helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "automation/passenger_loading.h"
 #include "automation/request_signal.h"
 #include "core/text.h"
@@ -62,6 +64,40 @@ TEST_F(PassengerLoadingTest, ReadyPassengersAreLimitedByRoomAndCapacity) {
     EXPECT_EQ(updates().size(), c.loaded) << c.what;
     EXPECT_EQ(requests("/traindb/IndustriesUpdate").size(), c.loaded) << c.what;
     EXPECT_EQ(data().platform_codes.size(), c.on_platform + c.loaded) << c.what;
+  }
+}
+
+TEST_F(PassengerLoadingTest, OptimisingDrawsHalfThePassengersAmongTheWantedOrTheLastTwelveKinds) {
+  struct Case {
+    const char* what;
+    std::string wanted_codes;
+    std::vector<int32_t> favoured;  // expected in about half the draws plus their share of the rest
+    double low, high;
+  };
+  const Case cases[] = {
+      {"one wanted kind of twenty", ",3,", {3}, 0.4, 0.65},            // 1/2 + 1/2 · 1/20
+      {"none wanted: the last twelve", ",99,", {9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, 0.7, 0.9},
+  };
+  house.cargo_ids.clear();
+  for (int32_t code = 1; code <= 20; ++code) house.cargo_ids.push_back(code);
+  house.capacity = 16;
+  house.production_per_hour = 0;
+  for (const Case& c : cases) {
+    collections.wanted_codes = c.wanted_codes;
+    int favoured = 0, drawn = 0;
+    for (int load = 0; load < 10; ++load) {
+      data().platform_codes.clear();
+      data().platform_marks.clear();
+      house.harvest_time = now() - 100;
+      ASSERT_TRUE(loader.load_passengers(house, LoadingSwitches{true, false}));
+      for (int32_t code : data().platform_codes) {
+        ++drawn;
+        favoured += std::find(c.favoured.begin(), c.favoured.end(), code) != c.favoured.end();
+      }
+    }
+    ASSERT_EQ(drawn, 160) << c.what;
+    EXPECT_GT(favoured / 160.0, c.low) << c.what;
+    EXPECT_LT(favoured / 160.0, c.high) << c.what;
   }
 }
 
