@@ -39,7 +39,8 @@ int32_t platform_capacity(const PlayerData& player) { return kPassengersPerStati
 // Passengers the house has ready by the game server's time, before room and capacity.
 int64_t ready_passengers(const HouseRecord& house, int64_t now) {
   const int64_t elapsed = now - house.harvest_time;
-  if (house.production_per_hour > 0.0000001f) return static_cast<int64_t>(std::trunc(elapsed / house.production_per_hour));
+  const float seconds_per_passenger = house.production_per_hour;
+  if (seconds_per_passenger > 0.0000001f) return static_cast<int64_t>(std::trunc(elapsed / seconds_per_passenger));
   return elapsed;
 }
 
@@ -170,7 +171,8 @@ bool PassengerLoader::load_passengers(HouseRecord& house, const LoadingSwitches&
   }
   for (int64_t i = 0; i < ready && !game_.stopped(); ++i) {
     if (house.harvest_points > 0) ++house.harvest_points;
-    const std::string reply = game_.post_once(harvest_points_request(data.tok, house.building_id, house.harvest_points));
+    const GameRequest update = harvest_points_request(data.tok, house.building_id, house.harvest_points);
+    const std::string reply = game_.post_once(update);
     if (reply.find(kAcceptedStart) == std::string::npos) game_.reply_ok(reply);
   }
   if (switches.gather_cards) gather_cards(offered);

@@ -17,7 +17,9 @@ std::vector<std::string> platform_entries(const PlayerData& player) {
   std::vector<std::string> entries;
   const std::size_t count = std::min(player.platform_codes.size(), player.platform_marks.size());
   entries.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) entries.push_back(platform_entry(player.platform_codes[i], player.platform_marks[i]));
+  for (std::size_t i = 0; i < count; ++i) {
+    entries.push_back(platform_entry(player.platform_codes[i], player.platform_marks[i]));
+  }
   return entries;
 }
 

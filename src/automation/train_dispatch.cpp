@@ -78,9 +78,9 @@ void dispatch_train(DispatchContext& context, TrainRecord& train) {
   std::vector<std::string> pl = platform_entries(player);
 
   GameClient& game = context.game;
-  const GameRequest request = train.oid < 1
-                                  ? local_dispatch_request(player.tok, train.id, std::move(ct), std::move(pl))
-                                  : route_dispatch_request(player.tok, train, player.sync, std::move(ct), std::move(pl));
+  const GameRequest request =
+      train.oid < 1 ? local_dispatch_request(player.tok, train.id, std::move(ct), std::move(pl))
+                    : route_dispatch_request(player.tok, train, player.sync, std::move(ct), std::move(pl));
   const std::string reply = utf8_to_local(game.post_once(request));
   const std::string las = text_between(reply, "\"las\":", ",");
   if (text_to_int(las) != 0) player.las = text_to_int(las);

@@ -30,7 +30,9 @@ class TrainDispatchTest : public testing_support::GameFixture {
     data().platform_codes = std::move(codes);
     data().platform_marks = std::move(marks);
   }
-  void platform_of(std::size_t count) { platform(std::vector<int32_t>(count, 3), std::vector<std::string>(count, "0")); }
+  void platform_of(std::size_t count) {
+    platform(std::vector<int32_t>(count, 3), std::vector<std::string>(count, "0"));
+  }
 
   GameTables tables;
   DispatchTotals totals;
