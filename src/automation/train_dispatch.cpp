@@ -1,5 +1,6 @@
 #include "train_dispatch.h"
 
+#include <algorithm>
 #include <map>
 
 #include "core/activity_log.h"
