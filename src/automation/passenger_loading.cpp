@@ -1,0 +1,253 @@
+#include "passenger_loading.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/activity_log.h"
+#include "core/clock.h"
+#include "core/text.h"
+#include "game/collections.h"
+#include "game/collections_loader.h"
+#include "game/player_data_loader.h"
+#include "platform_entries.h"
+#include "request_signal.h"
+#include "session/game_client.h"
+
+namespace railmate {
+
+namespace {
+
+constexpr int32_t kPassengersPerStationLevel = 8;
+constexpr int64_t kResyncPauseUs = 1'000;
+constexpr int32_t kLastCargoIds = 12;  // the rarer kinds, at the end of a house's cargo ids
+constexpr std::string_view kAcceptedStart = "{\"res\":0";
+constexpr std::string_view kPowerUsedUp = "您的幸福指数不足";
+
+const CollectionCatalogueEntry* catalogue_kind(int32_t code) {
+  for (const CollectionCatalogueEntry& kind : collection_catalogue()) {
+    if (code_wanted(kind.codes, code)) return &kind;
+  }
+  return nullptr;
+}
+
+int64_t server_now(const GameClient& game, const PlayerState& player) {
+  return unix_now(game.clock()) + player.clock_offset;
+}
+
+int32_t platform_capacity(const PlayerData& player) { return kPassengersPerStationLevel * text_to_int(player.sl); }
+
+// Passengers the house has ready by the game server's time, before room and capacity.
+int64_t ready_passengers(const HouseRecord& house, int64_t now) {
+  const int64_t elapsed = now - house.harvest_time;
+  const float seconds_per_passenger = house.production_per_hour;
+  if (seconds_per_passenger > 0.0000001f) return static_cast<int64_t>(std::trunc(elapsed / seconds_per_passenger));
+  return elapsed;
+}
+
+}  // namespace
+
+GameRequest platform_update_request(std::string tok, std::vector<std::string> entries, std::string signal) {
+  GameRequest request;
+  request.name = "PlatformUpdate";
+  request.transport = GameTransport::Timed;
+  request.body = [tok = std::move(tok), entries = std::move(entries), signal = std::move(signal)](const Session& s) {
+    return RequestBody()
+        .string_array("pl", entries)
+        .string("signal", signal)
+        .string("tok", tok)
+        .string("openkey", s.openkey)
+        .string("fbtok", s.fbtok)
+        .string("openid", s.openid);
+  };
+  return request;
+}
+
+GameRequest harvest_points_request(std::string tok, int32_t building_id, int32_t harvest_points) {
+  GameRequest request;
+  request.name = "IndustriesUpdate";
+  request.transport = GameTransport::Timed;
+  request.body = [tok = std::move(tok), building_id, harvest_points](const Session& s) {
+    return RequestBody()
+        .string("fbtok", s.fbtok)
+        .string("openkey", s.openkey)
+        .string("openid", s.openid)
+        .string("tok", tok)
+        .object("ins", RequestBody().object(std::to_string(building_id), RequestBody().number("str", harvest_points)));
+  };
+  return request;
+}
+
+GameRequest cargo_map_request(std::string tok, int32_t code, std::string signal) {
+  GameRequest request;
+  request.name = "getCargoMap";
+  request.transport = GameTransport::Timed;
+  request.body = [tok = std::move(tok), code, signal = std::move(signal)](const Session& s) {
+    return RequestBody()
+        .string("fbtok", s.fbtok)
+        .string("openkey", s.openkey)
+        .string("signal", signal)
+        .string("openid", s.openid)
+        .number("cargoID", code)
+        .string("tok", tok);
+  };
+  return request;
+}
+
+PassengerLoader::PassengerLoader(GameClient& game, PlayerState& player, CollectionsState& collections, uint32_t seed)
+    : game_(game), player_(player), collections_(collections), random_(seed) {}
+
+int32_t PassengerLoader::pick_code(const HouseRecord& house, bool optimise) {
+  const std::vector<int32_t>& ids = house.cargo_ids;
+  const auto random_position = [this](std::size_t first, std::size_t last) {
+    return std::uniform_int_distribution<std::size_t>(first, last)(random_);
+  };
+  if (optimise && std::uniform_int_distribution<int>(1, 2)(random_) == 2) {
+    std::vector<std::size_t> wanted;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (code_wanted(collections_.wanted_codes, ids[i])) wanted.push_back(i);
+    }
+    if (!wanted.empty()) return ids[wanted[random_position(0, wanted.size() - 1)]];
+    const std::size_t first = ids.size() > kLastCargoIds ? ids.size() - kLastCargoIds : 0;
+    return ids[random_position(first, ids.size() - 1)];
+  }
+  return ids[random_position(0, ids.size() - 1)];
+}
+
+// Posts the platform as offered. When the game takes it, the program's copy becomes the offer:
+// passengers refused before and offered again are on the platform now as well.
+bool PassengerLoader::offer_platform(std::vector<std::string>& offered) {
+  PlayerData& data = player_.data;
+  const std::string signal = request_signal(game_.config(), platform_array_text(offered), data.sec);
+  const std::string reply = game_.post_once(platform_update_request(data.tok, offered, signal));
+  if (reply != "{\"res\":0}") return false;
+  ++data.sec;
+  for (std::size_t i = data.platform_codes.size(); i < offered.size(); ++i) {
+    const int32_t code = text_to_int(offered[i]);
+    if (code_wanted(collections_.wanted_codes, code)) data.platform_wanted.push_back(std::to_string(code));
+    data.platform_codes.push_back(code);
+    data.platform_marks.push_back(offered[i].substr(offered[i].find('|') + 1));
+  }
+  return true;
+}
+
+void PassengerLoader::rejected() {
+  ++load_error_count_;
+  if (load_error_count_ >= 3) {
+    if (on_repeated_rejection) on_repeated_rejection(load_error_count_);
+    return;
+  }
+  GameRequest resync = my_data_list_request();
+  resync.pause_us = kResyncPauseUs;
+  const std::optional<std::string> reply = game_.game_call(resync);
+  if (!reply) return;
+  const ParsedPlayerData parsed = parse_player_data(*reply);
+  if (parsed.parsed) player_.data.sec = parsed.data.sec;
+}
+
+bool PassengerLoader::load_passengers(HouseRecord& house, const LoadingSwitches& switches) {
+  PlayerData& data = player_.data;
+  const int64_t room = int64_t{platform_capacity(data)} - static_cast<int64_t>(data.platform_codes.size());
+  if (room < 0) return false;
+  if (show_status) show_status("把乘客放进火车...");
+
+  data.platform_wanted.clear();
+  std::vector<std::string> offered = platform_entries(data);
+  for (std::size_t i = 0; i < offered.size(); ++i) {
+    if (data.platform_marks[i] == "0" && code_wanted(collections_.wanted_codes, data.platform_codes[i])) {
+      data.platform_wanted.push_back(std::to_string(data.platform_codes[i]));
+    }
+  }
+
+  // A house whose kind is unknown has no cargo ids to draw from: it gives nobody.
+  int64_t ready = house.cargo_ids.empty() ? 0 : ready_passengers(house, server_now(game_, player_));
+  ready = std::clamp<int64_t>(ready, 0, std::min<int64_t>(room, house.capacity));
+  for (int64_t i = 0; i < ready && !game_.stopped(); ++i) {
+    offered.push_back(platform_entry(pick_code(house, switches.optimise_passengers), "0"));
+    if (offer_platform(offered)) {
+      load_error_count_ = 0;
+    } else {
+      rejected();
+    }
+  }
+  for (int64_t i = 0; i < ready && !game_.stopped(); ++i) {
+    if (house.harvest_points > 0) ++house.harvest_points;
+    const GameRequest update = harvest_points_request(data.tok, house.building_id, house.harvest_points);
+    const std::string reply = game_.post_once(update);
+    if (reply.find(kAcceptedStart) == std::string::npos) game_.reply_ok(reply);
+  }
+  if (switches.gather_cards) gather_cards(offered);
+  return true;
+}
+
+void PassengerLoader::gather_cards(std::vector<std::string>& offered) {
+  PlayerData& data = player_.data;
+  // Without seconds per power point the power is unknown: no card is tried.
+  if (data.resumePowerTime <= 0) return;
+  int64_t power = (server_now(game_, player_) - data.powerTime) / data.resumePowerTime;
+  if (power <= 0) return;
+  // A copy: an accepted offer may add to the list.
+  const std::vector<std::string> wanted_now = data.platform_wanted;
+  for (const std::string& wanted : wanted_now) {
+    if (power < 0 || game_.stopped()) break;
+    const int32_t code = text_to_int(wanted);
+    if (power < passenger_cost(code)) continue;
+    const std::string payload = "{\"cargoID\":" + std::to_string(code) + "}";
+    const std::string signal = request_signal(game_.config(), payload, data.sec);
+    const std::string reply = utf8_to_local(game_.post_once(cargo_map_request(data.tok, code, signal)));
+    if (reply.find("{\"res\":0,") == std::string::npos) {
+      if (reply.find(kPowerUsedUp) != std::string::npos) break;
+      continue;
+    }
+    ++data.sec;
+    const std::string card = card_text(code, player_.collection_progress, collections_.wanted_codes);
+    game_.log().log_line("成功收集一个图谱 - " + card + " - EXP +" + text_between(reply, "\"exp\":", "}"));
+    // The game has marked the passenger; the copy follows, so the next offer carries the mark.
+    const auto marked = std::find(offered.begin(), offered.end(), platform_entry(code, "0"));
+    if (marked != offered.end()) {
+      *marked = platform_entry(code, "1");
+      const auto position = static_cast<std::size_t>(marked - offered.begin());
+      if (position < data.platform_marks.size()) data.platform_marks[position] = "1";
+    }
+    offer_platform(offered);
+    const CollectionCatalogueEntry* kind = catalogue_kind(code);
+    power -= kind ? kind->tier : 0;
+  }
+  if (!data.platform_wanted.empty()) load_collections(game_, false, {}, player_, collections_);
+}
+
+void fill_platform_fast(int32_t capacity, const std::vector<HouseRecord>& houses, PlayerData& player,
+                        std::mt19937& random) {
+  std::vector<const HouseRecord*> givers;
+  for (const HouseRecord& house : houses) {
+    if (!house.cargo_ids.empty()) givers.push_back(&house);
+  }
+  if (givers.empty()) return;
+  for (auto n = static_cast<int64_t>(player.platform_codes.size()); n < capacity; ++n) {
+    const HouseRecord& house = *givers[std::uniform_int_distribution<std::size_t>(0, givers.size() - 1)(random)];
+    const std::vector<int32_t>& ids = house.cargo_ids;
+    player.platform_codes.push_back(ids[std::uniform_int_distribution<std::size_t>(0, ids.size() - 1)(random)]);
+    player.platform_marks.push_back("0");
+  }
+}
+
+int32_t passenger_cost(int32_t code) {
+  constexpr int kCartoonSet = 3;  // 动画总动员 cards are not checked against the power
+  const CollectionCatalogueEntry* kind = catalogue_kind(code);
+  return kind && kind->set != kCartoonSet ? kind->tier : 0;
+}
+
+std::string card_text(int32_t code, std::vector<CollectionKind>& progress, std::string& wanted_codes) {
+  const CollectionCatalogueEntry* kind = catalogue_kind(code);
+  const std::string text = kind ? "[" + std::string(collection_set_names()[kind->set]) + "] - [" + kind->name + "]"
+                                : "[游戏图谱] - [未知]";
+  const auto counted = std::find_if(progress.begin(), progress.end(),
+                                    [code](const CollectionKind& k) { return code_wanted(k.codes, code); });
+  if (counted != progress.end() && ++counted->count >= counted->goal) {
+    if (const std::size_t at = wanted_codes.find(counted->codes); at != std::string::npos) {
+      wanted_codes.erase(at, counted->codes.size());
+    }
+  }
+  return text;
+}
+
+}  // namespace railmate

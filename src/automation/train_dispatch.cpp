@@ -1,0 +1,154 @@
+#include "train_dispatch.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/activity_log.h"
+#include "core/text.h"
+#include "core/unicode_escapes.h"
+#include "game_tables.h"
+#include "platform_entries.h"
+#include "session/game_client.h"
+#include "train_tables.h"
+
+namespace railmate {
+
+namespace {
+
+constexpr int32_t kPassengersPerStationLevel = 8;
+
+// The sum of a total's caption and an amount from a reply, both read as numbers.
+std::string added(const std::string& total, const std::string& amount) {
+  return std::to_string(static_cast<int64_t>(text_to_number(total) + text_to_number(amount)));
+}
+
+}  // namespace
+
+GameRequest local_dispatch_request(std::string tok, int32_t ltid, RequestBody ct, std::vector<std::string> pl) {
+  GameRequest request;
+  request.name = "LocTrainDispatch";
+  request.transport = GameTransport::Timed;
+  request.body = [tok = std::move(tok), ltid, ct = std::move(ct), pl = std::move(pl)](const Session& s) {
+    return RequestBody()
+        .string("fbtok", s.fbtok)
+        .object("ct", ct)
+        .string("openid", s.openid)
+        .string("tok", tok)
+        .number("ltid", ltid)
+        .string("openkey", s.openkey)
+        .string_array("pl", pl);
+  };
+  return request;
+}
+
+GameRequest route_dispatch_request(std::string tok, const TrainRecord& train, int32_t lts, RequestBody ct,
+                                   std::vector<std::string> pl) {
+  GameRequest request;
+  request.name = "TrainDispatch";
+  request.transport = GameTransport::Timed;
+  request.body = [tok = std::move(tok), sid = train.id, oid = train.oid, lts, ct = std::move(ct),
+                  pl = std::move(pl)](const Session& s) {
+    return RequestBody()
+        .string_array("pl", pl)
+        .string("fbtok", s.fbtok)
+        .number("sid", sid)
+        .string("tok", tok)
+        .object("ct", ct)
+        .number("oid", oid)
+        .string("openkey", s.openkey)
+        .string("openid", s.openid)
+        .number("lts", lts);
+  };
+  return request;
+}
+
+void dispatch_train(DispatchContext& context, TrainRecord& train) {
+  PlayerData& player = context.player;
+  const std::size_t waiting = std::min(player.platform_codes.size(), player.platform_marks.size());
+  const auto platform_size = static_cast<int64_t>(kPassengersPerStationLevel) * text_to_int(player.sl);
+  const bool full = static_cast<int64_t>(waiting) >= platform_size;
+  if (static_cast<int64_t>(waiting) < train.capacity && !full) return;
+
+  const std::size_t load = full ? waiting : static_cast<std::size_t>(train.capacity);
+  std::map<int32_t, int64_t> counts;  // ascending codes, as ct lists them
+  for (std::size_t i = 0; i < load; ++i) ++counts[player.platform_codes[i]];
+  player.platform_codes.erase(player.platform_codes.begin(), player.platform_codes.begin() + load);
+  player.platform_marks.erase(player.platform_marks.begin(), player.platform_marks.begin() + load);
+  RequestBody ct;
+  for (const auto& [code, count] : counts) ct.number(std::to_string(code), count);
+  std::vector<std::string> pl = platform_entries(player);
+
+  GameClient& game = context.game;
+  const GameRequest request =
+      train.oid < 1 ? local_dispatch_request(player.tok, train.id, std::move(ct), std::move(pl))
+                    : route_dispatch_request(player.tok, train, player.sync, std::move(ct), std::move(pl));
+  const std::string reply = utf8_to_local(game.post_once(request));
+  const std::string las = text_between(reply, "\"las\":", ",");
+  if (text_to_int(las) != 0) player.las = text_to_int(las);
+  if (reply.find("{\"res\":0") == std::string::npos) {
+    game.reply_ok(reply);
+    return;
+  }
+
+  GameTables& tables = context.tables;
+  if (tables.waiting_count != 0) {
+    --tables.waiting_count;
+    tables.waiting_box = waiting_count_text(tables.waiting_count);
+  }
+  const int32_t sent = ++game.session().sent_count;
+  const std::string exp = text_between(reply, "\"exp\":", ",");
+  const std::string cash = text_between(reply, "\"cash\":", ",");
+  context.totals.exp_total = added(context.totals.exp_total, exp);
+  context.totals.coins_total = added(context.totals.coins_total, cash);
+  const std::string sent_line = "发送一列火车[" + train.name + "]成功! EXP+" + exp + " 金币+" + cash;
+  if (reply.find("\"arr_here\"") == std::string::npos) {
+    game.log().log_line(sent_line + " 列车归回好友[" + route_friend_name(game, player.tok, train.oid) + "]。");
+    train.arr_here = "null";
+    train.arr_or = "0";
+  } else {
+    train.arr_here = text_between(reply, "\"arr_here\":", ",");
+    const auto trip = static_cast<int64_t>(text_to_number(train.arr_here) - text_to_number(las));
+    game.log().log_line(sent_line + " 约在" + duration_text(trip) + "后返回。");
+  }
+  if (context.dispatch_limit > 0 && sent >= context.dispatch_limit) context.totals.limit_reached = true;
+}
+
+std::string duration_text(int64_t seconds) {
+  const struct {
+    int64_t value;
+    const char* unit;
+  } parts[] = {
+      {seconds / 86400, "天"},
+      {seconds % 86400 / 3600, "小时"},
+      {seconds % 3600 / 60, "分钟"},
+      {seconds % 60, "秒"},
+  };
+  std::string text;
+  for (const auto& part : parts) {
+    if (part.value > 0) text += std::to_string(part.value) + part.unit;
+  }
+  return text;
+}
+
+std::string route_friend_name(GameClient& game, const std::string& tok, int32_t oid) {
+  if (oid <= 0) return {};
+  GameRequest details;
+  details.name = "TrainDetailsList";
+  details.body = [&tok, oid](const Session& s) {
+    return RequestBody()
+        .string("fbtok", s.fbtok)
+        .string("openkey", s.openkey)
+        .string("openid", s.openid)
+        .string("tok", tok)
+        .number_list("oids", std::to_string(oid));
+  };
+  const std::string friend_id = text_between(game.post_once(details), "\"fbuids\":[\"", "\"");
+  GameRequest profiles;
+  profiles.name = "ProfilesList";
+  profiles.body = [&friend_id](const Session& s) {
+    return RequestBody().string_array("ids", {friend_id}).string("fbtok", s.fbtok);
+  };
+  return text_between(decode_unicode_escapes(game.post_once(profiles)), "\"name\":\"", "\"");
+}
+
+}  // namespace railmate

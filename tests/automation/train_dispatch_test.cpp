@@ -1,0 +1,164 @@
+// Dispatches against scripted game replies: the exact bodies, the reply's effects and the log.
+#include <gtest/gtest.h>
+
+#include "automation/game_tables.h"
+#include "automation/train_dispatch.h"
+#include "game_fixture.h"
+
+namespace railmate {
+namespace {
+
+class TrainDispatchTest : public testing_support::GameFixture {
+ protected:
+  TrainDispatchTest() {
+    data().sl = "2";  // room for 16
+    data().tok = "T";
+    data().sync = 1'699'999'000;
+    data().las = 1'699'999'500;
+    tables.waiting_count = 3;
+    tables.waiting_box = "3列";
+    route_train.name = "蒸汽机车";
+    route_train.id = 4;
+    route_train.oid = 123;
+    route_train.capacity = 3;
+    route_train.arr_here = "null";
+    route_train.arr_or = "null";
+  }
+
+  PlayerData& data() { return engine.player().data; }
+  void platform(std::vector<int32_t> codes, std::vector<std::string> marks) {
+    data().platform_codes = std::move(codes);
+    data().platform_marks = std::move(marks);
+  }
+  void platform_of(std::size_t count) {
+    platform(std::vector<int32_t>(count, 3), std::vector<std::string>(count, "0"));
+  }
+
+  GameTables tables;
+  DispatchTotals totals;
+  DispatchContext context{game, engine.player().data, tables, totals, 0};
+  TrainRecord route_train;
+};
+
+TEST_F(TrainDispatchTest, ARouteTrainCarriesItsCapacityFromTheFrontCountedByAscendingCode) {
+  platform({35, 35, 3, 81}, {"0", "0", "1", "0"});
+  dispatch_train(context, route_train);
+  const auto sent = requests("/traindb/TrainDispatch");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].body, R"({"pl":["81|0"],"fbtok":"a|b|c","sid":4,"tok":"T","ct":{"3":1,"35":2},"oid":123,)"
+                          R"("openkey":"KEY0","openid":"OID","lts":1699999000})");
+  EXPECT_EQ(data().platform_codes, std::vector<int32_t>{81});
+  EXPECT_EQ(data().platform_marks, std::vector<std::string>{"0"});
+}
+
+TEST_F(TrainDispatchTest, AFullPlatformGoesWhole) {
+  platform_of(16);
+  data().platform_codes[15] = 85;
+  route_train.capacity = 12;
+  dispatch_train(context, route_train);
+  const auto sent = requests("/traindb/TrainDispatch");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].body.substr(0, 9), R"({"pl":[],)");
+  EXPECT_NE(sent[0].body.find(R"("ct":{"3":15,"85":1})"), std::string::npos) << sent[0].body;
+  EXPECT_TRUE(data().platform_codes.empty());
+}
+
+TEST_F(TrainDispatchTest, TooFewPassengersSendNothing) {
+  platform_of(2);
+  dispatch_train(context, route_train);
+  EXPECT_TRUE(server.recorder().with_path("/traindb/TrainDispatch").empty());
+  EXPECT_EQ(data().platform_codes.size(), 2u);
+}
+
+TEST_F(TrainDispatchTest, ALocalTrainGoesWithItsIdAsLtid) {
+  platform({5, 3, 3, 7}, {"0", "0", "0", "1"});
+  TrainRecord local = route_train;
+  local.oid = 0;
+  local.id = 88;
+  dispatch_train(context, local);
+  ASSERT_TRUE(requests("/traindb/TrainDispatch").empty());
+  const auto sent = requests("/traindb/LocTrainDispatch");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].body, R"({"fbtok":"a|b|c","ct":{"3":2,"5":1},"openid":"OID","tok":"T","ltid":88,)"
+                          R"("openkey":"KEY0","pl":["7|1"]})");
+}
+
+TEST_F(TrainDispatchTest, ASuccessIsLoggedWithTheTripAndAddedUp) {
+  platform_of(6);
+  queue_game_reply(R"({"res":0,"exp":12,"cash":34,"arr_here":1700003725,"las":1700000000,"sid":4})");
+  dispatch_train(context, route_train);
+  queue_game_reply(R"({"res":0,"exp":8,"cash":6,"arr_here":1700000090,"las":1700000010,"sid":4})");
+  dispatch_train(context, route_train);
+
+  const auto lines = log_lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "发送一列火车[蒸汽机车]成功! EXP+12 金币+34 约在1小时2分钟5秒后返回。");
+  EXPECT_EQ(lines[1], "发送一列火车[蒸汽机车]成功! EXP+8 金币+6 约在1分钟20秒后返回。");
+  EXPECT_EQ(totals.exp_total, "20");
+  EXPECT_EQ(totals.coins_total, "40");
+  EXPECT_EQ(session.sent_count, 2);
+  EXPECT_EQ(tables.waiting_count, 1);
+  EXPECT_EQ(tables.waiting_box, "1列");
+  EXPECT_EQ(data().las, 1'700'000'010);
+  EXPECT_EQ(route_train.arr_here, "1700000090");
+  EXPECT_FALSE(totals.limit_reached);
+}
+
+TEST_F(TrainDispatchTest, ATrainSentToAFriendNamesTheRoutesFirstFriend) {
+  platform_of(3);
+  queue_game_reply(R"({"res":0,"exp":5,"cash":7,"las":1700000000,"arr_or":30000017,"sid":4})");
+  queue_game_reply(R"({"res":0,"routes":{"123":{"fbuids":["30000017","77"]}}})");
+  queue_game_reply(R"({"res":0,"profiles":[{"name":"\u5c0f\u7ea2","uid":"30000017"}]})");
+  dispatch_train(context, route_train);
+
+  EXPECT_EQ(requests("/traindb/TrainDetailsList")[0].body,
+            R"({"fbtok":"a|b|c","openkey":"KEY0","openid":"OID","tok":"T","oids":[123]})");
+  EXPECT_EQ(requests("/traindb/ProfilesList")[0].body, R"({"ids":["30000017"],"fbtok":"a|b|c"})");
+  EXPECT_EQ(log_lines().back(), "发送一列火车[蒸汽机车]成功! EXP+5 金币+7 列车归回好友[小红]。");
+  EXPECT_EQ(route_train.arr_here, "null");
+  EXPECT_EQ(route_train.arr_or, "0");
+}
+
+TEST_F(TrainDispatchTest, AFailedDispatchChangesOnlyThePlatformAndLas) {
+  platform_of(4);
+  queue_game_reply(R"({"res":3,"las":1700000100,"msg":"train is not home"})");
+  dispatch_train(context, route_train);
+  EXPECT_TRUE(log_lines().empty());
+  EXPECT_EQ(session.sent_count, 0);
+  EXPECT_EQ(totals.exp_total, "-");
+  EXPECT_EQ(totals.coins_total, "-");
+  EXPECT_EQ(tables.waiting_count, 3);
+  EXPECT_EQ(route_train.arr_here, "null");
+  EXPECT_EQ(data().las, 1'700'000'100);
+  EXPECT_EQ(data().platform_codes.size(), 1u);  // the passengers stay taken off
+}
+
+TEST_F(TrainDispatchTest, TheLimitStopsTheHangUpAtTheSecondDispatch) {
+  context.dispatch_limit = 2;
+  tables.waiting_count = 0;
+  tables.waiting_box = "0列";
+  platform_of(6);
+  dispatch_train(context, route_train);
+  EXPECT_FALSE(totals.limit_reached);
+  dispatch_train(context, route_train);
+  EXPECT_TRUE(totals.limit_reached);
+  EXPECT_EQ(session.sent_count, 2);
+  // A waiting count of 0 is left as it is.
+  EXPECT_EQ(tables.waiting_count, 0);
+  EXPECT_EQ(tables.waiting_box, "0列");
+}
+
+TEST(DurationTextTest, DaysHoursMinutesAndSecondsAboveZero) {
+  struct Case {
+    int64_t seconds;
+    const char* text;
+  };
+  const Case cases[] = {
+      {3725, "1小时2分钟5秒"}, {172399, "1天23小时53分钟19秒"}, {0, ""}, {59, "59秒"},
+      {3600, "1小时"},         {86460, "1天1分钟"},           {-30, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(duration_text(c.seconds), c.text) << c.seconds;
+}
+
+}  // namespace
+}  // namespace railmate
