@@ -32,7 +32,9 @@ LoadOutcome fetch_route_details(GameClient& game, const PlayerState& player, con
     const std::optional<std::string> reply = game.game_call(train_details_request(player.data.tok, batch));
     if (!reply) return LoadOutcome::Stopped;
     std::optional<std::vector<RouteDetail>> details;
-    run_and_wait([&] { details = route_details_of_reply(*reply, namer); });
+    if (run_and_wait(game.clock(), [&] { details = route_details_of_reply(*reply, namer); }) == WaitResult::Stopped) {
+      return LoadOutcome::Stopped;
+    }
     if (!details) continue;
     list.route_details.insert(list.route_details.end(), std::make_move_iterator(details->begin()),
                               std::make_move_iterator(details->end()));

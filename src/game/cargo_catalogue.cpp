@@ -7,6 +7,7 @@
 #include "core/json_fields.h"
 #include "core/json_text.h"
 #include "core/text.h"
+#include "core/stop.h"
 #include "core/threads.h"
 #include "net/http_client.h"
 #include "session/game_client.h"
@@ -61,14 +62,16 @@ std::vector<TableRow> cargo_building_rows(const std::vector<IndustryNodeDef>& in
   return rows;
 }
 
-void show_cargo_buildings(CargoCatalogue& catalogue, const std::vector<IndustryNodeDef>& industries, int row) {
+void show_cargo_buildings(const StopSource& stop, CargoCatalogue& catalogue, const std::vector<IndustryNodeDef>& industries,
+                          int row) {
   if (catalogue.lookup_running || row < 0 || row >= catalogue.passengers.size()) return;
   catalogue.lookup_running = true;
   catalogue.buildings.clear();
   const int64_t code = catalogue.passengers.value(row);
   std::vector<TableRow> rows;
-  run_and_wait([&] { rows = cargo_building_rows(industries, code); });
-  catalogue.buildings.set_rows(std::move(rows));
+  if (run_and_wait(stop, [&] { rows = cargo_building_rows(industries, code); }) == WaitResult::Done) {
+    catalogue.buildings.set_rows(std::move(rows));
+  }
   catalogue.lookup_running = false;
 }
 

@@ -9,6 +9,7 @@
 namespace railmate {
 
 class GameClient;
+class StopSource;
 
 // The passenger catalogue (序号, 乘客名称, EXP; data value: the kind's id) and the buildings that
 // give the kind selected in it (序号, 建筑物).
@@ -29,7 +30,8 @@ void load_cargo_catalogue(GameClient& game, CargoCatalogue& catalogue);
 std::vector<TableRow> cargo_building_rows(const std::vector<IndustryNodeDef>& industries, int64_t code);
 
 // Lists the buildings of the passenger row `row`, worked out on a worker thread; does nothing
-// while a lookup runs or for no row.
-void show_cargo_buildings(CargoCatalogue& catalogue, const std::vector<IndustryNodeDef>& industries, int row);
+// while a lookup runs or for no row, and leaves the list empty when the stop cut the wait short.
+void show_cargo_buildings(const StopSource& stop, CargoCatalogue& catalogue,
+                          const std::vector<IndustryNodeDef>& industries, int row);
 
 }  // namespace railmate

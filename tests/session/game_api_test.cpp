@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QTimer>
 
 #include "game_fixture.h"
 #include "session/game_api.h"
@@ -82,10 +81,10 @@ TEST(GameReplyAccepted, LooksAtTheMarkerAndTheExpiryMessageAsBytes) {
 
 TEST_F(GameCallTest, AStopDuringTheRetriesEndsTheCallWithoutAReply) {
   for (int i = 0; i < 50; ++i) queue_game_reply("");
-  QTimer::singleShot(0, &engine, [this] { engine.stop().request(); });  // runs inside the first exchange
+  on_game_request([this] { engine.stop().request(); });  // while the first post is being answered
   EXPECT_EQ(game.game_call(test_request()), std::nullopt);
   const std::size_t posted = requests("/traindb/TestAction").size();
-  EXPECT_LE(posted, 1u);  // the stop may abort the exchange before it is sent
+  EXPECT_EQ(posted, 1u);
   // Once stopped, a call posts nothing.
   EXPECT_EQ(game.game_call(test_request()), std::nullopt);
   EXPECT_EQ(requests("/traindb/TestAction").size(), posted);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -62,6 +63,12 @@ class GameFixture : public testing::Test {
 
   std::vector<sim::Request> requests(std::string_view path) { return server.recorder().with_path(path); }
 
+  // Runs on the server's thread as each game request arrives, before it is answered.
+  void on_game_request(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    game_request_hook_ = std::move(hook);
+  }
+
   // Log lines oldest first, after the lines queued by other threads have arrived.
   std::vector<std::string> log_lines() {
     QCoreApplication::processEvents();
@@ -93,6 +100,7 @@ class GameFixture : public testing::Test {
                                  R"(","nickname":"x"})");
     }
     if (request.path() == "/") return sim::Response::text(request.target == "/?act=banner" ? "banner" : start_page_);
+    if (request.path().starts_with("/traindb/") && game_request_hook_) game_request_hook_();
     if (request.path().starts_with("/traindb/") && !game_replies_.empty()) {
       std::string reply = std::move(game_replies_.front());
       game_replies_.pop_front();
@@ -107,6 +115,7 @@ class GameFixture : public testing::Test {
   std::map<std::string, std::string> files_;
   std::string start_page_ = R"(<embed flashvars="my_fbuid=77&access_token=a%7Cb%7Cc&v=1">)";
   int keys_issued_ = 0;
+  std::function<void()> game_request_hook_;
   QTemporaryDir settings_dir_;
 
  protected:

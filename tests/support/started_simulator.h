@@ -44,7 +44,7 @@ class StartedSimulator : public testing::Test {
   sim::Simulator simulator;
   QTemporaryDir dir;
   RecordingFrontEnd front_end;
-  Engine engine{settings_file(), front_end, std::make_unique<ManualClock>(), std::make_unique<MemoryKeyring>(true)};
+  Engine engine{settings_file(), front_end, ClockKind::Manual, std::make_unique<MemoryKeyring>(true)};
   GameClient& game = engine.game();
   const Session& session = engine.game().session();
 
