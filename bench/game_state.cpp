@@ -49,8 +49,8 @@ struct LargePlayer {
         server([this](const sim::Request& request) {
           if (request.path() == "/cgi-bin/appstage/userapp_getopeninfo.cgi") {
             const auto issued = credentials.issue("10001");
-            return sim::Response::json(R"({"ret":0,"openid":")" + issued.openid + R"(","openkey":")" +
-                                       issued.openkey + "\"}");
+            return sim::Response::json(R"({"ret":0,"openid":")" + issued.openid + R"(","openkey":")" + issued.openkey +
+                                       "\"}");
           }
           return game.handle(request, std::nullopt).value_or(sim::Response::text("", "text/plain"));
         }) {
@@ -68,8 +68,8 @@ struct LargePlayer {
 
   std::filesystem::path settings_file() {
     const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
-    std::ofstream(file) << "[railmate]\nqzone_app_support=" << server.base_url() << "\ngame_static=" << server.base_url()
-                        << "\n";
+    std::ofstream(file) << "[railmate]\nqzone_app_support=" << server.base_url()
+                        << "\ngame_static=" << server.base_url() << "\n";
     return file;
   }
 
@@ -113,8 +113,17 @@ void BM_TrainListAndTables(benchmark::State& state) {
   const RouteNames names = large.names();
   rebuild_train_list(large.engine.game(), large.engine.player(), large.tables.car_defs, true, true, names, list);
   GameTables tables;
-  TablesContext context{large.engine.game(), large.engine.player(), large.tables, large.houses, list,
-                        large.friends.friends, large.summary, true, TrainUpgradeSwitches{}, -1, {}};
+  TablesContext context{large.engine.game(),
+                        large.engine.player(),
+                        large.tables,
+                        large.houses,
+                        list,
+                        large.friends.friends,
+                        large.summary,
+                        true,
+                        TrainUpgradeSwitches{},
+                        -1,
+                        {}};
   for (auto _ : state) {
     rebuild_train_list(large.engine.game(), large.engine.player(), large.tables.car_defs, true, false, names, list);
     refresh_tables(context, tables);
@@ -124,7 +133,11 @@ void BM_TrainListAndTables(benchmark::State& state) {
   }
   report_peak_memory(state);
 }
-BENCHMARK(BM_TrainListAndTables)->Arg(kRouteTrains)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(10)
+BENCHMARK(BM_TrainListAndTables)
+    ->Arg(kRouteTrains)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
 void BM_FetchRouteDetails(benchmark::State& state) {
@@ -136,7 +149,11 @@ void BM_FetchRouteDetails(benchmark::State& state) {
   if (list.route_details.size() < kRouteTrains / 2) state.SkipWithError("too few route details");
   report_peak_memory(state);
 }
-BENCHMARK(BM_FetchRouteDetails)->Arg(kRouteTrains)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)
+BENCHMARK(BM_FetchRouteDetails)
+    ->Arg(kRouteTrains)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 // n route trains, every other route with two trains, details in reverse order: each train looks
@@ -146,15 +163,15 @@ void BM_ApplyRouteDetails(benchmark::State& state) {
   std::vector<TrainRecord> trains(n);
   std::vector<RouteDetail> details;
   for (int i = 0; i < n; ++i) trains[i].oid = 1000 + i / 2;
-  for (int i = n - 1; i >= 0; --i) details.push_back(RouteDetail{std::to_string(1000 + i / 2), "[ ]", "null", "[ ]", ""});
+  for (int i = n - 1; i >= 0; --i)
+    details.push_back(RouteDetail{std::to_string(1000 + i / 2), "[ ]", "null", "[ ]", ""});
   for (auto _ : state) {
     apply_route_details(trains, details);
     benchmark::DoNotOptimize(trains.data());
   }
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_ApplyRouteDetails)->RangeMultiplier(4)->Range(1000, 64000)->Unit(benchmark::kMicrosecond)
-    ->Complexity();
+BENCHMARK(BM_ApplyRouteDetails)->RangeMultiplier(4)->Range(1000, 64000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 }  // namespace
 

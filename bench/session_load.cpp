@@ -44,8 +44,8 @@ struct LargeSite {
         server([this](const sim::Request& request) {
           if (request.path() == "/cgi-bin/appstage/userapp_getopeninfo.cgi") {
             const auto issued = credentials.issue("10001");
-            return sim::Response::json(R"({"ret":0,"openid":")" + issued.openid + R"(","openkey":")" +
-                                       issued.openkey + "\"}");
+            return sim::Response::json(R"({"ret":0,"openid":")" + issued.openid + R"(","openkey":")" + issued.openkey +
+                                       "\"}");
           }
           return game.handle(request, std::nullopt).value_or(sim::Response::text("", "text/plain"));
         }) {
@@ -130,7 +130,8 @@ void BM_ParseDefinitionFiles(benchmark::State& state) {
     tables.industry_node_defs = parse_industry_node_defs(industries);
     tables.mixture_defs = parse_mixture_defs(mixtures);
   }
-  if (tables.car_defs.empty() || tables.levels.empty() || tables.industry_node_defs.empty() || tables.mixture_defs.empty()) {
+  if (tables.car_defs.empty() || tables.levels.empty() || tables.industry_node_defs.empty() ||
+      tables.mixture_defs.empty()) {
     state.SkipWithError("a definition table came out empty");
   }
   state.counters["files_kb"] =

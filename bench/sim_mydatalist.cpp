@@ -65,8 +65,7 @@ std::string between(const std::string& text, const std::string& before, const st
 // A game site on a free loopback port.
 struct Site {
   explicit Site(sim::WorldOptions options)
-      : game("qzone", options, credentials, kSecrets),
-        server([this](const sim::Request& request) {
+      : game("qzone", options, credentials, kSecrets), server([this](const sim::Request& request) {
           auto reply = game.handle(request, std::nullopt);
           return reply ? *reply : sim::Response::text("not found", "text/plain");
         }) {
@@ -79,9 +78,9 @@ struct Site {
     std::string page = client.get(server.base_url() + "/?openid=" + issued.openid + "&openkey=" + issued.openkey);
     *fbtok = between(page, "access_token=", "&");
     for (auto at = fbtok->find("%7C"); at != std::string::npos; at = fbtok->find("%7C")) fbtok->replace(at, 3, "|");
-    const std::string& data = client.post(server.base_url() + "/traindb/MyDataList",
-                                          "{\"openid\":\"" + issued.openid + "\",\"openkey\":\"" + issued.openkey +
-                                              "\",\"fbtok\":\"" + *fbtok + "\"}");
+    const std::string& data =
+        client.post(server.base_url() + "/traindb/MyDataList", "{\"openid\":\"" + issued.openid + "\",\"openkey\":\"" +
+                                                                   issued.openkey + "\",\"fbtok\":\"" + *fbtok + "\"}");
     data_bytes = data.size();
     if (!data.starts_with("{\"res\":0,")) return {};
     // The members of getPendingStops, in the client's order.
@@ -111,7 +110,11 @@ void BM_MyDataListOfANewWorld(benchmark::State& state) {
   }
   state.counters["reply_bytes"] = static_cast<double>(site.data_bytes);
 }
-BENCHMARK(BM_MyDataListOfANewWorld)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(25)
+BENCHMARK(BM_MyDataListOfANewWorld)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(25)
     ->ReportAggregatesOnly(true);
 
 void BM_SmallRequest(benchmark::State& state) {

@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
     sim::Simulator simulator(std::move(options));
     for (auto* server : {&simulator.main_server(), &simulator.alumni_server()})
       server->recorder().keep_at_most(kRecordedRequests);
-    std::cout << "railmate-sim: serving on " << simulator.main_url() << " (alumni game site "
-              << simulator.alumni_url() << ")\n"
+    std::cout << "railmate-sim: serving on " << simulator.main_url() << " (alumni game site " << simulator.alumni_url()
+              << ")\n"
               << "Put these lines into Railmate's train_config.ini:\n\n"
               << simulator.config_section() << std::endl;
 

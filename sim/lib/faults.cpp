@@ -12,11 +12,11 @@ struct NamedKind {
 };
 
 constexpr NamedKind kKindNames[] = {
-    {"close", FaultKind::CloseWithoutReply}, {"delay", FaultKind::Delay},
-    {"never", FaultKind::NeverAnswer},       {"500", FaultKind::Http500},
-    {"error-res", FaultKind::ErrorRes},      {"expired", FaultKind::Expired},
+    {"close", FaultKind::CloseWithoutReply},     {"delay", FaultKind::Delay},
+    {"never", FaultKind::NeverAnswer},           {"500", FaultKind::Http500},
+    {"error-res", FaultKind::ErrorRes},          {"expired", FaultKind::Expired},
     {"too-many", FaultKind::TooManyConnections}, {"blocked", FaultKind::BlockedAccount},
-    {"malformed", FaultKind::MalformedJson}, {"oversized", FaultKind::OversizedJson},
+    {"malformed", FaultKind::MalformedJson},     {"oversized", FaultKind::OversizedJson},
 };
 
 constexpr int kDefaultDelayMs = 2000;
@@ -44,10 +44,8 @@ bool is_transport_fault(FaultKind kind) {
     case FaultKind::CloseWithoutReply:
     case FaultKind::Delay:
     case FaultKind::NeverAnswer:
-    case FaultKind::Http500:
-      return true;
-    default:
-      return false;
+    case FaultKind::Http500: return true;
+    default: return false;
   }
 }
 

@@ -13,7 +13,7 @@ namespace sim {
 enum class FaultKind {
   // Transport faults, applied by the server core.
   CloseWithoutReply,
-  Delay,             // the normal reply, after delay_ms
+  Delay,  // the normal reply, after delay_ms
   NeverAnswer,
   Http500,
   // Game faults, applied by the game server in place of its normal reply.
@@ -34,9 +34,9 @@ std::optional<FaultKind> fault_kind_from_name(std::string_view name);
 struct FaultRule {
   std::string path_contains;  // matched against the request target; empty matches every request
   FaultKind kind = FaultKind::Http500;
-  int times = 1;              // how many requests it hits; -1 = no limit
-  double probability = 1.0;   // chance that a matching request is hit
-  int delay_ms = 0;           // for Delay
+  int times = 1;             // how many requests it hits; -1 = no limit
+  double probability = 1.0;  // chance that a matching request is hit
+  int delay_ms = 0;          // for Delay
 };
 
 // Faults provoked from tests (library API) or from the command line / control path.

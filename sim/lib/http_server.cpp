@@ -316,12 +316,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void act() {
     switch (response_.action) {
-      case Response::Action::Close:
-        return close();
-      case Response::Action::NeverAnswer:
-        return stay_silent();
-      case Response::Action::Reply:
-        return write_reply();
+      case Response::Action::Close: return close();
+      case Response::Action::NeverAnswer: return stay_silent();
+      case Response::Action::Reply: return write_reply();
     }
   }
 

@@ -18,8 +18,8 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 // One request as received: header fields in received order with their names as sent.
 struct Request {
   std::string method;
-  std::string target;  // path and query, as sent
-  std::string version; // "HTTP/1.1"
+  std::string target;   // path and query, as sent
+  std::string version;  // "HTTP/1.1"
   HeaderList headers;
   std::string body;
   std::string remote_address;  // the peer's IP address
@@ -42,15 +42,15 @@ struct Request {
 // What the server does with a request.
 struct Response {
   enum class Action {
-    Reply,            // send status, headers and body
-    Close,            // close the connection without a reply
-    NeverAnswer,      // keep the connection open and say nothing until the server stops
+    Reply,        // send status, headers and body
+    Close,        // close the connection without a reply
+    NeverAnswer,  // keep the connection open and say nothing until the server stops
   };
   Action action = Action::Reply;
   int status = 200;
-  HeaderList headers;       // sent in this order; Content-Length is added by the server
+  HeaderList headers;  // sent in this order; Content-Length is added by the server
   std::string body;
-  int delay_ms = 0;         // wait this long before acting
+  int delay_ms = 0;  // wait this long before acting
 
   static Response text(std::string body, std::string content_type = "text/html; charset=utf-8");
   static Response json(std::string body);

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-
 namespace sim {
 
 SimulatorOptions options_on_free_ports() {
@@ -26,18 +25,13 @@ Response not_found() {
 std::optional<Response> transport_reply(const FaultRule& fault) {
   Response response;
   switch (fault.kind) {
-    case FaultKind::CloseWithoutReply:
-      response.action = Response::Action::Close;
-      return response;
-    case FaultKind::NeverAnswer:
-      response.action = Response::Action::NeverAnswer;
-      return response;
+    case FaultKind::CloseWithoutReply: response.action = Response::Action::Close; return response;
+    case FaultKind::NeverAnswer: response.action = Response::Action::NeverAnswer; return response;
     case FaultKind::Http500:
       response = Response::text("<html><body><h1>500 Internal Server Error</h1></body></html>\n");
       response.status = 500;
       return response;
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -116,7 +110,8 @@ struct Simulator::Impl {
     return response;
   }
 
-  static Response route(const Request& request, QqSite* qq_site, GameServer& game, std::optional<FaultKind> game_fault) {
+  static Response route(const Request& request, QqSite* qq_site, GameServer& game,
+                        std::optional<FaultKind> game_fault) {
     if (qq_site) {
       if (auto reply = qq_site->handle(request)) return *reply;
     }
@@ -152,9 +147,9 @@ GameServer& Simulator::alumni_game() { return impl_->alumni; }
 std::string Simulator::config_section() const {
   const std::string main = main_url();
   std::string text = "[railmate]\n";
-  for (const char* key : {"qq_login", "qq_captcha", "qq_quick_login", "qq_cookie_domain", "qzone_front",
-                          "qzone_login_check", "qzone_user_space", "qzone_login_success", "qzone_app_support",
-                          "friends_passport", "game_qzone"})
+  for (const char* key :
+       {"qq_login", "qq_captcha", "qq_quick_login", "qq_cookie_domain", "qzone_front", "qzone_login_check",
+        "qzone_user_space", "qzone_login_success", "qzone_app_support", "friends_passport", "game_qzone"})
     text += std::string(key) + "=" + main + "\n";
   text += "game_alumni=" + alumni_url() + "\n";
   text += "game_static=" + main + "\n";

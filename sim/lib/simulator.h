@@ -40,7 +40,7 @@ class Simulator {
   Simulator(const Simulator&) = delete;
   Simulator& operator=(const Simulator&) = delete;
 
-  std::string main_url() const;    // "http://127.0.0.1:PORT"
+  std::string main_url() const;  // "http://127.0.0.1:PORT"
   std::string alumni_url() const;
   HttpServer& main_server();
   HttpServer& alumni_server();

@@ -36,8 +36,8 @@ CommandLine failure(std::string error) {
 CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   CommandLine result;
   // Asking for help wins over any mistake elsewhere on the line.
-  if (std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
-      arguments.end()) {
+  if (std::find_if(arguments.begin(), arguments.end(),
+                   [](const std::string& a) { return a == "--help" || a == "-h"; }) != arguments.end()) {
     result.action = CommandLine::Action::Help;
     return result;
   }
@@ -61,7 +61,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       result.options.demo = true;
       continue;
     }
-    const bool takes_value = argument == "--qq" || argument == "--config" || argument == "--site" || argument == "--duration";
+    const bool takes_value =
+        argument == "--qq" || argument == "--config" || argument == "--site" || argument == "--duration";
     if (!takes_value) return failure("unknown argument: " + argument);
     if (i + 1 >= arguments.size()) return failure(argument + " needs a value");
     const std::string& value = arguments[++i];

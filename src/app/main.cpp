@@ -19,14 +19,9 @@ int main(int argc, char** argv) {
 
   const railmate::CommandLine command_line = railmate::parse_command_line(arguments);
   switch (command_line.action) {
-    case railmate::CommandLine::Action::Help:
-      std::cout << railmate::help_text();
-      return 0;
-    case railmate::CommandLine::Action::Error:
-      std::cerr << "railmate: " << command_line.error << std::endl;
-      return 2;
-    case railmate::CommandLine::Action::Run:
-      break;
+    case railmate::CommandLine::Action::Help: std::cout << railmate::help_text(); return 0;
+    case railmate::CommandLine::Action::Error: std::cerr << "railmate: " << command_line.error << std::endl; return 2;
+    case railmate::CommandLine::Action::Run: break;
   }
 
   QCoreApplication app(argc, argv);

@@ -36,10 +36,9 @@ int draw_tables(TablesContext& context, GameTables& tables) {
   tables.house_order = rebuild_house_order(tables.priority, context.houses);
 
   const std::vector<CarDef>& cars = context.definitions.car_defs;
-  const std::string target_name =
-      context.upgrade_target >= 0 && context.upgrade_target < static_cast<int>(cars.size())
-          ? cars[context.upgrade_target].name
-          : std::string();
+  const std::string target_name = context.upgrade_target >= 0 && context.upgrade_target < static_cast<int>(cars.size())
+                                      ? cars[context.upgrade_target].name
+                                      : std::string();
   const RouteOwnerNames owners{context.friends, context.game.session().fbuid, context.summary.name().toStdString()};
   std::vector<TableRow> train_rows;
   std::vector<TableRow> route_rows;

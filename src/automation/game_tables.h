@@ -43,7 +43,7 @@ struct TablesContext {
   const PlayerSummary& summary;  // the player's name
   bool route_management_on = false;
   TrainUpgradeSwitches upgrades;
-  int upgrade_target = -1;  // the kind trains are upgraded to, in the car table; -1 none
+  int upgrade_target = -1;              // the kind trains are upgraded to, in the car table; -1 none
   std::vector<int32_t> house_priority;  // 房屋优先级: building ids
 };
 

@@ -238,8 +238,8 @@ int32_t passenger_cost(int32_t code) {
 
 std::string card_text(int32_t code, std::vector<CollectionKind>& progress, std::string& wanted_codes) {
   const CollectionCatalogueEntry* kind = catalogue_kind(code);
-  const std::string text = kind ? "[" + std::string(collection_set_names()[kind->set]) + "] - [" + kind->name + "]"
-                                : "[游戏图谱] - [未知]";
+  const std::string text =
+      kind ? "[" + std::string(collection_set_names()[kind->set]) + "] - [" + kind->name + "]" : "[游戏图谱] - [未知]";
   const auto counted = std::find_if(progress.begin(), progress.end(),
                                     [code](const CollectionKind& k) { return code_wanted(k.codes, code); });
   if (counted != progress.end() && ++counted->count >= counted->goal) {

@@ -12,7 +12,7 @@ namespace railmate {
 
 // One route's details from TrainDetailsList.
 struct RouteDetail {
-  std::string oid;  // the member name under which the reply lists the route
+  std::string oid;                // the member name under which the reply lists the route
   std::string route_fbuids;       // JSON text of its fbuids
   std::string pending_player_id;  // JSON text
   std::string route_ids;          // JSON text of its ids

@@ -22,8 +22,8 @@ struct DispatchTotals {
 // What a dispatch reads and changes besides the train.
 struct DispatchContext {
   GameClient& game;
-  PlayerData& player;    // platform, las, sync, tok
-  GameTables& tables;    // the waiting count and its box
+  PlayerData& player;  // platform, las, sync, tok
+  GameTables& tables;  // the waiting count and its box
   DispatchTotals& totals;
   int32_t dispatch_limit = 0;  // 自动发送_Time read as an integer; 0 or less: no limit
 };

@@ -44,8 +44,7 @@ LoadOutcome fetch_route_details(GameClient& game, const PlayerState& player, con
 }
 
 LoadOutcome rebuild_train_list(GameClient& game, const PlayerState& player, const std::vector<CarDef>& cars,
-                               bool route_management_on, bool fetch_details, const RouteNames& names,
-                               TrainList& list) {
+                               bool route_management_on, bool fetch_details, const RouteNames& names, TrainList& list) {
   list.trains = build_train_list(player.data.local_trains, player.data.route_trains, cars);
   if (!route_management_on) return LoadOutcome::Loaded;
   if (fetch_details) return fetch_route_details(game, player, names, list);

@@ -38,7 +38,6 @@ LoadOutcome fetch_route_details(GameClient& game, const PlayerState& player, con
 // Rebuilds the trains from the player data; with route management on, fetches the route details
 // anew or re-applies the last ones.
 LoadOutcome rebuild_train_list(GameClient& game, const PlayerState& player, const std::vector<CarDef>& cars,
-                               bool route_management_on, bool fetch_details, const RouteNames& names,
-                               TrainList& list);
+                               bool route_management_on, bool fetch_details, const RouteNames& names, TrainList& list);
 
 }  // namespace railmate

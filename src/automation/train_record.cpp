@@ -34,7 +34,8 @@ int32_t car_capacity(const CarDef& car) {
 }
 
 std::vector<TrainRecord> build_train_list(const std::vector<LocalTrain>& local_trains,
-                                          const std::vector<RouteTrain>& route_trains, const std::vector<CarDef>& cars) {
+                                          const std::vector<RouteTrain>& route_trains,
+                                          const std::vector<CarDef>& cars) {
   const auto kinds = cars_by_id(cars);
   std::vector<TrainRecord> trains;
   trains.reserve(local_trains.size() + route_trains.size());

@@ -11,14 +11,14 @@ namespace railmate {
 
 // One of the player's trains, completed from its car definition.
 struct TrainRecord {
-  std::string name;  // the car definition's name: the train's kind
-  int32_t id = 0;    // sent as ltid or sid on dispatch
-  int32_t oid = 0;   // the route's id; 0 for a local train
-  std::string arr_here;  // game time of arrival in decimal, or "null"
-  std::string arr_or;    // only a train whose arr_or is "null" is ever sent
-  int32_t capacity = 0;  // max_cars × capacity_bonus
-  int32_t speed = 0;     // kph
-  int car_index = -1;    // of the car definition in the car table
+  std::string name;             // the car definition's name: the train's kind
+  int32_t id = 0;               // sent as ltid or sid on dispatch
+  int32_t oid = 0;              // the route's id; 0 for a local train
+  std::string arr_here;         // game time of arrival in decimal, or "null"
+  std::string arr_or;           // only a train whose arr_or is "null" is ever sent
+  int32_t capacity = 0;         // max_cars × capacity_bonus
+  int32_t speed = 0;            // kph
+  int car_index = -1;           // of the car definition in the car table
   std::vector<int32_t> fbuids;  // local train: the friends on its route
   // Route details, empty until applied: the names on the route ("[A]-[B]") and the JSON texts of
   // the route's fbuids, ids and pending_player_id.

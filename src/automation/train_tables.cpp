@@ -12,14 +12,10 @@ namespace {
 // What the game calls its own helpers on a local route.
 std::string helper_name(int32_t uid) {
   switch (uid) {
-    case -103:
-      return "珊妮";
-    case -101:
-      return "山姆";
-    case -102:
-      return "杰克";
-    default:
-      return "未知";
+    case -103: return "珊妮";
+    case -101: return "山姆";
+    case -102: return "杰克";
+    default: return "未知";
   }
 }
 
@@ -30,8 +26,9 @@ std::vector<TableColumn> trains_table_columns() {
 }
 
 std::vector<TableColumn> routes_table_columns() {
-  return {{"ID", 0},     {"序号", 50},        {"列车名称", 100}, {"速度", 50},      {"载客量", 50},      {"线路主人", 60},
-          {"线路数", 50}, {"此线路经过的好友", 360}, {"好友ID", 0},     {"player_id", 0}, {"最后发车时间", 80}};
+  return {{"ID", 0},      {"序号", 50},     {"列车名称", 100},   {"速度", 50},
+          {"载客量", 50}, {"线路主人", 60}, {"线路数", 50},      {"此线路经过的好友", 360},
+          {"好友ID", 0},  {"player_id", 0}, {"最后发车时间", 80}};
 }
 
 std::string train_row_key(const TrainRecord& train) {
@@ -47,7 +44,8 @@ TableRow trains_table_row(const TrainRecord& train, const Clock& clock, int32_t 
 }
 
 bool waiting_to_be_sent(const TrainRecord& train, const Clock& clock, int32_t clock_offset) {
-  return train.arr_or == "null" && text_to_number(train.arr_here) <= static_cast<double>(unix_now(clock) + clock_offset);
+  return train.arr_or == "null" &&
+         text_to_number(train.arr_here) <= static_cast<double>(unix_now(clock) + clock_offset);
 }
 
 TableRow routes_table_row(const TrainRecord& train, int number, const RouteOwnerNames& names) {

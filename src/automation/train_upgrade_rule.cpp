@@ -11,7 +11,8 @@ constexpr std::string_view kNewKindPrefix = "新";
 
 }  // namespace
 
-bool selected_for_upgrade(const TrainRecord& train, const TrainUpgradeSwitches& switches, std::string_view target_kind) {
+bool selected_for_upgrade(const TrainRecord& train, const TrainUpgradeSwitches& switches,
+                          std::string_view target_kind) {
   if (!switches.auto_upgrade || train.oid <= 0 || train.name == target_kind) return false;
   if (switches.skip_new_kinds && train.name.starts_with(kNewKindPrefix)) return false;
   return switches.include_friends || train.sidx == 0;

@@ -35,10 +35,8 @@ const Key kBaseUrls[] = {
 };
 
 const Key kVerbatim[] = {
-    {"maker_version", &AppConfig::maker_version},
-    {"maker_download", &AppConfig::maker_download},
-    {"maker_site", &AppConfig::maker_site},
-    {"signal_salt", &AppConfig::signal_salt},
+    {"maker_version", &AppConfig::maker_version}, {"maker_download", &AppConfig::maker_download},
+    {"maker_site", &AppConfig::maker_site},       {"signal_salt", &AppConfig::signal_salt},
     {"signal_marker", &AppConfig::signal_marker},
 };
 

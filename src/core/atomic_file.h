@@ -13,8 +13,7 @@ namespace railmate {
 // missing directory is created. A symbolic link is followed, so the file it points to is
 // replaced. False when anything failed; `file` is then left as it was and `error` (when given)
 // says why.
-bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes,
-                           std::error_code* error = nullptr);
+bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes, std::error_code* error = nullptr);
 
 // Removes what killed writes of `file` left behind: its temporary siblings, named like it plus a
 // dot and six letters or digits. Another program writing the same file at this moment would

@@ -67,8 +67,7 @@ std::optional<std::tm> Clock::local_time(int64_t unix_s) const {
 }
 
 int64_t SystemClock::now_ms() const {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -216,8 +215,7 @@ WaitResult ManualClock::advance_to(int64_t target_us) {
   if (stop().requested()) return WaitResult::Stopped;
   // A callback's wait may have gone past the target: time never runs back.
   int64_t now = state_->now_us.load();
-  while (now < target_us && !state_->now_us.compare_exchange_weak(now, target_us)) {
-  }
+  while (now < target_us && !state_->now_us.compare_exchange_weak(now, target_us)) {}
   return WaitResult::Done;
 }
 
@@ -246,9 +244,7 @@ void ManualClock::set_utc_offset(std::optional<int32_t> offset_s) {
   state_->has_offset = offset_s.has_value();
 }
 
-int64_t unix_now(const Clock& clock) {
-  return floor_div(clock.now_ms(), 1000);
-}
+int64_t unix_now(const Clock& clock) { return floor_div(clock.now_ms(), 1000); }
 
 std::string clock_text(const Clock& clock, int64_t game_time, int32_t clock_offset) {
   // The server's offset cancels out: the text is the local time at which game_time falls here.
@@ -261,8 +257,6 @@ std::string clock_text(const Clock& clock, int64_t game_time, int32_t clock_offs
   return std::string(text, length);
 }
 
-WaitResult pump_delay(Clock& clock, int32_t us) {
-  return clock.wait_us(us);
-}
+WaitResult pump_delay(Clock& clock, int32_t us) { return clock.wait_us(us); }
 
 }  // namespace railmate

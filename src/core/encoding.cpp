@@ -87,9 +87,7 @@ std::optional<std::string> utf8_to_gb18030(std::string_view utf8) {
   return convert_all("GB18030", "UTF-8", utf8);
 }
 
-std::optional<std::string> gb18030_to_utf8(std::string_view bytes) {
-  return convert_all("UTF-8", "GB18030", bytes);
-}
+std::optional<std::string> gb18030_to_utf8(std::string_view bytes) { return convert_all("UTF-8", "GB18030", bytes); }
 
 std::string local_code_page_bytes(std::string_view utf8) {
   const std::string valid = utf8_to_local(utf8);

@@ -57,9 +57,7 @@ int32_t json_int(const boost::json::value* value) {
   return 0;
 }
 
-double json_number(const boost::json::value* value) {
-  return text_to_number(json_unquoted(value));
-}
+double json_number(const boost::json::value* value) { return text_to_number(json_unquoted(value)); }
 
 int32_t truncate_to_int32(double number) {
   if (std::isnan(number)) return 0;

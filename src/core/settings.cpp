@@ -144,9 +144,7 @@ std::string read_scrambled_password(const SettingsStore& store, const std::strin
   return store.read(qq, kScrambledPassword);
 }
 
-int32_t send_interval_us(const Settings& settings) {
-  return positive_times(settings.send_interval_text, 1'000'000);
-}
+int32_t send_interval_us(const Settings& settings) { return positive_times(settings.send_interval_text, 1'000'000); }
 
 int32_t passenger_interval_us(const Settings& settings) {
   return positive_times(settings.passenger_interval_text, 1'000);

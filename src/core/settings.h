@@ -12,32 +12,32 @@ class SettingsStore;
 // stay the text the user typed; the derived values below read them. Defaults are those of a
 // new account.
 struct Settings {
-  std::string send_interval_text = "2";        // Time: seconds after each dispatch
-  std::string passenger_interval_text = "0";   // Time2: milliseconds between passenger loads
-  std::string site_switch_text = "30";         // Time3: minutes between game-site switches
-  std::string forced_refresh_text = "10";      // Time4: minutes between forced refreshes, 0 = off
-  bool auto_accept_routes = true;              // 自动接受
-  bool auto_dispatch = true;                   // 自动发送
-  bool alternate_sites = true;                 // 空间校友
-  bool auto_upgrade_houses = true;             // 自动升级房屋
-  bool auto_create_routes = true;              // 自动创建 (kept only)
-  bool auto_take_friends_passengers = true;    // 自动好友 (kept only)
-  bool auto_upgrade_trains = false;            // 自动升级
-  bool collect_city_home = true;               // 城市之家
-  bool collect_animal_park = true;             // 动物乐园
-  bool upgrade_friends_trains = false;         // 包括好友
-  bool collect_chinese_style = true;           // 中国风
-  bool safe_mode = true;                       // 安全模式
-  std::string dispatch_limit_text = "0";       // 自动发送_Time: trains before dispatch stops, <= 0 = no limit
-  bool auto_claim_login_reward = true;         // 自动领取奖品
+  std::string send_interval_text = "2";           // Time: seconds after each dispatch
+  std::string passenger_interval_text = "0";      // Time2: milliseconds between passenger loads
+  std::string site_switch_text = "30";            // Time3: minutes between game-site switches
+  std::string forced_refresh_text = "10";         // Time4: minutes between forced refreshes, 0 = off
+  bool auto_accept_routes = true;                 // 自动接受
+  bool auto_dispatch = true;                      // 自动发送
+  bool alternate_sites = true;                    // 空间校友
+  bool auto_upgrade_houses = true;                // 自动升级房屋
+  bool auto_create_routes = true;                 // 自动创建 (kept only)
+  bool auto_take_friends_passengers = true;       // 自动好友 (kept only)
+  bool auto_upgrade_trains = false;               // 自动升级
+  bool collect_city_home = true;                  // 城市之家
+  bool collect_animal_park = true;                // 动物乐园
+  bool upgrade_friends_trains = false;            // 包括好友
+  bool collect_chinese_style = true;              // 中国风
+  bool safe_mode = true;                          // 安全模式
+  std::string dispatch_limit_text = "0";          // 自动发送_Time: trains before dispatch stops, <= 0 = no limit
+  bool auto_claim_login_reward = true;            // 自动领取奖品
   std::string login_reward_keyword = "极速燃油";  // 自动领取奖品关键字
-  bool collect_cartoon = true;                 // 动画总动员
-  bool skip_upgrade_of_new_trains = true;      // 升级新: trains named "新…" are not upgraded
-  std::vector<int32_t> house_priority;         // 房屋优先级: building ids, boarding first
-  std::string upgrade_train_kind;              // 升级列车: name of the kind train upgrades aim at
-  bool first_login_pending = true;             // 首次: the first-login setup has not been accepted
-  bool route_management = true;                // 进行线路: route management during this login
-  std::string scrambled_password;              // Pass: the saved password, scrambled by the login
+  bool collect_cartoon = true;                    // 动画总动员
+  bool skip_upgrade_of_new_trains = true;         // 升级新: trains named "新…" are not upgraded
+  std::vector<int32_t> house_priority;            // 房屋优先级: building ids, boarding first
+  std::string upgrade_train_kind;                 // 升级列车: name of the kind train upgrades aim at
+  bool first_login_pending = true;                // 首次: the first-login setup has not been accepted
+  bool route_management = true;                   // 进行线路: route management during this login
+  std::string scrambled_password;                 // Pass: the saved password, scrambled by the login
 
   bool operator==(const Settings&) const = default;
 };

@@ -24,8 +24,8 @@ std::string error_text(int error_number) { return std::error_code(error_number, 
 SettingsLoadOutcome unopenable(const std::filesystem::path& file, int error_number) {
   std::error_code error;
   if (error_number == ENOENT && std::filesystem::is_symlink(std::filesystem::symlink_status(file, error))) {
-    return {SettingsLoadStatus::Unusable, "it is a link to nothing (" +
-                                              std::filesystem::read_symlink(file, error).string() + ")"};
+    return {SettingsLoadStatus::Unusable,
+            "it is a link to nothing (" + std::filesystem::read_symlink(file, error).string() + ")"};
   }
   if (error_number == ENOENT) return {SettingsLoadStatus::Absent, ""};
   if (error_number == ELOOP) return {SettingsLoadStatus::Unusable, "its links form a loop"};
@@ -174,27 +174,23 @@ bool storable_section(std::string_view section) {
 }
 
 bool storable_key(std::string_view key) {
-  return fits_one_line(key) && !key.empty() && key.find('=') == std::string_view::npos &&
-         key.front() != ';' && key.front() != '#' && key.front() != '[' && key.front() != kTailAnchor.front();
+  return fits_one_line(key) && !key.empty() && key.find('=') == std::string_view::npos && key.front() != ';' &&
+         key.front() != '#' && key.front() != '[' && key.front() != kTailAnchor.front();
 }
 
 SaveProblem problem_of(int error_number) {
   switch (error_number) {
     case EROFS:
     case EACCES:
-    case EPERM:
-      return SaveProblem::ReadOnly;
+    case EPERM: return SaveProblem::ReadOnly;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return SaveProblem::DiskFull;
+    case EFBIG: return SaveProblem::DiskFull;
     case EISDIR:
     case ENOTDIR:
     case EEXIST:  // a file where the folder should be
-    case ELOOP:
-      return SaveProblem::NotAFile;
-    default:
-      return SaveProblem::Other;
+    case ELOOP: return SaveProblem::NotAFile;
+    default: return SaveProblem::Other;
   }
 }
 
@@ -203,21 +199,11 @@ SaveProblem problem_of(int error_number) {
 std::string SaveFailure::text() const {
   std::string reason;
   switch (problem) {
-    case SaveProblem::ReadOnly:
-      reason = "the folder or the file is read-only";
-      break;
-    case SaveProblem::DiskFull:
-      reason = "the disk is full";
-      break;
-    case SaveProblem::NotAFile:
-      reason = "something that is not a file is in its place or in its folder's";
-      break;
-    case SaveProblem::NotRead:
-      reason = "the existing file could not be read, so it is left as it is";
-      break;
-    case SaveProblem::Other:
-      reason = "the file could not be written";
-      break;
+    case SaveProblem::ReadOnly: reason = "the folder or the file is read-only"; break;
+    case SaveProblem::DiskFull: reason = "the disk is full"; break;
+    case SaveProblem::NotAFile: reason = "something that is not a file is in its place or in its folder's"; break;
+    case SaveProblem::NotRead: reason = "the existing file could not be read, so it is left as it is"; break;
+    case SaveProblem::Other: reason = "the file could not be written"; break;
   }
   return "Settings could not be saved to " + file + ": " + reason + (detail.empty() ? "" : " (" + detail + ")") + ".";
 }
@@ -300,13 +286,11 @@ const SettingsLoadOutcome& SettingsStore::load_outcome() const { return impl_->o
 std::string SettingsLoadOutcome::text(const std::filesystem::path& file) const {
   switch (status) {
     case SettingsLoadStatus::Loaded:
-    case SettingsLoadStatus::Absent:
-      return {};
+    case SettingsLoadStatus::Absent: return {};
     case SettingsLoadStatus::TooLarge:
       return "The settings file " + file.string() + " is larger than 16 MB (" + detail +
              "); it was not read and is left as it is.";
-    case SettingsLoadStatus::Unusable:
-      return "The settings file " + file.string() + " cannot be used: " + detail + ".";
+    case SettingsLoadStatus::Unusable: return "The settings file " + file.string() + " cannot be used: " + detail + ".";
   }
   return {};
 }

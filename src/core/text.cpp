@@ -42,13 +42,9 @@ std::string strip_quotes(std::string_view text) {
 
 namespace {
 
-std::string_view up_to_zero(std::string_view bytes) {
-  return bytes.substr(0, bytes.find('\0'));
-}
+std::string_view up_to_zero(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
-std::u16string_view up_to_zero(std::u16string_view wide) {
-  return wide.substr(0, wide.find(u'\0'));
-}
+std::u16string_view up_to_zero(std::u16string_view wide) { return wide.substr(0, wide.find(u'\0')); }
 
 // Reads a text as the ASCII characters a number is made of: full-width digits, signs and the
 // ideographic space count as their ASCII forms, anything else that is not ASCII reads as a
@@ -230,16 +226,14 @@ double text_to_number(std::string_view text) {
     }
   }
   double value = 0.0;
-  if (std::from_chars(number.data(), number.data() + number.size(), value).ec !=
-      std::errc::result_out_of_range) {
+  if (std::from_chars(number.data(), number.data() + number.size(), value).ec != std::errc::result_out_of_range) {
     return value;
   }
   // Beyond the range of a double: infinity when the first significant digit lies high enough,
   // else zero. Its decimal position is found from the digits as written.
   const auto significant = number.find_first_not_of("-0.", whole_at);
   const auto point = whole_digits + whole_at;
-  const int64_t position = significant < point ? int64_t(point - significant) - 1
-                                               : -int64_t(significant - point);
+  const int64_t position = significant < point ? int64_t(point - significant) - 1 : -int64_t(significant - point);
   value = position + exponent >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
   return negative ? -value : value;
 }

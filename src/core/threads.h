@@ -71,7 +71,6 @@ WaitResult run_and_wait(const Clock& clock, std::function<void()> routine);
 
 // The same with a real-time limit: nullopt when `limit_ms` ran out first, and the worker is then
 // abandoned (it finishes detached; the routine must only touch state that outlives it).
-std::optional<WaitResult> run_and_wait_limited(const StopSource& stop, std::function<void()> routine,
-                                               int64_t limit_ms);
+std::optional<WaitResult> run_and_wait_limited(const StopSource& stop, std::function<void()> routine, int64_t limit_ms);
 
 }  // namespace railmate

@@ -33,8 +33,10 @@ std::string hex_quads_to_text(std::string_view quads) {
     bool valid = true;
     for (std::size_t k = 0; k < 4; ++k) {
       const auto digit = hex_digit(quads[i + k]);
-      if (!digit) valid = false;
-      else unit = static_cast<char16_t>((unit << 4) | *digit);
+      if (!digit)
+        valid = false;
+      else
+        unit = static_cast<char16_t>((unit << 4) | *digit);
     }
     units.push_back(valid ? unit : u'\uFFFD');
   }

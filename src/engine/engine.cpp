@@ -50,17 +50,13 @@ SessionStart Engine::start_session(const LoggedInAccount& account) {
     return SessionStart::Stopped;
   }
   switch (load_player_data(*game_, tables_.levels, player_)) {
-    case LoadOutcome::Loaded:
-      summary_.show(player_.display);
-      return SessionStart::Ready;
-    case LoadOutcome::Failed:
-      return SessionStart::PlayerDataMissing;
+    case LoadOutcome::Loaded: summary_.show(player_.display); return SessionStart::Ready;
+    case LoadOutcome::Failed: return SessionStart::PlayerDataMissing;
     case LoadOutcome::Blocked:
       front_end_.show_message("此号已经被封! 无法登陆游戏。");
       end_program(kExitEndedByRule);
       return SessionStart::Stopped;
-    case LoadOutcome::Stopped:
-      break;
+    case LoadOutcome::Stopped: break;
   }
   return SessionStart::Stopped;
 }

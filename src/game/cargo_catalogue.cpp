@@ -32,10 +32,10 @@ std::vector<TableRow> cargo_rows(std::string_view reply) {
     const boost::json::value& kind = member.value();
     const std::string number = std::to_string(rows.size() + 1);
     const auto id = static_cast<int64_t>(std::trunc(json_number(json_member(&kind, "id"))));
-    rows.push_back(TableRow{number,
-                            {number, json_unquoted(json_member(&kind, "display_name")),
-                             json_unquoted(json_member(&kind, "xp"))},
-                            id});
+    rows.push_back(
+        TableRow{number,
+                 {number, json_unquoted(json_member(&kind, "display_name")), json_unquoted(json_member(&kind, "xp"))},
+                 id});
   }
   return rows;
 }
@@ -52,9 +52,10 @@ std::vector<TableRow> cargo_building_rows(const std::vector<IndustryNodeDef>& in
   const bool everywhere = kEverywhereKinds.find("," + std::to_string(code) + ",") != std::string_view::npos;
   std::vector<TableRow> rows;
   for (const IndustryNodeDef& industry : industries) {
-    const bool gives = everywhere || std::any_of(industry.cargo_ids.begin(), industry.cargo_ids.end(), [&](const NodeCargo& c) {
-                         return std::abs(text_to_number(c.cargo_def_id) - static_cast<double>(code)) <= kEpsilon;
-                       });
+    const bool gives =
+        everywhere || std::any_of(industry.cargo_ids.begin(), industry.cargo_ids.end(), [&](const NodeCargo& c) {
+          return std::abs(text_to_number(c.cargo_def_id) - static_cast<double>(code)) <= kEpsilon;
+        });
     if (!gives) continue;
     const std::string number = std::to_string(rows.size() + 1);
     rows.push_back(TableRow{number, {number, industry.name}});
@@ -62,8 +63,8 @@ std::vector<TableRow> cargo_building_rows(const std::vector<IndustryNodeDef>& in
   return rows;
 }
 
-void show_cargo_buildings(const StopSource& stop, CargoCatalogue& catalogue, const std::vector<IndustryNodeDef>& industries,
-                          int row) {
+void show_cargo_buildings(const StopSource& stop, CargoCatalogue& catalogue,
+                          const std::vector<IndustryNodeDef>& industries, int row) {
   if (catalogue.lookup_running || row < 0 || row >= catalogue.passengers.size()) return;
   catalogue.lookup_running = true;
   catalogue.buildings.clear();

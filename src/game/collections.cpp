@@ -37,8 +37,8 @@ bool any_wanted(const std::string& wanted, std::initializer_list<const char*> co
 }
 
 // Whether the k-th kind (0-based) of its tier is wanted, given what was decided before it.
-bool wanted(const CollectionCatalogueEntry& entry, int k, int32_t count, bool completed_before,
-            const TierCodes& tiers, const std::string& wanted_codes) {
+bool wanted(const CollectionCatalogueEntry& entry, int k, int32_t count, bool completed_before, const TierCodes& tiers,
+            const std::string& wanted_codes) {
   if (count >= entry.goal) return false;
   if (entry.tier == 1 || completed_before) return true;
   const auto& t1 = tiers[0];
@@ -50,6 +50,7 @@ bool wanted(const CollectionCatalogueEntry& entry, int k, int32_t count, bool co
 }  // namespace
 
 const std::array<CollectionCatalogueEntry, 36>& collection_catalogue() {
+  // clang-format off
   static const std::array<CollectionCatalogueEntry, 36> catalogue{{
       {0, "经济型乘客", 1, ",3,,4,", "1", 30},     {0, "标准型乘客", 1, ",30,,31,", "2", 30},
       {0, "豪华型乘客", 1, ",27,,28,", "3", 30},   {0, "上流社会", 1, ",5,,6,", "4", 30},
@@ -70,6 +71,7 @@ const std::array<CollectionCatalogueEntry, 36>& collection_catalogue() {
       {3, "邋遢大王", 2, ",107,", "36", 25},       {3, "葫芦娃", 2, ",106,", "37", 25},
       {3, "神笔马良", 3, ",109,", "38", 15},       {3, "孙悟空", 3, ",110,", "39", 15},
   }};
+  // clang-format on
   return catalogue;
 }
 

@@ -136,9 +136,7 @@ std::vector<CarDef> parse_car_defs(std::string_view reply) {
   return cars;
 }
 
-std::vector<LevelDef> parse_levels(std::string_view reply) {
-  return table_of<LevelDef>(reply, "levels", level_from);
-}
+std::vector<LevelDef> parse_levels(std::string_view reply) { return table_of<LevelDef>(reply, "levels", level_from); }
 
 std::vector<IndustryNodeDef> parse_industry_node_defs(std::string_view reply) {
   // The industry file names its array "levels" too.

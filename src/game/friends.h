@@ -15,7 +15,7 @@ namespace railmate {
 // text without its quotes: a number gives its digits, a boolean "true" or "false", null "null",
 // a missing member the empty text.
 struct Friend {
-  std::string uid;  // the friend's game user id, by which routes and requests address the friend
+  std::string uid;        // the friend's game user id, by which routes and requests address the friend
   std::string qzonename;  // display name; the first_name when the game sends null
   std::string exp;
   std::string cash;

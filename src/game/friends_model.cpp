@@ -58,20 +58,13 @@ void FriendsModel::show_rows(int count) {
 std::string FriendsModel::cell(int row, int column) const {
   const Friend& record = friends_.records().at(row);
   switch (column) {
-    case 0:
-      return std::to_string(row + 1);
-    case 1:
-      return record.qzonename == "null" ? record.first_name : record.qzonename;
-    case 2:
-      return friend_level_text(record.exp, levels_);
-    case 3:
-      return record.exp;
-    case 4:
-      return record.is_vip == "true" ? "√" : "×";
-    case 5:
-      return record.vip_level == "null" ? "-" : record.vip_level;
-    default:
-      return {};
+    case 0: return std::to_string(row + 1);
+    case 1: return record.qzonename == "null" ? record.first_name : record.qzonename;
+    case 2: return friend_level_text(record.exp, levels_);
+    case 3: return record.exp;
+    case 4: return record.is_vip == "true" ? "√" : "×";
+    case 5: return record.vip_level == "null" ? "-" : record.vip_level;
+    default: return {};
   }
 }
 

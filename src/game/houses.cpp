@@ -60,7 +60,8 @@ std::string house_upgrade_log_line(const IndustryNodeDef& definition, const Indu
 GameRequest item_upgrade_request(std::string tok, const Building& building, const IndustryNodeDef& next) {
   GameRequest request;
   request.name = "ItemUpgrade";
-  request.body = [tok = std::move(tok), pt = building.pt, item_id = building.id, pid = next.id](const Session& session) {
+  request.body = [tok = std::move(tok), pt = building.pt, item_id = building.id,
+                  pid = next.id](const Session& session) {
     return RequestBody()
         .number("ct", 2)
         .number("pt", pt)
@@ -101,8 +102,9 @@ bool upgrade_house(GameClient& game, const std::string& tok, const Building& bui
   return true;
 }
 
-HouseListing refresh_house_list(GameClient& game, const PlayerData& player, const std::vector<IndustryNodeDef>& industries,
-                                bool auto_upgrade, PlayerSummary& summary) {
+HouseListing refresh_house_list(GameClient& game, const PlayerData& player,
+                                const std::vector<IndustryNodeDef>& industries, bool auto_upgrade,
+                                PlayerSummary& summary) {
   HouseListing listing;
   for (const Building& building : player.buildings) {
     if (!listed_as_house(building)) continue;

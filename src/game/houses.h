@@ -25,15 +25,16 @@ std::string house_upgrade_log_line(const IndustryNodeDef& definition, const Indu
 
 // The player's houses, and the upgrades made while they were listed.
 struct HouseListing {
-  std::vector<HouseRecord> houses;  // as they were before this pass's upgrades
+  std::vector<HouseRecord> houses;     // as they were before this pass's upgrades
   bool house_upgraded_marker = false;  // an upgrade succeeded: read the player data and list again
 };
 
 // Lists the houses of the player's buildings. With `auto_upgrade` (自动升级房屋) every house with
 // the harvest points for its next level is upgraded when the money shown covers it, in building
 // order; each success lowers the money shown at once.
-HouseListing refresh_house_list(GameClient& game, const PlayerData& player, const std::vector<IndustryNodeDef>& industries,
-                                bool auto_upgrade, PlayerSummary& summary);
+HouseListing refresh_house_list(GameClient& game, const PlayerData& player,
+                                const std::vector<IndustryNodeDef>& industries, bool auto_upgrade,
+                                PlayerSummary& summary);
 
 // ItemUpgrade, then IndustriesUpdate placing the new building where the old one stood. True when
 // the game took both; then the log line is written and the money shown lowered by the cost.

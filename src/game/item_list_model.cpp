@@ -10,14 +10,10 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= size()) return {};
   const ListItem& item = items_[index.row()];
   switch (role) {
-    case Qt::DisplayRole:
-      return QString::fromStdString(item.text);
-    case Qt::UserRole:
-      return QVariant::fromValue<qint64>(item.value);
-    case Qt::CheckStateRole:
-      return checkable_ ? QVariant(item.checked ? Qt::Checked : Qt::Unchecked) : QVariant();
-    default:
-      return {};
+    case Qt::DisplayRole: return QString::fromStdString(item.text);
+    case Qt::UserRole: return QVariant::fromValue<qint64>(item.value);
+    case Qt::CheckStateRole: return checkable_ ? QVariant(item.checked ? Qt::Checked : Qt::Unchecked) : QVariant();
+    default: return {};
   }
 }
 

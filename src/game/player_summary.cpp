@@ -10,7 +10,7 @@ template <typename Value, typename Signal>
 void change(PlayerSummary& summary, Value& field, const Value& value, Signal signal) {
   if (field == value) return;
   field = value;
-  emit (summary.*signal)(value);
+  emit(summary.*signal)(value);
 }
 
 }  // namespace

@@ -67,9 +67,7 @@ std::optional<std::string> HeadlessFrontEnd::ask_picture_code(const std::string&
   return terminal_.read_line("Code shown in the picture: ", true);
 }
 
-void HeadlessFrontEnd::open_address(const std::string& url) {
-  err_ << "Open in a browser: " << url << std::endl;
-}
+void HeadlessFrontEnd::open_address(const std::string& url) { err_ << "Open in a browser: " << url << std::endl; }
 
 void HeadlessFrontEnd::end_program(int exit_code) {
   if (!exit_code_) exit_code_ = exit_code;

@@ -15,8 +15,8 @@ struct HeadlessOptions {
   SiteChoice site = SiteChoice::Qzone;
   bool route_management = true;
   std::optional<int> duration_seconds;  // bounds the automatic play
-  bool demo = false;                     // against a simulator of its own, demo account by default
-  bool save_password = true;             // keep the password of a successful login for the next run
+  bool demo = false;                    // against a simulator of its own, demo account by default
+  bool save_password = true;            // keep the password of a successful login for the next run
 };
 
 }  // namespace railmate

@@ -57,9 +57,9 @@ void tell_login_server_unreachable(const AppConfig& config, std::ostream& err) {
 // Failed saves (once per cause) and a password kept only scrambled are said on stderr; the run
 // goes on with the values in memory.
 void tell_storage_problems(Engine& engine, std::ostream& err) {
-  QObject::connect(&engine.settings(), &SettingsFacade::save_failed, &engine.settings(),
-                   [&err](const SaveFailure& failure) { err << "railmate: " << failure.text() << std::endl; },
-                   Qt::DirectConnection);
+  QObject::connect(
+      &engine.settings(), &SettingsFacade::save_failed, &engine.settings(),
+      [&err](const SaveFailure& failure) { err << "railmate: " << failure.text() << std::endl; }, Qt::DirectConnection);
   QObject::connect(&engine.passwords(), &SavedPasswords::kept_obfuscated, &engine.passwords(),
                    [&err](const QString& file) {
                      err << "railmate: " << kept_obfuscated_text(file.toStdString())
@@ -85,14 +85,10 @@ std::optional<int> log_in(Engine& engine, HeadlessFrontEnd& front_end, std::ostr
   }
   if (engine.stop().requested()) return front_end.exit_code();
   switch (outcome) {
-    case LoginFlow::Outcome::LoggedIn:
-      return std::nullopt;
-    case LoginFlow::Outcome::ProgramEnded:
-      return front_end.exit_code();
-    case LoginFlow::Outcome::Incomplete:
-      return kExitUsage;
-    default:
-      return kExitLoginFailed;
+    case LoginFlow::Outcome::LoggedIn: return std::nullopt;
+    case LoginFlow::Outcome::ProgramEnded: return front_end.exit_code();
+    case LoginFlow::Outcome::Incomplete: return kExitUsage;
+    default: return kExitLoginFailed;
   }
 }
 
@@ -100,12 +96,9 @@ std::optional<int> log_in(Engine& engine, HeadlessFrontEnd& front_end, std::ostr
 // is the front-end's: 0 unless a rule ended the program.
 int start_exit_code(SessionStart start, const HeadlessFrontEnd& front_end) {
   switch (start) {
-    case SessionStart::Ready:
-      return 0;
-    case SessionStart::PlayerDataMissing:
-      return kExitGameDataMissing;
-    case SessionStart::Stopped:
-      break;
+    case SessionStart::Ready: return 0;
+    case SessionStart::PlayerDataMissing: return kExitGameDataMissing;
+    case SessionStart::Stopped: break;
   }
   return front_end.exit_code();
 }
@@ -115,8 +108,8 @@ int start_exit_code(SessionStart start, const HeadlessFrontEnd& front_end) {
 int run_headless(const HeadlessOptions& options, const HeadlessEnvironment& environment, Terminal& terminal,
                  std::ostream& out, std::ostream& err) {
   HeadlessFrontEnd front_end(terminal, err, environment.picture_dir);
-  Engine engine(resolve_settings_path(options.config_file, environment.executable_dir), front_end,
-                ClockKind::System, {}, options.save_password ? PasswordSaving::Keep : PasswordSaving::Never);
+  Engine engine(resolve_settings_path(options.config_file, environment.executable_dir), front_end, ClockKind::System,
+                {}, options.save_password ? PasswordSaving::Keep : PasswordSaving::Never);
   // Going on with defaults would lose the user's settings at the first save, or hide them.
   const SettingsLoadOutcome& settings_file = engine.store().load_outcome();
   if (!settings_file.text(engine.store().path()).empty()) {

@@ -7,9 +7,8 @@
 namespace railmate {
 
 QMetaObject::Connection print_log_lines(const ActivityLog& log, std::ostream& out) {
-  return QObject::connect(&log, &ActivityLog::line_logged, [&out](const QString& line) {
-    out << line.toStdString() << std::endl;
-  });
+  return QObject::connect(&log, &ActivityLog::line_logged,
+                          [&out](const QString& line) { out << line.toStdString() << std::endl; });
 }
 
 }  // namespace railmate

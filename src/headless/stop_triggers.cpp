@@ -35,8 +35,7 @@ StopTriggers::StopTriggers(Clock& clock, StopSource& stop, std::optional<int> du
   signal_notifier_ = std::make_unique<QSocketNotifier>(signal_pipe_[0], QSocketNotifier::Read);
   QObject::connect(signal_notifier_.get(), &QSocketNotifier::activated, [this, &stop] {
     char bytes[16];
-    while (::read(signal_pipe_[0], bytes, sizeof bytes) > 0) {
-    }
+    while (::read(signal_pipe_[0], bytes, sizeof bytes) > 0) {}
     stop.request();
   });
   struct sigaction action {};

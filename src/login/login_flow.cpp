@@ -77,10 +77,8 @@ LoginFlow::Outcome LoginFlow::attempt_login() {
       services_.passwords.save(account, password);
       finish_login(account, result.g_tk);
       return Outcome::LoggedIn;
-    case QqLoginResult::Status::ProgramEnded:
-      return Outcome::ProgramEnded;
-    case QqLoginResult::Status::Refused:
-      break;
+    case QqLoginResult::Status::ProgramEnded: return Outcome::ProgramEnded;
+    case QqLoginResult::Status::Refused: break;
   }
   password_box = kSavedPasswordPlaceholder;
   check_code();

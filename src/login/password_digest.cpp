@@ -28,9 +28,7 @@ std::string upper_hex(const Md5& digest) {
   return hex;
 }
 
-std::string_view as_view(const Md5& digest) {
-  return {reinterpret_cast<const char*>(digest.data()), digest.size()};
-}
+std::string_view as_view(const Md5& digest) { return {reinterpret_cast<const char*>(digest.data()), digest.size()}; }
 
 }  // namespace
 

@@ -44,7 +44,8 @@ bool is_qq_account(const std::string& account) {
 }
 
 CodeCheck check_account(QqLoginContext& context, const std::string& account) {
-  const std::string reply = get(context.http, context.config.qq_login + "/check?uin=" + account + "&appid=" + kLoginAppId);
+  const std::string reply =
+      get(context.http, context.config.qq_login + "/check?uin=" + account + "&appid=" + kLoginAppId);
   // The second single-quoted field of the reply.
   CodeCheck result;
   result.code = text_between(reply, "','", "'");
@@ -118,8 +119,8 @@ FastLoginCheck fast_login_check(QqLoginContext& context) {
 
 std::string quick_login_page_url(const AppConfig& config) {
   return config.qq_quick_login + "/cgi-bin/qlogin?domain=" + percent_encoded(config.qq_cookie_domain) +
-         "&lang=2052&qtarget=1&jumpname=jump&ptcss=0&param=" +
-         percent_encoded("u1=" + login_success_page(config)) + "&css=" + percent_encoded("#1279263283687");
+         "&lang=2052&qtarget=1&jumpname=jump&ptcss=0&param=" + percent_encoded("u1=" + login_success_page(config)) +
+         "&css=" + percent_encoded("#1279263283687");
 }
 
 }  // namespace railmate

@@ -31,8 +31,8 @@ CodeCheck check_account(QqLoginContext& context, const std::string& account);
 struct QqLoginResult {
   enum class Status {
     LoggedIn,
-    Refused,        // the server's message has been shown
-    ProgramEnded,   // the reply carried no skey; the program is ending
+    Refused,       // the server's message has been shown
+    ProgramEnded,  // the reply carried no skey; the program is ending
   };
   Status status = Status::Refused;
   std::string g_tk;
@@ -49,8 +49,8 @@ QqLoginResult qq_login(QqLoginContext& context, const std::string& account, cons
 inline constexpr const char* kMissingSkeyMessage = "程序发生错误! 几率 1% 这也碰到 请联系管理员!";
 
 struct FastLoginCheck {
-  int64_t qq = 0;       // 1000 or less: nobody is logged in; 64 bits, as QQ numbers pass 2^31
-  std::string g_tk;     // set when somebody is
+  int64_t qq = 0;    // 1000 or less: nobody is logged in; 64 bits, as QQ numbers pass 2^31
+  std::string g_tk;  // set when somebody is
   bool program_ended = false;
 };
 

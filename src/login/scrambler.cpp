@@ -5,7 +5,6 @@
 #include <QRandomGenerator>
 #include <QString>
 
-
 namespace railmate {
 namespace {
 
@@ -16,9 +15,7 @@ std::u32string to_code_points(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU32String();
 }
 
-std::string to_utf8(const std::u32string& code_points) {
-  return QString::fromStdU32String(code_points).toStdString();
-}
+std::string to_utf8(const std::u32string& code_points) { return QString::fromStdU32String(code_points).toStdString(); }
 
 std::u32string alphabet_for(std::string_view key, bool use_key) {
   return use_key ? to_code_points(key) : std::u32string(kDefaultAlphabet);

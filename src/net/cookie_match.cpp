@@ -50,8 +50,8 @@ std::optional<JarCookie> parse_jar_line(std::string_view line) {
 
 bool host_matches(const JarCookie& cookie, const std::string& host) {
   if (host == cookie.domain) return true;
-  return cookie.subdomains && host.size() > cookie.domain.size() &&
-         host.ends_with(cookie.domain) && host[host.size() - cookie.domain.size() - 1] == '.';
+  return cookie.subdomains && host.size() > cookie.domain.size() && host.ends_with(cookie.domain) &&
+         host[host.size() - cookie.domain.size() - 1] == '.';
 }
 
 bool path_matches(const std::string& cookie_path, std::string_view request_path) {
@@ -62,8 +62,7 @@ bool path_matches(const std::string& cookie_path, std::string_view request_path)
 
 }  // namespace
 
-std::string cookie_header_for(const std::vector<std::string>& jar_lines, std::string_view url,
-                              int64_t now_s) {
+std::string cookie_header_for(const std::vector<std::string>& jar_lines, std::string_view url, int64_t now_s) {
   const std::string host = url_host(url);
   std::string path = url_path(url);
   path = path.substr(0, path.find_first_of("?#"));
@@ -76,9 +75,8 @@ std::string cookie_header_for(const std::vector<std::string>& jar_lines, std::st
     if ((cookie->secure && !https) || !host_matches(*cookie, host)) continue;
     if (path_matches(cookie->path, path)) matching.push_back(std::move(*cookie));
   }
-  std::stable_sort(matching.begin(), matching.end(), [](const JarCookie& a, const JarCookie& b) {
-    return a.path.size() > b.path.size();
-  });
+  std::stable_sort(matching.begin(), matching.end(),
+                   [](const JarCookie& a, const JarCookie& b) { return a.path.size() > b.path.size(); });
 
   std::string header;
   for (const JarCookie& cookie : matching) {

@@ -11,7 +11,6 @@ namespace railmate {
 // Netscape format (domain, subdomains flag, path, secure, expiry, name, value; tab separated).
 // Cookies with longer paths come first; expired, secure-only (on plain http) and unmatched
 // cookies are left out.
-std::string cookie_header_for(const std::vector<std::string>& jar_lines, std::string_view url,
-                              int64_t now_s);
+std::string cookie_header_for(const std::vector<std::string>& jar_lines, std::string_view url, int64_t now_s);
 
 }  // namespace railmate

@@ -18,7 +18,7 @@ class StopSource;
 
 // Everything one exchange sends, already decided by the way in.
 struct ExchangePlan {
-  std::string url;           // scheme, host, port and path as they are to be used
+  std::string url;  // scheme, host, port and path as they are to be used
   bool post = false;
   std::string header_lines;  // complete lines in sending order, each ending in CR LF
   // Lines of the GET that follows a POST's 301, 302 or 303 to `url`; unset, the GET keeps
@@ -33,7 +33,7 @@ struct ExchangePlan {
   std::string server_user;
   std::string server_password;
   long connect_limit_ms = 18000;
-  long stall_limit_s = 18;   // the exchange gives up when nothing moves for this long
+  long stall_limit_s = 18;  // the exchange gives up when nothing moves for this long
   bool follow_redirects = true;
   std::size_t max_body_bytes = 64u << 20;  // a longer body fails the exchange instead of eating memory
   // Without a store the exchange keeps cookies in a jar of its own, seeded with these lines;

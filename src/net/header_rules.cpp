@@ -29,8 +29,7 @@ bool is_post(std::string_view method) {
 }
 
 bool headers_mention(std::string_view headers, std::string_view name) {
-  return std::search(headers.begin(), headers.end(), name.begin(), name.end(), same_letters) !=
-         headers.end();
+  return std::search(headers.begin(), headers.end(), name.begin(), name.end(), same_letters) != headers.end();
 }
 
 std::string with_default_headers(std::string headers, std::string_view url) {

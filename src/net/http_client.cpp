@@ -40,8 +40,7 @@ ExchangePlan common_plan(const HttpRequest& request, const std::string& cookies_
   plan.post = is_post(request.method);
   if (plan.post) plan.body = request.body;
   plan.header_lines = request_lines(request.extra_headers, request.url, cookies_in);
-  plan.redirect_get_lines = [extra = without_body_headers(request.extra_headers),
-                             cookies_in](const std::string& url) {
+  plan.redirect_get_lines = [extra = without_body_headers(request.extra_headers), cookies_in](const std::string& url) {
     return request_lines(extra, url, cookies_in);
   };
   plan.other_server_lines = other_server_headers();
@@ -87,8 +86,7 @@ HttpClient::Ended HttpClient::exchange(ExchangePlan plan, std::optional<std::chr
 HttpReply HttpClient::http_request_bytes(const HttpRequest& request) {
   ExchangePlan plan = common_plan(request);
   if (plan.post) {
-    plan.header_lines =
-        with_body_headers(std::move(plan.header_lines), plan.body.size(), ContentTypeRule::Always);
+    plan.header_lines = with_body_headers(std::move(plan.header_lines), plan.body.size(), ContentTypeRule::Always);
   }
   plan.proxy.address = request.proxy;
   plan.connect_limit_ms = kSimpleStepLimitMs;
@@ -106,17 +104,14 @@ std::string HttpClient::http_request(const HttpRequest& request) {
   return body.substr(0, body.find('\0'));
 }
 
-TimedHttpReply HttpClient::http_request_timed(const HttpRequest& request,
-                                              const TimedHttpOptions& options) {
-  const int seconds =
-      options.time_limit_seconds > 0 ? options.time_limit_seconds : kDefaultTimeLimitSeconds;
+TimedHttpReply HttpClient::http_request_timed(const HttpRequest& request, const TimedHttpOptions& options) {
+  const int seconds = options.time_limit_seconds > 0 ? options.time_limit_seconds : kDefaultTimeLimitSeconds;
   const long limit_ms = seconds * 1000L;
   const long step_ms = std::min(limit_ms / 3, kTimedStepCapMs);
 
   ExchangePlan plan = common_plan(request, options.cookies_in);
   if (plan.post) {
-    plan.header_lines = with_body_headers(std::move(plan.header_lines), plan.body.size(),
-                                          ContentTypeRule::WhenMissing);
+    plan.header_lines = with_body_headers(std::move(plan.header_lines), plan.body.size(), ContentTypeRule::WhenMissing);
   }
   plan.proxy = parse_proxy_text(request.proxy);
   if (!blank(options.user_agent)) plan.user_agent = options.user_agent;

@@ -23,30 +23,30 @@ struct HttpRequest {
   std::string method;         // compared without regard to case; anything but POST is sent as GET
   std::string extra_headers;  // complete header lines, each ending in CR LF
   std::string body;
-  std::string proxy;          // host:port; the timed way also takes host:port{user}[password]
+  std::string proxy;  // host:port; the timed way also takes host:port{user}[password]
 };
 
 struct HttpReply {
-  std::string body;          // bytes as received; empty on any failure
-  std::string header_block;  // status line and header lines, CR LF separated, whole
+  std::string body;                      // bytes as received; empty on any failure
+  std::string header_block;              // status line and header lines, CR LF separated, whole
   WaitResult result = WaitResult::Done;  // Stopped: the stop cut the exchange short; both above empty
 };
 
 // Options only the timed way has.
 struct TimedHttpOptions {
   int time_limit_seconds = 45;
-  std::string cookies_in;        // "a=1; b=2" sent as a Cookie header
-  bool store_cookies = true;     // hand reply cookies to the shared cookie store
+  std::string cookies_in;     // "a=1; b=2" sent as a Cookie header
+  bool store_cookies = true;  // hand reply cookies to the shared cookie store
   bool follow_redirects = true;
-  std::string user_agent;        // blank: the default agent
-  std::string server_user;       // HTTP authentication, empty = none
+  std::string user_agent;   // blank: the default agent
+  std::string server_user;  // HTTP authentication, empty = none
   std::string server_password;
 };
 
 struct TimedHttpReply {
   std::string body;
   std::string header_block;
-  std::string cookies_out;  // "name=value;" for each Set-Cookie line of the reply
+  std::string cookies_out;               // "name=value;" for each Set-Cookie line of the reply
   WaitResult result = WaitResult::Done;  // Stopped: the stop cut the exchange short; all above empty
 };
 

@@ -54,8 +54,8 @@ std::string url_path(std::string_view url) {
 }
 
 std::string url_for_transfer(std::string_view url) {
-  return (url_is_https(url) ? "https://" : "http://") + url_host(url) + ":" +
-         std::to_string(url_port(url)) + url_path(url);
+  return (url_is_https(url) ? "https://" : "http://") + url_host(url) + ":" + std::to_string(url_port(url)) +
+         url_path(url);
 }
 
 }  // namespace railmate

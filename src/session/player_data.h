@@ -59,7 +59,7 @@ struct RouteRequest {
 // The player's game state from the last MyDataList reply; everything is empty until the first
 // load. Texts are JSON texts without their quotes where the game sends a string.
 struct PlayerData {
-  std::vector<int32_t> platform_codes;    // cr.mr.pl: the passengers waiting on the platform
+  std::vector<int32_t> platform_codes;      // cr.mr.pl: the passengers waiting on the platform
   std::vector<std::string> platform_marks;  // "1" once a card was gathered for the passenger
   std::vector<Building> buildings;
   std::vector<LocalTrain> local_trains;

@@ -84,21 +84,11 @@ struct Scalar {
           out += string;
         }
         break;
-      case Kind::Int:
-        append_integer(out, int_value);
-        break;
-      case Kind::Uint:
-        append_integer(out, uint_value);
-        break;
-      case Kind::Double:
-        append_json_text(out, boost::json::value(double_value));
-        break;
-      case Kind::Bool:
-        out += bool_value ? "true" : "false";
-        break;
-      case Kind::Null:
-        out += "null";
-        break;
+      case Kind::Int: append_integer(out, int_value); break;
+      case Kind::Uint: append_integer(out, uint_value); break;
+      case Kind::Double: append_json_text(out, boost::json::value(double_value)); break;
+      case Kind::Bool: out += bool_value ? "true" : "false"; break;
+      case Kind::Null: out += "null"; break;
     }
   }
   void append_json(std::string& out) const {
@@ -134,16 +124,11 @@ struct Scalar {
   // A string's content read as an integer; a number truncated; anything else 0.
   int32_t as_json_int() const {
     switch (kind) {
-      case Kind::String:
-        return read_int(string);
-      case Kind::Int:
-        return truncate_to_int32(static_cast<double>(int_value));
-      case Kind::Uint:
-        return truncate_to_int32(static_cast<double>(uint_value));
-      case Kind::Double:
-        return truncate_to_int32(double_value);
-      default:
-        return 0;
+      case Kind::String: return read_int(string);
+      case Kind::Int: return truncate_to_int32(static_cast<double>(int_value));
+      case Kind::Uint: return truncate_to_int32(static_cast<double>(uint_value));
+      case Kind::Double: return truncate_to_int32(double_value);
+      default: return 0;
     }
   }
 };
@@ -308,7 +293,8 @@ class PlayerDataHandler {
   bool end_container(bool object) {
     const Frame frame = stack_.back();
     stack_.pop_back();
-    if (frame.node == Node::Midautumn) out_.data.midautumn += frame.first ? (object ? "}" : "]") : (object ? " }" : " ]");
+    if (frame.node == Node::Midautumn)
+      out_.data.midautumn += frame.first ? (object ? "}" : "]") : (object ? " }" : " ]");
     return true;
   }
 
@@ -339,31 +325,19 @@ class PlayerDataHandler {
       case Node::Platform:
         platform_entry("");  // an entry that is no text reads as code 0
         return Node::Skip;
-      case Node::Buildings:
-        data.buildings.emplace_back();
-        return object ? Node::Building : Node::Skip;
-      case Node::LocalTrains:
-        data.local_trains.emplace_back();
-        return object ? Node::LocalTrain : Node::Skip;
+      case Node::Buildings: data.buildings.emplace_back(); return object ? Node::Building : Node::Skip;
+      case Node::LocalTrains: data.local_trains.emplace_back(); return object ? Node::LocalTrain : Node::Skip;
       case Node::LocalTrain:
         if (key_is("fbuids")) {
           data.local_trains.back().fbuids.clear();
           return object ? Node::Skip : Node::Fbuids;
         }
         return Node::Skip;
-      case Node::Fbuids:
-        data.local_trains.back().fbuids.push_back(0);
-        return Node::Skip;
-      case Node::RouteTrains:
-        data.route_trains.emplace_back();
-        return object ? Node::RouteTrain : Node::Skip;
-      case Node::Requests:
-        data.route_requests.emplace_back();
-        return object ? Node::Request : Node::Skip;
-      case Node::Midautumn:
-        return Node::Midautumn;
-      default:
-        return Node::Skip;
+      case Node::Fbuids: data.local_trains.back().fbuids.push_back(0); return Node::Skip;
+      case Node::RouteTrains: data.route_trains.emplace_back(); return object ? Node::RouteTrain : Node::Skip;
+      case Node::Requests: data.route_requests.emplace_back(); return object ? Node::Request : Node::Skip;
+      case Node::Midautumn: return Node::Midautumn;
+      default: return Node::Skip;
     }
   }
 
@@ -385,55 +359,42 @@ class PlayerDataHandler {
   void value(const Scalar& scalar) {
     PlayerData& data = out_.data;
     switch (parent()) {
-      case Node::Root:
-        root_value(scalar);
-        break;
+      case Node::Root: root_value(scalar); break;
       case Node::Cr:
-        if (key_is("cash")) out_.money = scalar.unquoted();
-        else if (key_is("exp")) out_.experience = scalar.unquoted();
-        else if (key_is("tok")) data.tok = scalar.unquoted();
+        if (key_is("cash"))
+          out_.money = scalar.unquoted();
+        else if (key_is("exp"))
+          out_.experience = scalar.unquoted();
+        else if (key_is("tok"))
+          data.tok = scalar.unquoted();
         break;
       case Node::Mr:
-        if (key_is("sl")) data.sl = scalar.unquoted();
-        else if (key_is("pl")) clear_platform();
+        if (key_is("sl"))
+          data.sl = scalar.unquoted();
+        else if (key_is("pl"))
+          clear_platform();
         break;
       case Node::Platform:
         platform_entry(scalar.kind == Scalar::Kind::String ? scalar.string : std::string_view(scalar.unquoted()));
         break;
-      case Node::Buildings:
-        data.buildings.emplace_back();
-        break;
-      case Node::Building:
-        building_field(scalar, data.buildings.back());
-        break;
-      case Node::LocalTrains:
-        data.local_trains.emplace_back();
-        break;
-      case Node::LocalTrain:
-        local_train_field(scalar, data.local_trains.back());
-        break;
-      case Node::Fbuids:
-        data.local_trains.back().fbuids.push_back(scalar.as_int());
-        break;
-      case Node::RouteTrains:
-        data.route_trains.emplace_back();
-        break;
-      case Node::RouteTrain:
-        route_train_field(scalar, data.route_trains.back());
-        break;
-      case Node::Requests:
-        data.route_requests.emplace_back();
-        break;
+      case Node::Buildings: data.buildings.emplace_back(); break;
+      case Node::Building: building_field(scalar, data.buildings.back()); break;
+      case Node::LocalTrains: data.local_trains.emplace_back(); break;
+      case Node::LocalTrain: local_train_field(scalar, data.local_trains.back()); break;
+      case Node::Fbuids: data.local_trains.back().fbuids.push_back(scalar.as_int()); break;
+      case Node::RouteTrains: data.route_trains.emplace_back(); break;
+      case Node::RouteTrain: route_train_field(scalar, data.route_trains.back()); break;
+      case Node::Requests: data.route_requests.emplace_back(); break;
       case Node::Request:
-        if (key_is("id")) data.route_requests.back().id = scalar.unquoted();
-        else if (key_is("efbuid")) data.route_requests.back().efbuid = scalar.unquoted();
-        else if (key_is("oid")) data.route_requests.back().oid = scalar.unquoted();
+        if (key_is("id"))
+          data.route_requests.back().id = scalar.unquoted();
+        else if (key_is("efbuid"))
+          data.route_requests.back().efbuid = scalar.unquoted();
+        else if (key_is("oid"))
+          data.route_requests.back().oid = scalar.unquoted();
         break;
-      case Node::Midautumn:
-        midautumn_value(scalar);
-        break;
-      default:
-        break;
+      case Node::Midautumn: midautumn_value(scalar); break;
+      default: break;
     }
   }
 
@@ -467,33 +428,54 @@ class PlayerDataHandler {
   }
 
   void building_field(const Scalar& scalar, Building& building) {
-    if (key_is("id")) building.id = scalar.as_int();
-    else if (key_is("pid")) building.pid = scalar.as_int();
-    else if (key_is("hc")) building.hc = truncate_to_int32(scalar.as_number());
-    else if (key_is("ht")) building.ht = scalar.as_int();
-    else if (key_is("pt")) building.pt = scalar.as_int();
-    else if (key_is("iu")) building.iu = scalar.as_int();
-    else if (key_is("pos")) read_position(scalar.unquoted(), building);
+    if (key_is("id"))
+      building.id = scalar.as_int();
+    else if (key_is("pid"))
+      building.pid = scalar.as_int();
+    else if (key_is("hc"))
+      building.hc = truncate_to_int32(scalar.as_number());
+    else if (key_is("ht"))
+      building.ht = scalar.as_int();
+    else if (key_is("pt"))
+      building.pt = scalar.as_int();
+    else if (key_is("iu"))
+      building.iu = scalar.as_int();
+    else if (key_is("pos"))
+      read_position(scalar.unquoted(), building);
   }
 
   void local_train_field(const Scalar& scalar, LocalTrain& train) {
-    if (key_is("id")) train.id = scalar.as_int();
-    else if (key_is("nas")) train.nas = scalar.text();
-    else if (key_is("ctid")) train.ctid = scalar.as_int();
-    else if (key_is("arr_here")) train.arr_here = scalar.unquoted();
-    else if (key_is("arr_or")) train.arr_or = scalar.unquoted();
-    else if (key_is("fbuids")) train.fbuids.clear();
+    if (key_is("id"))
+      train.id = scalar.as_int();
+    else if (key_is("nas"))
+      train.nas = scalar.text();
+    else if (key_is("ctid"))
+      train.ctid = scalar.as_int();
+    else if (key_is("arr_here"))
+      train.arr_here = scalar.unquoted();
+    else if (key_is("arr_or"))
+      train.arr_or = scalar.unquoted();
+    else if (key_is("fbuids"))
+      train.fbuids.clear();
   }
 
   void route_train_field(const Scalar& scalar, RouteTrain& train) {
-    if (key_is("arr_here")) train.arr_here = scalar.unquoted();
-    else if (key_is("arr_or")) train.arr_or = scalar.unquoted();
-    else if (key_is("id")) train.id = scalar.as_int();
-    else if (key_is("oid")) train.oid = scalar.as_int();
-    else if (key_is("sidx")) train.sidx = scalar.as_int();
-    else if (key_is("nas")) train.nas = scalar.unquoted();
-    else if (key_is("ldo")) train.ldo = static_cast<int64_t>(std::trunc(scalar.as_number()));
-    else if (key_is("ctid")) train.ctid = scalar.as_int();
+    if (key_is("arr_here"))
+      train.arr_here = scalar.unquoted();
+    else if (key_is("arr_or"))
+      train.arr_or = scalar.unquoted();
+    else if (key_is("id"))
+      train.id = scalar.as_int();
+    else if (key_is("oid"))
+      train.oid = scalar.as_int();
+    else if (key_is("sidx"))
+      train.sidx = scalar.as_int();
+    else if (key_is("nas"))
+      train.nas = scalar.unquoted();
+    else if (key_is("ldo"))
+      train.ldo = static_cast<int64_t>(std::trunc(scalar.as_number()));
+    else if (key_is("ctid"))
+      train.ctid = scalar.as_int();
   }
 
   void midautumn_value(const Scalar& scalar) {
@@ -507,10 +489,10 @@ class PlayerDataHandler {
   ParsedPlayerData& out_;
   std::vector<Frame> stack_;
   std::string_view reply_;
-  std::string key_;                // a key being assembled from parts
-  std::string held_key_;           // the last key that does not lie in the reply as it is
-  std::string_view current_key_;   // the key of the value that comes next
-  std::string string_;       // a string being assembled from parts
+  std::string key_;               // a key being assembled from parts
+  std::string held_key_;          // the last key that does not lie in the reply as it is
+  std::string_view current_key_;  // the key of the value that comes next
+  std::string string_;            // a string being assembled from parts
 };
 
 ParsedPlayerData read_player_data(std::string_view reply) {

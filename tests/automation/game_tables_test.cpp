@@ -56,8 +56,9 @@ class GameTablesTest : public testing_support::GameFixture {
 
   TablesContext context() {
     // Route management on, upgrades to 快车, 农场 and a vanished house first.
-    return TablesContext{game, player, definitions, houses, list, friends, summary, true,
-                         TrainUpgradeSwitches{true, true, false}, 1, {13, 99}};
+    return TablesContext{
+        game, player,  definitions, houses, list, friends, summary, true, TrainUpgradeSwitches{true, true, false},
+        1,    {13, 99}};
   }
 
   PlayerState player;

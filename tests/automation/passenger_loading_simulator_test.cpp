@@ -126,7 +126,8 @@ TEST_F(PassengerLoadingSimulatorTest, CardsAreGatheredForWantedPassengersAndTheM
   const auto cards = requests("/traindb/getCargoMap");
   ASSERT_FALSE(cards.empty());
   int gathered = 0;
-  for (const std::string& line : engine.log().lines()) gathered += line.find(" 成功收集一个图谱 - [") != std::string::npos;
+  for (const std::string& line : engine.log().lines())
+    gathered += line.find(" 成功收集一个图谱 - [") != std::string::npos;
   EXPECT_GT(gathered, 0);
   // Three loads, and per card one getCargoMap and one update with the mark.
   EXPECT_EQ(requests("/traindb/PlatformUpdate").size(), 3u + gathered);

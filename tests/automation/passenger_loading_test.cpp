@@ -45,6 +45,7 @@ TEST_F(PassengerLoadingTest, ReadyPassengersAreLimitedByRoomAndCapacity) {
     int32_t capacity;
     std::size_t loaded;
   };
+  // clang-format off
   const Case cases[] = {
       {"600 s at 120 s each", 600, 120, 0, 10, 5},
       {"room for 3", 600, 120, 13, 10, 3},
@@ -53,6 +54,7 @@ TEST_F(PassengerLoadingTest, ReadyPassengersAreLimitedByRoomAndCapacity) {
       {"harvested in the future", -50, 120, 0, 10, 0},
       {"platform exactly full", 600, 120, 16, 10, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     server.recorder().clear();
     data().platform_codes.assign(c.on_platform, 3);
@@ -75,7 +77,7 @@ TEST_F(PassengerLoadingTest, OptimisingDrawsHalfThePassengersAmongTheWantedOrThe
     double low, high;
   };
   const Case cases[] = {
-      {"one wanted kind of twenty", ",3,", {3}, 0.4, 0.65},            // 1/2 + 1/2 · 1/20
+      {"one wanted kind of twenty", ",3,", {3}, 0.4, 0.65},  // 1/2 + 1/2 · 1/20
       {"none wanted: the last twelve", ",99,", {9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, 0.7, 0.9},
   };
   house.cargo_ids.clear();
@@ -158,7 +160,7 @@ TEST_F(PassengerLoadingTest, RefusedUpdatesResynchroniseSecThenEscalate) {
 }
 
 TEST_F(PassengerLoadingTest, PowerTwoSkipsATierThreeCardAndGathersATierOne) {
-  house.cargo_ids.clear();  // nothing to load: only the cards of the waiting passengers
+  house.cargo_ids.clear();           // nothing to load: only the cards of the waiting passengers
   data().platform_codes = {86, 85};  // 鹦鹉 (tier 3), 熊猫 (tier 1)
   data().platform_marks = {"0", "0"};
   collections.wanted_codes = ",86,,85,";
@@ -215,6 +217,7 @@ TEST(PassengerCardsTest, CostAndTextOfACard) {
     int32_t cost;
     const char* text;
   };
+  // clang-format off
   const Case cases[] = {
       {85, 1, "[动物乐园] - [熊猫]"},
       {35, 3, "[城市之家] - [驯兽师]"},
@@ -222,6 +225,7 @@ TEST(PassengerCardsTest, CostAndTextOfACard) {
       {109, 0, "[动画总动员] - [神笔马良]"},  // not checked against the power
       {2, 0, "[游戏图谱] - [未知]"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::vector<CollectionKind> progress;
     std::string wanted;

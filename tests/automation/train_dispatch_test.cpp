@@ -154,8 +154,13 @@ TEST(DurationTextTest, DaysHoursMinutesAndSecondsAboveZero) {
     const char* text;
   };
   const Case cases[] = {
-      {3725, "1小时2分钟5秒"}, {172399, "1天23小时53分钟19秒"}, {0, ""}, {59, "59秒"},
-      {3600, "1小时"},         {86460, "1天1分钟"},           {-30, ""},
+      {3725, "1小时2分钟5秒"},
+      {172399, "1天23小时53分钟19秒"},
+      {0, ""},
+      {59, "59秒"},
+      {3600, "1小时"},
+      {86460, "1天1分钟"},
+      {-30, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(duration_text(c.seconds), c.text) << c.seconds;
 }

@@ -39,8 +39,8 @@ TEST_F(TrainListSimulatorTest, FetchesTheDetailsOfEveryBatchAndNamesTheFriends) 
   const auto sent = requests("/traindb/TrainDetailsList");
   ASSERT_EQ(sent.size(), player.train_id_batches.size());
   EXPECT_EQ(sent[0].body, R"({"openkey":")" + session.openkey + R"(","oids":[)" + player.train_id_batches[0] +
-                              R"(],"openid":")" + session.openid + R"(","tok":")" + player.data.tok +
-                              R"(","fbtok":")" + session.fbtok + "\"}");
+                              R"(],"openid":")" + session.openid + R"(","tok":")" + player.data.tok + R"(","fbtok":")" +
+                              session.fbtok + "\"}");
 
   const auto route_trains = std::count_if(list.trains.begin(), list.trains.end(), [](const TrainRecord& t) {
     return t.oid > 0 && !t.route_fbuids.empty() && t.route_names.starts_with("[");
@@ -72,8 +72,9 @@ TEST_F(TrainListSimulatorTest, ReloadingTheRoutesFetchesTrainsAndDetailsAndRedra
   const std::vector<HouseRecord> houses;
   PlayerSummary summary;
   GameTables tables;
-  TablesContext context{game, engine.player(), engine.tables(), houses, list, friends.friends, summary, true,
-                        TrainUpgradeSwitches{}, -1, {}};
+  TablesContext context{
+      game, engine.player(), engine.tables(), houses, list, friends.friends, summary, true, TrainUpgradeSwitches{}, -1,
+      {}};
   ASSERT_EQ(reload_routes(context, tables), LoadOutcome::Loaded);
   EXPECT_EQ(requests("/traindb/getTrainsData").size(), 1u);
   EXPECT_EQ(requests("/traindb/TrainDetailsList").size(), engine.player().train_id_batches.size());

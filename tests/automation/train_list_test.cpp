@@ -109,8 +109,8 @@ TEST(RouteDetails, EachDetailServesOneTrain) {
   trains[1].oid = 900;
   trains[2].oid = 0;
   trains[3].oid = 901;
-  const std::vector<RouteDetail> details{{"901", "f1", "p1", "i1", "[A]"}, {"900", "f0", "p0", "i0", "[B]"},
-                                         {"0", "fz", "pz", "iz", "[Z]"}};
+  const std::vector<RouteDetail> details{
+      {"901", "f1", "p1", "i1", "[A]"}, {"900", "f0", "p0", "i0", "[B]"}, {"0", "fz", "pz", "iz", "[Z]"}};
   apply_route_details(trains, details);
   EXPECT_EQ(trains[0].route_names, "[B]");
   EXPECT_EQ(trains[0].route_fbuids, "f0");
@@ -134,8 +134,8 @@ TEST(TrainTables, TrainsTableCellsAndTheWaitingRule) {
     bool waiting;
   };
   // The game's clock runs 100 s ahead.
-  for (const Case& c : {Case{"null", "null", true}, Case{"1700000100", "null", true},
-                        Case{"1700000101", "null", false}, Case{"1", "0", false}}) {
+  for (const Case& c : {Case{"null", "null", true}, Case{"1700000100", "null", true}, Case{"1700000101", "null", false},
+                        Case{"1", "0", false}}) {
     SCOPED_TRACE(c.arr_here);
     train.arr_here = c.arr_here;
     train.arr_or = c.arr_or;

@@ -32,10 +32,8 @@ TEST_F(ActivityLogTest, LineIsStampSpaceAndTheMessageUnchanged) {
     std::string message;
     std::string expected;
   } cases[] = {
-      {"example", "登录游戏...", "10-03 14:05:09 登录游戏..."},
-      {"empty", "", "10-03 14:05:09 "},
-      {"spaces_kept", "  a  ", "10-03 14:05:09   a  "},
-      {"line_break_kept", "a\nb", "10-03 14:05:09 a\nb"},
+      {"example", "登录游戏...", "10-03 14:05:09 登录游戏..."},  {"empty", "", "10-03 14:05:09 "},
+      {"spaces_kept", "  a  ", "10-03 14:05:09   a  "},          {"line_break_kept", "a\nb", "10-03 14:05:09 a\nb"},
       {"invalid_utf8", "a\xFF", "10-03 14:05:09 a\xEF\xBF\xBD"},
   };
   for (const auto& c : cases) {
@@ -72,9 +70,8 @@ TEST_F(ActivityLogTest, NewestLineIsRowZeroOfTheModel) {
 
 TEST_F(ActivityLogTest, LinesFromAnotherThreadArriveOnTheLogsThreadInCallOrder) {
   std::vector<bool> on_log_thread;
-  QObject::connect(&log_, &ActivityLog::line_logged, [&](const QString&) {
-    on_log_thread.push_back(QThread::currentThread() == log_.thread());
-  });
+  QObject::connect(&log_, &ActivityLog::line_logged,
+                   [&](const QString&) { on_log_thread.push_back(QThread::currentThread() == log_.thread()); });
 
   std::thread worker([&] {
     for (int i = 1; i <= 50; ++i) {

@@ -63,10 +63,10 @@ TEST_F(AppConfigTest, PassKeyIsTakenOnlyWhenItCanHoldEveryByte) {
   const std::pair<std::string, std::string> cases[] = {
       {usable, usable},
       {usable + "!@", usable + "!@"},
-      {usable.substr(1), AppConfig::defaults().pass_key},               // 45
-      {usable.substr(1) + "b", AppConfig::defaults().pass_key},         // a repeated character
-      {usable.substr(1) + " ", AppConfig::defaults().pass_key},         // white space is trimmed by the file
-      {usable.substr(1) + "☆", AppConfig::defaults().pass_key},         // not one byte per character
+      {usable.substr(1), AppConfig::defaults().pass_key},        // 45
+      {usable.substr(1) + "b", AppConfig::defaults().pass_key},  // a repeated character
+      {usable.substr(1) + " ", AppConfig::defaults().pass_key},  // white space is trimmed by the file
+      {usable.substr(1) + "☆", AppConfig::defaults().pass_key},  // not one byte per character
       {"", AppConfig::defaults().pass_key},
   };
   for (const auto& [stored, expected] : cases) {

@@ -65,16 +65,16 @@ TEST(UnixNow, CountsWholeSecondsOfTheClock) {
 
 TEST(UnixNow, SystemClockIsTheRealTime) {
   const SystemClock clock;
-  const auto real = std::chrono::duration_cast<std::chrono::seconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
+  const auto real =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   EXPECT_NEAR(static_cast<double>(unix_now(clock)), static_cast<double>(real), 1.0);
 }
 
 TEST(ManualClock, WaitsAdvanceTimeExactlyAndDispatchPendingEvents) {
   ManualClock clock(1'000'000);
   int dispatched = 0;
-  QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ++dispatched; }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&] { ++dispatched; }, Qt::QueuedConnection);
 
   pump_delay(clock, 0);
   EXPECT_EQ(dispatched, 1);
@@ -97,7 +97,8 @@ TEST(ManualClock, WaitsAdvanceTimeExactlyAndDispatchPendingEvents) {
 TEST(SystemClockWait, ZeroOnlyDispatchesWhatIsPending) {
   SystemClock clock;
   bool dispatched = false;
-  QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { dispatched = true; }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&] { dispatched = true; }, Qt::QueuedConnection);
   const auto start = std::chrono::steady_clock::now();
   pump_delay(clock, 0);
   EXPECT_TRUE(dispatched);

@@ -51,7 +51,10 @@ TEST(CodePages, RefuseInvalidInput) {
     EXPECT_FALSE(utf8_to_gb18030(bytes).has_value()) << bytes;
   }
   // A cut double-byte character, a lead byte with an impossible trail, a byte no sequence starts.
-  for (const std::string bytes : {"ab\xC1", "\x81\x20", "\xFF" "a", "\x81\x36\xA6"}) {
+  for (const std::string bytes : {"ab\xC1", "\x81\x20",
+                                  "\xFF"
+                                  "a",
+                                  "\x81\x36\xA6"}) {
     EXPECT_FALSE(gb18030_to_utf8(bytes).has_value()) << bytes;
   }
 }
@@ -77,7 +80,10 @@ TEST(LocalCodePageBytes, WritesQuestionMarkForWhatGbkLacks) {
       {"chinese", "列车", "\xC1\xD0\xB3\xB5"},
       {"lacking_characters", "a•b\xF0\x9F\x98\x80列", "a?b?\xC1\xD0"},
       {"lacking_at_end", "列¥", "\xC1\xD0?"},
-      {"invalid_utf8", "a\xFF" "b", "a?b"},
+      {"invalid_utf8",
+       "a\xFF"
+       "b",
+       "a?b"},
       {"empty", "", ""},
   };
   for (const auto& c : cases) {
@@ -95,11 +101,11 @@ TEST(IsValidUtf8, AcceptsOnlyWellFormedSequences) {
       {"列车☆", true},
       {"\xF0\x9F\x98\x80", true},
       {"\xEF\xBB\xBF", true},
-      {"\xE5\x88", false},            // cut at the end
-      {"\x80", false},                // continuation without lead
-      {"\xC0\x80", false},            // overlong zero
-      {"\xED\xA0\x80", false},        // surrogate
-      {"\xF4\x90\x80\x80", false},    // beyond U+10FFFF
+      {"\xE5\x88", false},          // cut at the end
+      {"\x80", false},              // continuation without lead
+      {"\xC0\x80", false},          // overlong zero
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
       {"\xFE", false},
   };
   for (const auto& c : cases) {

@@ -21,22 +21,13 @@ TEST_P(JsonTextTest, WritesTheStoredForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, JsonTextTest,
-    testing::Values(JsonTextCase{R"("abc")", R"("abc")"},
-                    JsonTextCase{R"("a\"b\\c\n")", R"("a\"b\\c\n")"},
-                    JsonTextCase{R"("\u4e2d")", "\"中\""},
-                    JsonTextCase{"null", "null"},
-                    JsonTextCase{"true", "true"},
-                    JsonTextCase{"15", "15"},
-                    JsonTextCase{"-7", "-7"},
-                    JsonTextCase{"18446744073709551615", "18446744073709551615"},
-                    JsonTextCase{"0.35", "0.35"},
-                    JsonTextCase{"1.50", "1.5"},
-                    JsonTextCase{"1e3", "1000"},
-                    JsonTextCase{"-2.5e-8", "-2.5e-08"},
-                    JsonTextCase{"[]", "[ ]"},
-                    JsonTextCase{R"(["1","2"])", R"([ "1", "2" ])"},
-                    JsonTextCase{R"([1,[2,3],[]])", "[ 1, [ 2, 3 ], [ ] ]"},
-                    JsonTextCase{"{}", "{ }"},
+    testing::Values(JsonTextCase{R"("abc")", R"("abc")"}, JsonTextCase{R"("a\"b\\c\n")", R"("a\"b\\c\n")"},
+                    JsonTextCase{R"("\u4e2d")", "\"中\""}, JsonTextCase{"null", "null"}, JsonTextCase{"true", "true"},
+                    JsonTextCase{"15", "15"}, JsonTextCase{"-7", "-7"},
+                    JsonTextCase{"18446744073709551615", "18446744073709551615"}, JsonTextCase{"0.35", "0.35"},
+                    JsonTextCase{"1.50", "1.5"}, JsonTextCase{"1e3", "1000"}, JsonTextCase{"-2.5e-8", "-2.5e-08"},
+                    JsonTextCase{"[]", "[ ]"}, JsonTextCase{R"(["1","2"])", R"([ "1", "2" ])"},
+                    JsonTextCase{R"([1,[2,3],[]])", "[ 1, [ 2, 3 ], [ ] ]"}, JsonTextCase{"{}", "{ }"},
                     JsonTextCase{R"({"b":1,"a":[null]})", R"({ "b": 1, "a": [ null ] })"}));
 
 TEST(ParseJson, RefusesWhatIsNotJson) {
@@ -66,15 +57,13 @@ TEST_P(JsonFieldTest, ReadsEachWay) {
   EXPECT_EQ(json_int(v), c.as_int);
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, JsonFieldTest,
-                         testing::Values(FieldCase{R"("12")", "12", "12", "12", 12},
-                                         FieldCase{"12", "12", "12", "12", 12},
-                                         FieldCase{"12.9", "12.9", "12.9", "12.9", 12},
-                                         FieldCase{"null", "", "null", "null", 0},
-                                         FieldCase{"[1]", "", "[ 1 ]", "[ 1 ]", 0},
-                                         FieldCase{"1e12", "1000000000000", "1000000000000", "1000000000000",
-                                                   2147483647},
-                                         FieldCase{nullptr, "", "", "", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Members, JsonFieldTest,
+    testing::Values(FieldCase{R"("12")", "12", "12", "12", 12}, FieldCase{"12", "12", "12", "12", 12},
+                    FieldCase{"12.9", "12.9", "12.9", "12.9", 12}, FieldCase{"null", "", "null", "null", 0},
+                    FieldCase{"[1]", "", "[ 1 ]", "[ 1 ]", 0},
+                    FieldCase{"1e12", "1000000000000", "1000000000000", "1000000000000", 2147483647},
+                    FieldCase{nullptr, "", "", "", 0}));
 
 }  // namespace
 }  // namespace railmate

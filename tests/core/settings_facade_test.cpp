@@ -169,15 +169,13 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::remove_all(file.parent_path());
                       std::ofstream(file.parent_path()) << "x";
                     },
-                    [](const fs::path& file) { fs::remove(file.parent_path()); },
-                    SaveProblem::NotAFile, false},
+                    [](const fs::path& file) { fs::remove(file.parent_path()); }, SaveProblem::NotAFile, false},
         BrokenPlace{"FolderInPlaceOfTheFile",
                     [](const fs::path& file) {
                       fs::remove_all(file);
                       fs::create_directories(file);
                     },
-                    [](const fs::path& file) { fs::remove_all(file); },
-                    SaveProblem::NotAFile, false}),
+                    [](const fs::path& file) { fs::remove_all(file); }, SaveProblem::NotAFile, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -43,9 +43,7 @@ std::string file_bytes(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void put_file(const fs::path& file, std::string_view bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
+void put_file(const fs::path& file, std::string_view bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
 class SettingsStoreTest : public ::testing::Test {
  protected:
@@ -75,8 +73,8 @@ TEST_F(SettingsStoreTest, WriteCreatesDirectoryAndOwnerOnlyGbkFile) {
 
 TEST_F(SettingsStoreTest, ExistingFileBecomesOwnerOnlyOnWrite) {
   put_file(file(), "[10001]\nTime=2\n");
-  fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                              fs::perms::others_read);
+  fs::permissions(file(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   SettingsStore store(file());
   ASSERT_TRUE(store.write("10001", "Time", "3"));
   struct stat info {};
@@ -184,16 +182,15 @@ std::string binary_bytes() {
   return bytes;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Contents, BadFileTest,
-    ::testing::Values(BadFile{"Empty", ""}, BadFile{"Binary", binary_bytes()},
-                      BadFile{"NotIni", "just some words\nand more words without equals\n"},
-                      BadFile{"UnclosedSection", "[10001\nTime=9\n["},
-                      BadFile{"UnclosedBeforeGood", "[30003\r\nTime=9\r\n[20002]\r\nTime=3\r\n"},
-                      BadFile{"ZeroBytes", "\0\0\0[20002]\0Time=1\0\0"s},
-                      BadFile{"InvalidEverywhere", "[20002]\n\xFF\xFE\x80=\x80\xFF\n"},
-                      BadFile{"OnlySeparators", "=\n==\n[]\n]\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Contents, BadFileTest,
+                         ::testing::Values(BadFile{"Empty", ""}, BadFile{"Binary", binary_bytes()},
+                                           BadFile{"NotIni", "just some words\nand more words without equals\n"},
+                                           BadFile{"UnclosedSection", "[10001\nTime=9\n["},
+                                           BadFile{"UnclosedBeforeGood", "[30003\r\nTime=9\r\n[20002]\r\nTime=3\r\n"},
+                                           BadFile{"ZeroBytes", "\0\0\0[20002]\0Time=1\0\0"s},
+                                           BadFile{"InvalidEverywhere", "[20002]\n\xFF\xFE\x80=\x80\xFF\n"},
+                                           BadFile{"OnlySeparators", "=\n==\n[]\n]\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, OneBadLineDoesNotCostTheRestOfAGbkFile) {
   // A write cut in the middle of a character leaves a lone lead byte at the end.
@@ -258,18 +255,17 @@ TEST_P(UnstorableTest, IsRefusedAndChangesNothing) {
   EXPECT_EQ(store.sections(), std::vector<std::string>{"10001"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, UnstorableTest,
-    ::testing::Values(Unstorable{"NewlineInValue", "10001", "升级列车", "x\n[10001]\nPass=evil"},
-                      Unstorable{"CarriageReturnInValue", "10001", "升级列车", "x\rPass=evil"},
-                      Unstorable{"ZeroByteInValue", "10001", "升级列车", "ab\0cd"s},
-                      Unstorable{"InvalidUtf8Value", "10001", "升级列车", "\xC4\xE3"},
-                      Unstorable{"EqualsInKey", "10001", "Pass=x", "1"},
-                      Unstorable{"EmptyKey", "10001", "", "1"},
-                      Unstorable{"CommentKey", "10001", ";Time", "1"},
-                      Unstorable{"BracketInSection", "1]\n[10001", "Pass", "evil"},
-                      Unstorable{"NewlineInSection", "2\n3", "Time", "1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Inputs, UnstorableTest,
+                         ::testing::Values(Unstorable{"NewlineInValue", "10001", "升级列车", "x\n[10001]\nPass=evil"},
+                                           Unstorable{"CarriageReturnInValue", "10001", "升级列车", "x\rPass=evil"},
+                                           Unstorable{"ZeroByteInValue", "10001", "升级列车", "ab\0cd"s},
+                                           Unstorable{"InvalidUtf8Value", "10001", "升级列车", "\xC4\xE3"},
+                                           Unstorable{"EqualsInKey", "10001", "Pass=x", "1"},
+                                           Unstorable{"EmptyKey", "10001", "", "1"},
+                                           Unstorable{"CommentKey", "10001", ";Time", "1"},
+                                           Unstorable{"BracketInSection", "1]\n[10001", "Pass", "evil"},
+                                           Unstorable{"NewlineInSection", "2\n3", "Time", "1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, FileThatCannotBeReadIsNeverReplaced) {
   fs::create_directory(file());
@@ -294,7 +290,7 @@ TEST_F(SettingsStoreTest, SymbolicLinkIsFollowedNotReplaced) {
 
 struct KeptLines {
   const char* name;
-  std::string text;            // the file before the write
+  std::string text;               // the file before the write
   std::vector<std::string> kept;  // lines that must come back as they are
 };
 
@@ -336,15 +332,15 @@ TEST_P(KeptLinesTest, SurviveWritesAsTheyAre) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, KeptLinesTest,
-    ::testing::Values(
-        KeptLines{"BetweenKeys", "[10001]\nPass=abc\nthis is not ini\n=novalue\n]]]\nTime=2\n",
-                  {"this is not ini", "=novalue", "]]]"}},
-        KeptLines{"AfterTheLastKey", "[10001]\nPass=abc\nTime=2\nthis is not ini\n", {"this is not ini"}},
-        KeptLines{"CommentAtTheEnd", "[10001]\nPass=abc\n; last words\n", {"; last words"}},
-        KeptLines{"BeforeAnySection", "  indented words\n[10001]\nPass=abc\n", {"  indented words"}},
-        KeptLines{"UnclosedSection", "[10001]\nPass=abc\n[30003\nTime=9\n", {"[30003"}},
-        KeptLines{"OnlyWords", "this is not ini\r\n]]]\r\n", {"this is not ini", "]]]"}},
-        KeptLines{"CarriageReturnsOnly", "[10001]\r=novalue\rPass=abc\r", {"=novalue"}}),
+    ::testing::Values(KeptLines{"BetweenKeys",
+                                "[10001]\nPass=abc\nthis is not ini\n=novalue\n]]]\nTime=2\n",
+                                {"this is not ini", "=novalue", "]]]"}},
+                      KeptLines{"AfterTheLastKey", "[10001]\nPass=abc\nTime=2\nthis is not ini\n", {"this is not ini"}},
+                      KeptLines{"CommentAtTheEnd", "[10001]\nPass=abc\n; last words\n", {"; last words"}},
+                      KeptLines{"BeforeAnySection", "  indented words\n[10001]\nPass=abc\n", {"  indented words"}},
+                      KeptLines{"UnclosedSection", "[10001]\nPass=abc\n[30003\nTime=9\n", {"[30003"}},
+                      KeptLines{"OnlyWords", "this is not ini\r\n]]]\r\n", {"this is not ini", "]]]"}},
+                      KeptLines{"CarriageReturnsOnly", "[10001]\r=novalue\rPass=abc\r", {"=novalue"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, TemporaryFilesOfKilledWritesAreRemovedAtStart) {
@@ -395,24 +391,25 @@ TEST_P(LinkTest, WriteGoesThroughTheLinkOrIsRefused) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Links, LinkTest,
-    ::testing::Values(
-        LinkCase{"Dangling", [](const fs::path& link, const fs::path&) { fs::create_symlink("later.ini", link); },
-                 true, "later.ini"},
-        LinkCase{"DanglingThroughTwoLinks",
-                 [](const fs::path& link, const fs::path& dir) {
-                   fs::create_symlink(dir / "second", link);
-                   fs::create_symlink("later.ini", dir / "second");
-                 },
-                 true, "later.ini"},
-        LinkCase{"Loop",
-                 [](const fs::path& link, const fs::path& dir) {
-                   fs::create_symlink(dir / "other", link);
-                   fs::create_symlink(link, dir / "other");
-                 },
-                 false, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Links, LinkTest,
+                         ::testing::Values(LinkCase{"Dangling",
+                                                    [](const fs::path& link, const fs::path&) {
+                                                      fs::create_symlink("later.ini", link);
+                                                    },
+                                                    true, "later.ini"},
+                                           LinkCase{"DanglingThroughTwoLinks",
+                                                    [](const fs::path& link, const fs::path& dir) {
+                                                      fs::create_symlink(dir / "second", link);
+                                                      fs::create_symlink("later.ini", dir / "second");
+                                                    },
+                                                    true, "later.ini"},
+                                           LinkCase{"Loop",
+                                                    [](const fs::path& link, const fs::path& dir) {
+                                                      fs::create_symlink(dir / "other", link);
+                                                      fs::create_symlink(link, dir / "other");
+                                                    },
+                                                    false, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct LoadCase {
   const char* name;
@@ -458,32 +455,31 @@ void sparse_file(const fs::path& file, uintmax_t size) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, LoadOutcomeTest,
-    ::testing::Values(
-        LoadCase{"Regular", [](const fs::path& f) { put_file(f, "[10001]\nTime=7\n"); }, SettingsLoadStatus::Loaded,
-                 "", false, true},
-        LoadCase{"AtTheLimit", [](const fs::path& f) { sparse_file(f, kMaxSettingsFileBytes); },
-                 SettingsLoadStatus::Loaded, "", false, true},
-        LoadCase{"Missing", [](const fs::path&) {}, SettingsLoadStatus::Absent, "", false, true},
-        LoadCase{"OneByteTooLarge", [](const fs::path& f) { sparse_file(f, kMaxSettingsFileBytes + 1); },
-                 SettingsLoadStatus::TooLarge, "16777217 bytes", false, false},
-        LoadCase{"Directory", [](const fs::path& f) { fs::create_directory(f); }, SettingsLoadStatus::Unusable,
-                 "directory", false, false},
-        LoadCase{"Unreadable",
-                 [](const fs::path& f) {
-                   put_file(f, "[10001]\nTime=7\n");
-                   fs::permissions(f, fs::perms::none);
-                 },
-                 SettingsLoadStatus::Unusable, "Permission denied", true, false},
-        LoadCase{"NamedPipe", [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); }, SettingsLoadStatus::Unusable,
-                 "not a regular file", false, false},
-        LoadCase{"DanglingLink", [](const fs::path& f) { fs::create_symlink("nowhere.ini", f); },
-                 SettingsLoadStatus::Unusable, "link to nothing (nowhere.ini)", false, true},
-        LoadCase{"LinkLoop",
-                 [](const fs::path& f) {
-                   fs::create_symlink(f.parent_path() / "other", f);
-                   fs::create_symlink(f, f.parent_path() / "other");
-                 },
-                 SettingsLoadStatus::Unusable, "loop", false, false}),
+    ::testing::Values(LoadCase{"Regular", [](const fs::path& f) { put_file(f, "[10001]\nTime=7\n"); },
+                               SettingsLoadStatus::Loaded, "", false, true},
+                      LoadCase{"AtTheLimit", [](const fs::path& f) { sparse_file(f, kMaxSettingsFileBytes); },
+                               SettingsLoadStatus::Loaded, "", false, true},
+                      LoadCase{"Missing", [](const fs::path&) {}, SettingsLoadStatus::Absent, "", false, true},
+                      LoadCase{"OneByteTooLarge", [](const fs::path& f) { sparse_file(f, kMaxSettingsFileBytes + 1); },
+                               SettingsLoadStatus::TooLarge, "16777217 bytes", false, false},
+                      LoadCase{"Directory", [](const fs::path& f) { fs::create_directory(f); },
+                               SettingsLoadStatus::Unusable, "directory", false, false},
+                      LoadCase{"Unreadable",
+                               [](const fs::path& f) {
+                                 put_file(f, "[10001]\nTime=7\n");
+                                 fs::permissions(f, fs::perms::none);
+                               },
+                               SettingsLoadStatus::Unusable, "Permission denied", true, false},
+                      LoadCase{"NamedPipe", [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); },
+                               SettingsLoadStatus::Unusable, "not a regular file", false, false},
+                      LoadCase{"DanglingLink", [](const fs::path& f) { fs::create_symlink("nowhere.ini", f); },
+                               SettingsLoadStatus::Unusable, "link to nothing (nowhere.ini)", false, true},
+                      LoadCase{"LinkLoop",
+                               [](const fs::path& f) {
+                                 fs::create_symlink(f.parent_path() / "other", f);
+                                 fs::create_symlink(f, f.parent_path() / "other");
+                               },
+                               SettingsLoadStatus::Unusable, "loop", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, HugeFileIsRefusedWithoutBeingRead) {

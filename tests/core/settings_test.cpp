@@ -40,10 +40,10 @@ TEST_F(SettingsTest, NewAccountLoadsTheDefaults) {
   EXPECT_EQ(s.login_reward_keyword, "极速燃油");
   EXPECT_FALSE(s.auto_upgrade_trains);
   EXPECT_FALSE(s.upgrade_friends_trains);
-  for (bool on : {s.auto_accept_routes, s.auto_dispatch, s.alternate_sites, s.auto_upgrade_houses,
-                  s.auto_create_routes, s.auto_take_friends_passengers, s.collect_city_home,
-                  s.collect_animal_park, s.collect_chinese_style, s.safe_mode, s.auto_claim_login_reward,
-                  s.collect_cartoon, s.skip_upgrade_of_new_trains, s.first_login_pending, s.route_management}) {
+  for (bool on : {s.auto_accept_routes, s.auto_dispatch, s.alternate_sites, s.auto_upgrade_houses, s.auto_create_routes,
+                  s.auto_take_friends_passengers, s.collect_city_home, s.collect_animal_park, s.collect_chinese_style,
+                  s.safe_mode, s.auto_claim_login_reward, s.collect_cartoon, s.skip_upgrade_of_new_trains,
+                  s.first_login_pending, s.route_management}) {
     EXPECT_TRUE(on);
   }
   EXPECT_TRUE(s.house_priority.empty());
@@ -54,7 +54,8 @@ TEST_F(SettingsTest, NewAccountLoadsTheDefaults) {
 
 TEST_F(SettingsTest, SwitchIsOnOnlyForTheExactTextOne) {
   const std::pair<const char*, bool> cases[] = {
-      {"1", true}, {"0", false}, {"true", false}, {"01", false}, {" 1", false}, {"1 ", false}, {"", false}, {"2", false},
+      {"1", true},   {"0", false},  {"true", false}, {"01", false},
+      {" 1", false}, {"1 ", false}, {"", false},     {"2", false},
   };
   for (const auto& [text, on] : cases) {
     for (const char* key : {"自动接受", "自动升级", "安全模式", "进行线路", "首次"}) store_.write(kQq, key, text);
@@ -154,10 +155,11 @@ Settings edited_settings() {
 TEST_F(SettingsTest, SaveWritesThePageInOrderAndLoadsBack) {
   const Settings saved = edited_settings();
   ASSERT_TRUE(save_settings(store_, kQq, saved));
-  EXPECT_EQ(file_text(),
-            "[10001]\nTime=5\nTime2=abc\nTime3=-1\nTime4=0\n自动发送_Time=12\n自动接受=0\n自动发送=1\n空间校友=0\n"
-            "自动创建=1\n自动好友=1\n自动升级=1\n城市之家=1\n动物乐园=1\n包括好友=1\n中国风=0\n动画总动员=1\n"
-            "房屋优先级=12☆7☆30☆\n升级列车=和谐号\n自动升级房屋=1\n自动领取奖品=0\n自动领取奖品关键字=经验卡\n升级新=0\n");
+  EXPECT_EQ(
+      file_text(),
+      "[10001]\nTime=5\nTime2=abc\nTime3=-1\nTime4=0\n自动发送_Time=12\n自动接受=0\n自动发送=1\n空间校友=0\n"
+      "自动创建=1\n自动好友=1\n自动升级=1\n城市之家=1\n动物乐园=1\n包括好友=1\n中国风=0\n动画总动员=1\n"
+      "房屋优先级=12☆7☆30☆\n升级列车=和谐号\n自动升级房屋=1\n自动领取奖品=0\n自动领取奖品关键字=经验卡\n升级新=0\n");
   SettingsStore reloaded(file());
   EXPECT_EQ(load_settings(reloaded, kQq), saved);
 }
@@ -190,11 +192,10 @@ TEST_F(SettingsTest, SaveLeavesTheKeysOfOtherOwnersAlone) {
 
 TEST_F(SettingsTest, OwnersWriteTheirKeysAsSwitches) {
   using Writer = bool (*)(SettingsStore&, const std::string&, bool);
-  const std::pair<const char*, Writer> writers[] = {
-      {"安全模式", write_safe_mode},
-      {"首次", write_first_login_pending},
-      {"进行线路", write_route_management},
-      {"空间校友", write_alternate_sites}};
+  const std::pair<const char*, Writer> writers[] = {{"安全模式", write_safe_mode},
+                                                    {"首次", write_first_login_pending},
+                                                    {"进行线路", write_route_management},
+                                                    {"空间校友", write_alternate_sites}};
   for (const auto& [key, write] : writers) {
     ASSERT_TRUE(write(store_, kQq, false));
     EXPECT_EQ(SettingsStore(file()).read(kQq, key), "0") << key;

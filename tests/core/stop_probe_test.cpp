@@ -84,18 +84,22 @@ TEST(StopProbe, WorkerResultIsReadOnlyAfterItsEndAfterExit) {
   const StopSource stop;
   const probe::AfterExit exited;
   int result = 0;
-  EXPECT_EQ(run_and_wait(stop, [&] {
-              std::this_thread::sleep_for(200ms);
-              result = 42;
-            }),
+  EXPECT_EQ(run_and_wait(stop,
+                         [&] {
+                           std::this_thread::sleep_for(200ms);
+                           result = 42;
+                         }),
             WaitResult::Done);
   EXPECT_EQ(result, 42);
 
   std::atomic<bool> ended{false};
-  EXPECT_EQ(run_and_wait_limited(stop, [&] {
-              std::this_thread::sleep_for(100ms);
-              ended = true;
-            }, 5'000),
+  EXPECT_EQ(run_and_wait_limited(
+                stop,
+                [&] {
+                  std::this_thread::sleep_for(100ms);
+                  ended = true;
+                },
+                5'000),
             WaitResult::Done);
   EXPECT_TRUE(ended);
 }

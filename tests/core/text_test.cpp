@@ -26,6 +26,7 @@ TEST_P(TextBetween, PicksTheTextBetweenTheMarkers) {
   EXPECT_EQ(text_between(c.source, c.left, c.right), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextBetween,
     testing::Values(
@@ -46,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         BetweenCase{"empty_source", "", "[", "]", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// clang-format on
 TEST(StripQuotes, DropsFirstAndLastByteOnlyAfterALeadingQuote) {
   const struct {
     std::string text;
@@ -71,7 +73,10 @@ TEST(Utf8ToLocal, KeepsValidTextAndReplacesInvalidSequences) {
       {"chinese", "列车", "列车"},
       {"ends_in_multibyte_character", "ab列", "ab列"},
       {"four_byte_character", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-      {"stray_byte", "a\xFF" "b", "a" + kReplacement + "b"},
+      {"stray_byte",
+       "a\xFF"
+       "b",
+       "a" + kReplacement + "b"},
       {"cut_final_character", "列\xE8\xBD", "列" + kReplacement + kReplacement},
       {"cut_inner_character", "\xE8\xBDx", kReplacement + kReplacement + "x"},
       {"lone_continuation", "\x80x", kReplacement + "x"},
@@ -111,6 +116,7 @@ TEST(WideToLocal, EncodesUtf16AndReplacesUnpairedSurrogates) {
 TEST(TextToInt, ReadsLeadingDecimalNumber) {
   constexpr int32_t max = std::numeric_limits<int32_t>::max();
   constexpr int32_t min = std::numeric_limits<int32_t>::min();
+  // clang-format off
   const struct {
     std::string text;
     int32_t expected;
@@ -139,6 +145,7 @@ TEST(TextToInt, ReadsLeadingDecimalNumber) {
       {"-99999999999999999999999999", min},
       {"000000000000000000000042", 42},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(text_to_int(c.text), c.expected) << c.text;
   }
@@ -156,7 +163,7 @@ TEST(TextToNumber, ReadsLeadingDecimalWithFractionAndExponent) {
       {"1e3", 1000.0},
       {"1.5E-2", 0.015},
       {"2e+2", 200.0},
-      {"1e", 1.0},          // an exponent needs digits
+      {"1e", 1.0},  // an exponent needs digits
       {"1e+", 1.0},
       {"1e 5", 1.0},
       {".5", 0.5},
@@ -164,10 +171,10 @@ TEST(TextToNumber, ReadsLeadingDecimalWithFractionAndExponent) {
       {".", 0.0},
       {"-.e3", 0.0},
       {"abc", 0.0},
-      {"inf", 0.0},         // only decimal numbers count
+      {"inf", 0.0},  // only decimal numbers count
       {"nan", 0.0},
       {"0x10", 0.0},
-      {"１.５", 1.5},        // full-width digits around an ASCII point
+      {"１.５", 1.5},  // full-width digits around an ASCII point
       {"－２e２", -200.0},
       {"1e400", inf},
       {"-1e400", -inf},

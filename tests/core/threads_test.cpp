@@ -140,7 +140,9 @@ TEST(RunAndWait, NoticesTheEndAtOnce) {
 TEST(RunAndWaitLimited, TrueWhenTheRoutineEndsInTime) {
   bool ran = false;
   const StopSource stop;
-  EXPECT_EQ(run_and_wait_limited(stop, [&] { ran = true; }, 5'000), WaitResult::Done);
+  EXPECT_EQ(run_and_wait_limited(
+                stop, [&] { ran = true; }, 5'000),
+            WaitResult::Done);
   EXPECT_TRUE(ran);
 }
 
@@ -165,7 +167,10 @@ TEST(RunAndWaitLimited, WorksOnAThreadQtDidNotStart) {
   bool ended = false;
   bool ran = false;
   const StopSource stop;
-  std::thread outside([&] { ended = run_and_wait_limited(stop, [&] { ran = true; }, 5'000) == WaitResult::Done; });
+  std::thread outside([&] {
+    ended = run_and_wait_limited(
+                stop, [&] { ran = true; }, 5'000) == WaitResult::Done;
+  });
   outside.join();
   EXPECT_TRUE(ended);
   EXPECT_TRUE(ran);

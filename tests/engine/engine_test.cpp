@@ -28,7 +28,8 @@ TEST_F(EngineTest, ABlockedAccountIsToldAndEndsTheProgramThroughTheStop) {
 
 TEST_F(EngineTest, EndingTheProgramFromAnyPartRequestsTheStopFirst) {
   bool stopped_when_told = false;
-  QObject::connect(&engine.stop(), &StopSource::stop_requested, [&] { stopped_when_told = front_end.end_codes.empty(); });
+  QObject::connect(&engine.stop(), &StopSource::stop_requested,
+                   [&] { stopped_when_told = front_end.end_codes.empty(); });
   engine.front_end().end_program(4);
   EXPECT_TRUE(engine.stop().requested());
   EXPECT_TRUE(stopped_when_told);
@@ -47,11 +48,14 @@ TEST_F(EngineTest, AStopDuringTheStartEndsItWithoutLoadingMore) {
 TEST(PlayerSummary, SignalsOnlyWhatChanged) {
   PlayerSummary summary;
   std::vector<std::string> changes;
-  QObject::connect(&summary, &PlayerSummary::money_changed, [&](const QString& v) { changes.push_back("money " + v.toStdString()); });
-  QObject::connect(&summary, &PlayerSummary::level_changed, [&](const QString& v) { changes.push_back("level " + v.toStdString()); });
+  QObject::connect(&summary, &PlayerSummary::money_changed,
+                   [&](const QString& v) { changes.push_back("money " + v.toStdString()); });
+  QObject::connect(&summary, &PlayerSummary::level_changed,
+                   [&](const QString& v) { changes.push_back("level " + v.toStdString()); });
   QObject::connect(&summary, &PlayerSummary::experience_changed,
                    [&](const QString& v) { changes.push_back("exp " + v.toStdString()); });
-  QObject::connect(&summary, &PlayerSummary::name_changed, [&](const QString& v) { changes.push_back("name " + v.toStdString()); });
+  QObject::connect(&summary, &PlayerSummary::name_changed,
+                   [&](const QString& v) { changes.push_back("name " + v.toStdString()); });
   QObject::connect(&summary, &PlayerSummary::vip_changed, [&](bool v) { changes.push_back(v ? "vip" : "no vip"); });
 
   summary.show(PlayerDisplay{"250", "2", "150/300", true});

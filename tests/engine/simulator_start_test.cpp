@@ -47,8 +47,7 @@ class SimulatorStartTest : public testing::TestWithParam<bool> {
   sim::Simulator simulator{small_world(GetParam())};
   QTemporaryDir dir;
   RecordingFrontEnd front_end;
-  Engine engine{settings_file(dir, simulator), front_end, ClockKind::Manual,
-                std::make_unique<MemoryKeyring>(true)};
+  Engine engine{settings_file(dir, simulator), front_end, ClockKind::Manual, std::make_unique<MemoryKeyring>(true)};
 };
 
 TEST_P(SimulatorStartTest, OpensTheSessionAndLoadsDefinitionsAndPlayerData) {

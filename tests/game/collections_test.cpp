@@ -43,15 +43,26 @@ TEST(Collections, WantedCodesFollowThePyramid) {
                                              {"6", 10}, {"7", 10}, {"8", 5},  {"9", 5}};
   const Case cases[] = {
       {"tier 2 waits for both kinds below", {"0", "0", "0", "0"}, city, {true, false, false, false}, ",27,,28,,80,"},
-      {"completed once: every incomplete kind", {"1", "0", "0", "0"}, city, {true, false, false, false},
+      {"completed once: every incomplete kind",
+       {"1", "0", "0", "0"},
+       city,
+       {true, false, false, false},
        ",27,,28,,80,,81,,37,,35,,83,"},
-      {"a set whose predecessor was never completed takes no part", {"0", "0", "0", "0"}, city_done,
-       {true, true, false, false}, ""},
+      {"a set whose predecessor was never completed takes no part",
+       {"0", "0", "0", "0"},
+       city_done,
+       {true, true, false, false},
+       ""},
       {"switched off", {"0", "0", "0", "0"}, {}, {false, false, false, false}, ""},
-      {"tier 3 once all five below are complete", {"0", "0", "0", "0"},
+      {"tier 3 once all five below are complete",
+       {"0", "0", "0", "0"},
        {{"1", 30}, {"2", 30}, {"3", 30}, {"4", 30}, {"5", 10}, {"6", 10}, {"7", 2}},
-       {true, false, false, false}, ",37,,35,"},
-      {"the next set after a completion", {"2", "0", "0", "0"}, city_done, {true, true, false, false},
+       {true, false, false, false},
+       ",37,,35,"},
+      {"the next set after a completion",
+       {"2", "0", "0", "0"},
+       city_done,
+       {true, true, false, false},
        ",85,,87,,38,,44,"},
   };
   for (const Case& c : cases) {
@@ -74,9 +85,8 @@ TEST(Collections, ListsShowEveryKindWithABlankLineBeforeEachTier) {
 }
 
 TEST(ParseHasCollect, ReadsPowerCountsAndMissingMembers) {
-  const auto reply = parse_has_collect(
-      R"({"res":0,"maxPower":"20","powerTime":1700000000123.9,"resumePowerTime":3,)"
-      R"("col":{"1":{"has":0,"items":{"1":30,"2":"7"}},"3":{"has":1,"items":{}}}})");
+  const auto reply = parse_has_collect(R"({"res":0,"maxPower":"20","powerTime":1700000000123.9,"resumePowerTime":3,)"
+                                       R"("col":{"1":{"has":0,"items":{"1":30,"2":"7"}},"3":{"has":1,"items":{}}}})");
   ASSERT_TRUE(reply.has_value());
   EXPECT_EQ(reply->power.maxPower, 20);
   EXPECT_EQ(reply->power.powerTime, 1700000000123);

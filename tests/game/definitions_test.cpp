@@ -62,14 +62,12 @@ TEST_P(TrainKindOfferTest, OffersOnlyBuyableShownKinds) {
   EXPECT_EQ(offered_train_kinds(cars, "").options.size(), c.offered ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cars, TrainKindOfferTest,
-                         testing::Values(OfferCase{"\"100\"", "1", "\"k.png\"", true},
-                                         OfferCase{"100", "2", "\"k.png\"", true},
-                                         OfferCase{"\"0\"", "1", "\"k.png\"", false},
-                                         OfferCase{"null", "1", "\"k.png\"", false},
-                                         OfferCase{"\"100\"", "0", "\"k.png\"", false},
-                                         OfferCase{"\"100\"", "0.9999999", "\"k.png\"", true},
-                                         OfferCase{"\"100\"", "1", "null", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cars, TrainKindOfferTest,
+    testing::Values(OfferCase{"\"100\"", "1", "\"k.png\"", true}, OfferCase{"100", "2", "\"k.png\"", true},
+                    OfferCase{"\"0\"", "1", "\"k.png\"", false}, OfferCase{"null", "1", "\"k.png\"", false},
+                    OfferCase{"\"100\"", "0", "\"k.png\"", false}, OfferCase{"\"100\"", "0.9999999", "\"k.png\"", true},
+                    OfferCase{"\"100\"", "1", "null", false}));
 
 TEST(TrainKindChoice, SelectsTheSavedKind) {
   const std::string reply = R"({"car_defs":{"1":)" + car("1", "甲", "1", "1", "\"x\"") + R"(,"2":)" +
@@ -83,7 +81,7 @@ TEST(TrainKindChoice, SelectsTheSavedKind) {
   EXPECT_EQ(choice.options[1].car_index, 2);  // position in the car table, not in the offer
   EXPECT_EQ(choice.selected, 1);
 
-  EXPECT_EQ(offered_train_kinds(cars, "甲").selected, 2);  // the last match wins
+  EXPECT_EQ(offered_train_kinds(cars, "甲").selected, 2);   // the last match wins
   EXPECT_EQ(offered_train_kinds(cars, "乙").selected, -1);  // not offered
   EXPECT_EQ(offered_train_kinds(cars, "").selected, -1);
 }

@@ -11,8 +11,8 @@ namespace {
 class GameStateSimulatorTest : public testing_support::StartedSimulator {
  protected:
   std::string credentials_body(std::string_view middle) const {
-    return R"({"fbtok":")" + session.fbtok + R"(","openkey":")" + session.openkey + R"(","openid":")" +
-           session.openid + "\"" + std::string(middle) + "}";
+    return R"({"fbtok":")" + session.fbtok + R"(","openkey":")" + session.openkey + R"(","openid":")" + session.openid +
+           "\"" + std::string(middle) + "}";
   }
 };
 

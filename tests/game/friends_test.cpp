@@ -64,8 +64,8 @@ TEST(FriendNameByUid, OwnIdThenFriendsByNumberThenNobody) {
     const char* uid;
     const char* name;
   };
-  for (const Case& c : {Case{"7", "Me"}, Case{"101", "Ann"}, Case{"101.0", "Ann"}, Case{"102", "Bob"},
-                        Case{"103", " "}, Case{"999", ""}}) {
+  for (const Case& c : {Case{"7", "Me"}, Case{"101", "Ann"}, Case{"101.0", "Ann"}, Case{"102", "Bob"}, Case{"103", " "},
+                        Case{"999", ""}}) {
     SCOPED_TRACE(c.uid);
     EXPECT_EQ(friend_name_by_uid(friends, c.uid, "7", "Me"), c.name);
   }

@@ -11,9 +11,9 @@ TEST(LevelDisplay, FindsTheFirstLevelAboveTheExperience) {
     const char* exp;
     std::optional<LevelDisplay> shown;
   };
-  for (const Case& c : {Case{"50", LevelDisplay{"1", "50/100"}}, Case{"100", LevelDisplay{"2", "100/300"}},
-                        Case{"300", std::nullopt}, Case{"21000000", LevelDisplay{"61", "21000000/满级"}},
-                        Case{"30000000", LevelDisplay{"61", "30000000/满级"}}}) {
+  for (const Case& c :
+       {Case{"50", LevelDisplay{"1", "50/100"}}, Case{"100", LevelDisplay{"2", "100/300"}}, Case{"300", std::nullopt},
+        Case{"21000000", LevelDisplay{"61", "21000000/满级"}}, Case{"30000000", LevelDisplay{"61", "30000000/满级"}}}) {
     SCOPED_TRACE(c.exp);
     const auto shown = level_display(c.exp, levels);
     ASSERT_EQ(shown.has_value(), c.shown.has_value());

@@ -36,7 +36,6 @@ std::vector<std::string> first_column(const TableModel& model) {
   return cells;
 }
 
-
 TEST(TableModel, AnUnchangedRefreshSignalsNothing) {
   TableModel model({{"A", 50}, {"B", 0}});
   model.set_rows(rows_of({"a", "b", "c"}));

@@ -25,9 +25,11 @@ struct ProgramRun {
 };
 
 // Runs the program without a terminal; `password` nullopt leaves RAILMATE_PASSWORD unset.
-ProgramRun run_program(const QStringList& arguments, const std::optional<std::string>& password, const QString& temp_dir) {
+ProgramRun run_program(const QStringList& arguments, const std::optional<std::string>& password,
+                       const QString& temp_dir) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"RAILMATE_PASSWORD", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}) environment.remove(name);
+  for (const char* name : {"RAILMATE_PASSWORD", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"})
+    environment.remove(name);
   environment.insert("TMPDIR", temp_dir);
   if (password) environment.insert("RAILMATE_PASSWORD", QString::fromStdString(*password));
 
@@ -48,7 +50,8 @@ ProgramRun run_program(const QStringList& arguments, const std::optional<std::st
   static const QRegularExpression line_shape(R"(^\d\d-\d\d \d\d:\d\d:\d\d (.*)$)");
   for (const QString& line : QString::fromStdString(result.out).split('\n', Qt::SkipEmptyParts)) {
     const QRegularExpressionMatch match = line_shape.match(line);
-    result.log_messages.push_back(match.hasMatch() ? match.captured(1).toStdString() : "(not a log line) " + line.toStdString());
+    result.log_messages.push_back(match.hasMatch() ? match.captured(1).toStdString()
+                                                   : "(not a log line) " + line.toStdString());
   }
   return result;
 }
@@ -61,15 +64,15 @@ struct HeadlessProgram : ::testing::Test {
   void SetUp() override { std::ofstream(config_file) << simulator.config_section(); }
 
   ProgramRun run(const QStringList& extra, const std::optional<std::string>& password) {
-    return run_program(QStringList{"--headless", "--config", QString::fromStdString(config_file), "--duration",
-                                   kRunDurationSeconds} +
-                           extra,
-                       password, dir.path());
+    return run_program(
+        QStringList{"--headless", "--config", QString::fromStdString(config_file), "--duration", kRunDurationSeconds} +
+            extra,
+        password, dir.path());
   }
 };
 
 const std::vector<std::string> kSessionLines{"获取KEY中...", "登录游戏...", "初始化数据...",
-                                              "正在读取玩家火车...(数量多可以能需要久点)", "读取玩家火车完毕!"};
+                                             "正在读取玩家火车...(数量多可以能需要久点)", "读取玩家火车完毕!"};
 
 TEST_F(HeadlessProgram, LogsInLoadsThePlayerAndPrintsTheLogInOrder) {
   const ProgramRun first = run({"--qq", "10001"}, "railmate");
@@ -116,7 +119,8 @@ TEST_F(HeadlessProgram, NoPasswordAnywhereIsAConfigurationError) {
 }
 
 TEST_F(HeadlessProgram, UsageErrorsExitWith2) {
-  for (const QStringList& arguments : {QStringList{}, QStringList{"--qq", "abc"}, QStringList{"--qq", "10001", "--site", "x"}}) {
+  for (const QStringList& arguments :
+       {QStringList{}, QStringList{"--qq", "abc"}, QStringList{"--qq", "10001", "--site", "x"}}) {
     const ProgramRun result = run(arguments, "railmate");
     EXPECT_EQ(result.exit_code, 2) << arguments.join(' ').toStdString();
     EXPECT_FALSE(result.err.empty());
@@ -125,9 +129,8 @@ TEST_F(HeadlessProgram, UsageErrorsExitWith2) {
 
 TEST_F(HeadlessProgram, UnreachableLoginServerIsNamed) {
   static const QRegularExpression qq_hosts(R"(\n(qq_login|qq_captcha)=[^\n]*)");
-  std::ofstream(config_file) << QString::fromStdString(simulator.config_section())
-                                    .replace(qq_hosts, "\n\\1=http://127.0.0.1:1")
-                                    .toStdString();
+  std::ofstream(config_file)
+      << QString::fromStdString(simulator.config_section()).replace(qq_hosts, "\n\\1=http://127.0.0.1:1").toStdString();
   const ProgramRun result = run({"--qq", "10001"}, "railmate");
   EXPECT_EQ(result.exit_code, 3);
   EXPECT_NE(result.err.find("could not be reached: http://127.0.0.1:1"), std::string::npos) << result.err;
@@ -140,8 +143,8 @@ TEST_F(HeadlessProgram, UnusableSettingsFileIsRefused) {
   std::filesystem::create_symlink(dir.filePath("loop_b.ini").toStdString(), dir.filePath("loop_a.ini").toStdString());
   std::filesystem::create_symlink(dir.filePath("loop_a.ini").toStdString(), dir.filePath("loop_b.ini").toStdString());
   for (const QString& name : {QString("."), QString("dangling.ini"), QString("loop_a.ini")}) {
-    const ProgramRun result = run_program({"--headless", "--qq", "10001", "--config", dir.filePath(name)}, "railmate",
-                                          dir.path());
+    const ProgramRun result =
+        run_program({"--headless", "--qq", "10001", "--config", dir.filePath(name)}, "railmate", dir.path());
     EXPECT_EQ(result.exit_code, 2) << name.toStdString();
     EXPECT_NE(result.err.find("cannot be used"), std::string::npos) << result.err;
   }
@@ -163,9 +166,9 @@ struct EndlessExpiry : HeadlessProgram {
 };
 
 TEST_F(EndlessExpiry, RetriesAreLoggedAndDurationEndsTheRun) {
-  const ProgramRun result = run_program({"--headless", "--qq", "10001", "--config", QString::fromStdString(config_file),
-                                         "--duration", "3"},
-                                        "railmate", dir.path());
+  const ProgramRun result =
+      run_program({"--headless", "--qq", "10001", "--config", QString::fromStdString(config_file), "--duration", "3"},
+                  "railmate", dir.path());
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_NE(result.out.find("请求 MyDataList 连续失败 4 次"), std::string::npos) << result.out;
   EXPECT_EQ(result.out.find("读取玩家火车完毕!"), std::string::npos);
@@ -193,7 +196,8 @@ TEST_F(EndlessExpiry, SigtermEndsTheRunAtOnce) {
 
 TEST(DemoProgram, StartsItsOwnSimulatorAndLogsTheDemoAccountIn) {
   QTemporaryDir dir;
-  const ProgramRun result = run_program({"--headless", "--demo", "--duration", kRunDurationSeconds}, std::nullopt, dir.path());
+  const ProgramRun result =
+      run_program({"--headless", "--demo", "--duration", kRunDurationSeconds}, std::nullopt, dir.path());
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.log_messages, kSessionLines) << result.out;
 }

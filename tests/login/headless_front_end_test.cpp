@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"everything",
                         {"--qq", "10001", "--headless", "--config", "/tmp/x.ini", "--site", "both", "--no-routes",
                          "--duration", "3600"},
-                        CommandLine::Action::Run, ""},
+                        CommandLine::Action::Run,
+                        ""},
         CommandLineCase{"help_wins", {"--qq", "x", "--help"}, CommandLine::Action::Help, ""},
         CommandLineCase{"short_help", {"-h"}, CommandLine::Action::Help, ""},
         CommandLineCase{"no_gui_in_this_build", {"--qq", "10001"}, CommandLine::Action::Error, "headless"},
@@ -47,13 +48,22 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"missing_qq", {"--headless"}, CommandLine::Action::Error, "--qq"},
         CommandLineCase{"qq_not_a_number", {"--headless", "--qq", "10001&x"}, CommandLine::Action::Error, "--qq"},
         CommandLineCase{"qq_without_value", {"--headless", "--qq"}, CommandLine::Action::Error, "needs a value"},
-        CommandLineCase{"unknown_site", {"--headless", "--qq", "1", "--site", "web"}, CommandLine::Action::Error, "--site"},
-        CommandLineCase{"negative_duration", {"--headless", "--qq", "1", "--duration", "-5"}, CommandLine::Action::Error, "--duration"},
-        CommandLineCase{"duration_with_unit", {"--headless", "--qq", "1", "--duration", "10s"}, CommandLine::Action::Error, "--duration"},
+        CommandLineCase{
+            "unknown_site", {"--headless", "--qq", "1", "--site", "web"}, CommandLine::Action::Error, "--site"},
+        CommandLineCase{"negative_duration",
+                        {"--headless", "--qq", "1", "--duration", "-5"},
+                        CommandLine::Action::Error,
+                        "--duration"},
+        CommandLineCase{"duration_with_unit",
+                        {"--headless", "--qq", "1", "--duration", "10s"},
+                        CommandLine::Action::Error,
+                        "--duration"},
         CommandLineCase{"unknown_option", {"--headless", "--qq", "1", "--gui"}, CommandLine::Action::Error, "--gui"},
         CommandLineCase{"demo_needs_no_qq", {"--headless", "--demo"}, CommandLine::Action::Run, ""},
-        CommandLineCase{"demo_keeps_its_own_settings", {"--headless", "--demo", "--config", "/tmp/x.ini"},
-                        CommandLine::Action::Error, "--config"}),
+        CommandLineCase{"demo_keeps_its_own_settings",
+                        {"--headless", "--demo", "--config", "/tmp/x.ini"},
+                        CommandLine::Action::Error,
+                        "--config"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineParsing, ReadsEveryOption) {
@@ -127,7 +137,8 @@ TEST_F(FrontEndFixture, PictureIsWrittenItsPathPrintedAndTheCodeRead) {
   EXPECT_EQ(path.extension(), ".png");
   std::ifstream file(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), png);
-  EXPECT_EQ(std::filesystem::status(path).permissions() & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+  EXPECT_EQ(std::filesystem::status(path).permissions() &
+                (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
             std::filesystem::perms::none);
 }
 
@@ -162,8 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, YesNoQuestion,
     ::testing::Values(YesNoCase{"no_terminal_yes", false, {"n"}, true, true},
                       YesNoCase{"no_terminal_no", false, {"y"}, false, false},
-                      YesNoCase{"typed_yes", true, {"y"}, false, true},
-                      YesNoCase{"typed_no", true, {"N"}, true, false},
+                      YesNoCase{"typed_yes", true, {"y"}, false, true}, YesNoCase{"typed_no", true, {"N"}, true, false},
                       YesNoCase{"asks_again_after_nonsense", true, {"maybe", "", "y"}, false, true},
                       YesNoCase{"end_of_input_is_unattended", true, {}, true, true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -60,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         // the 32-bit hash is 4230946953, above 2^31: only the 31-bit mask gives this value (worked
         // out apart from this code, in Python: h = (h + (h << 5) + ord(c)) & 0xFFFFFFFF from 5381)
         GtkCase{"hash_with_bit_31", "skey=@abcdefgh", "2083463305"},
-        GtkCase{"no_skey", "uin=o0000010001; p_skey=abc", ""},
-        GtkCase{"empty_skey", "skey=; uin=o1", ""}),
+        GtkCase{"no_skey", "uin=o0000010001; p_skey=abc", ""}, GtkCase{"empty_skey", "skey=; uin=o1", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FailureCase {
@@ -78,12 +77,12 @@ TEST_P(LoginFailureMessage, TakesTheLastFieldWithoutItsClosing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, LoginFailureMessage,
-    ::testing::Values(
-        FailureCase{"wrong_password", "ptuiCB('3','0','','0','您输入的帐号或密码不正确，请重新输入。');\r\n",
-                    "您输入的帐号或密码不正确，请重新输入。"},
-        FailureCase{"empty_last_field", "ptuiCB('4','0','','0','');\r\n", ""},
-        FailureCase{"no_field_separator", "Bad Gateway", ""}, FailureCase{"empty", "", ""},
-        FailureCase{"too_short_after_separator", "x','');", ""}),
+    ::testing::Values(FailureCase{"wrong_password",
+                                  "ptuiCB('3','0','','0','您输入的帐号或密码不正确，请重新输入。');\r\n",
+                                  "您输入的帐号或密码不正确，请重新输入。"},
+                      FailureCase{"empty_last_field", "ptuiCB('4','0','','0','');\r\n", ""},
+                      FailureCase{"no_field_separator", "Bad Gateway", ""}, FailureCase{"empty", "", ""},
+                      FailureCase{"too_short_after_separator", "x','');", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QqAccount, OnlyDecimalNumbersPass) {

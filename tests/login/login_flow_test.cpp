@@ -221,7 +221,7 @@ struct SiteCase {
   bool routes;
   const char* expected_site;  // "qzone" or "alumni"
   const char* routes_value;
-  const char* both_value;     // 空间校友 after the login; "-" when not written
+  const char* both_value;  // 空间校友 after the login; "-" when not written
   friend void PrintTo(const SiteCase& c, std::ostream* os) {
     *os << "qzone=" << c.qzone << " alumni=" << c.alumni << " routes=" << c.routes;
   }
@@ -255,8 +255,8 @@ INSTANTIATE_TEST_SUITE_P(Sites, LoginFlowSites,
                                            SiteCase{true, true, true, "qzone", "1", "1"}));
 
 TEST_F(LoginFlowFixture, MissingFieldsAreRefusedBeforeAnyRequest) {
-  for (const auto& [account, password] : std::vector<std::pair<std::string, std::string>>{
-           {"10001", ""}, {"", "railmate"}, {"10001&x=1", "railmate"}}) {
+  for (const auto& [account, password] :
+       std::vector<std::pair<std::string, std::string>>{{"10001", ""}, {"", "railmate"}, {"10001&x=1", "railmate"}}) {
     flow.account = account;
     flow.password_box = password;
     EXPECT_EQ(flow.press_login(), LoginFlow::Outcome::Incomplete);

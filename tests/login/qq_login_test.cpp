@@ -10,7 +10,6 @@
 
 #include "net/http_client.h"
 
-
 #include <gtest/gtest.h>
 
 namespace railmate {

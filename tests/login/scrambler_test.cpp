@@ -41,9 +41,8 @@ TEST_P(Scrambler, TwoScramblesDiffer) {
 }
 
 TEST_P(Scrambler, WritesOnlyAlphabetCharacters) {
-  const std::string alphabet = GetParam().use_key
-                                   ? GetParam().key
-                                   : "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz";
+  const std::string alphabet =
+      GetParam().use_key ? GetParam().key : "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz";
   const std::string scrambled = scramble_text(every_byte_value(), GetParam().key, GetParam().use_key);
   EXPECT_EQ(scrambled.find_first_not_of(alphabet), std::string::npos);
 }
@@ -52,11 +51,12 @@ INSTANTIATE_TEST_SUITE_P(Alphabets, Scrambler,
                          ::testing::Values(Alphabet{"password_key", AppConfig::defaults().pass_key, true},
                                            Alphabet{"default_alphabet", "", false},
                                            // the shortest key that can write every byte
-                                           Alphabet{"key_of_46", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrst", true}),
+                                           Alphabet{"key_of_46", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrst",
+                                                    true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Scrambler, RefusesKeysThatCannotWriteEveryByte) {
-  EXPECT_EQ(scramble_text("x", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs", true), "");  // 45 characters
+  EXPECT_EQ(scramble_text("x", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs", true), "");         // 45 characters
   EXPECT_EQ(scramble_text("x", "AACDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", true), "");  // a repeat
 }
 
@@ -70,11 +70,11 @@ TEST(Scrambler, TakesExactlyTheKeysTheConfigurationTakes) {
   } cases[] = {
       {letters, true},
       {AppConfig::defaults().pass_key, true},
-      {letters.substr(1), false},              // 45
-      {letters.substr(1) + "B", false},        // a repeat
+      {letters.substr(1), false},                                 // 45
+      {letters.substr(1) + "B", false},                           // a repeat
       {letters.substr(0, 23) + " " + letters.substr(23), false},  // a space inside survives the file, not a Pass
-      {letters.substr(1) + "☆", false},        // beyond ASCII
-      {letters.substr(1) + "\x7F", false},     // a control character
+      {letters.substr(1) + "☆", false},                           // beyond ASCII
+      {letters.substr(1) + "\x7F", false},                        // a control character
   };
   QTemporaryDir dir;
   SettingsStore store(std::filesystem::path(dir.path().toStdString()) / "train_config.ini");
@@ -89,8 +89,8 @@ TEST(Scrambler, TakesExactlyTheKeysTheConfigurationTakes) {
 TEST(Scrambler, DamagedTextGivesNothing) {
   const std::string key = AppConfig::defaults().pass_key;
   const std::string scrambled = scramble_text("secret", key, true);
-  EXPECT_EQ(unscramble_text(scrambled.substr(1), key, true), "");            // odd length
-  EXPECT_EQ(unscramble_text("?" + scrambled.substr(1), key, true), "");     // outside the alphabet
+  EXPECT_EQ(unscramble_text(scrambled.substr(1), key, true), "");        // odd length
+  EXPECT_EQ(unscramble_text("?" + scrambled.substr(1), key, true), "");  // outside the alphabet
   EXPECT_EQ(unscramble_text("", key, true), "");
 }
 

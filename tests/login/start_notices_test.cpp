@@ -37,7 +37,8 @@ TEST_P(HostsCheck, EndsTheProgramOnlyWhenTheMakerIsBlocked) {
     EXPECT_TRUE(front_end.messages.empty());
     EXPECT_TRUE(front_end.end_codes.empty());
   } else {
-    EXPECT_EQ(front_end.messages, std::vector<std::string>{"请不要闭屏我们的广告! 虽然广告是有些烦人 但是 服务器 费用高昂! "});
+    EXPECT_EQ(front_end.messages,
+              std::vector<std::string>{"请不要闭屏我们的广告! 虽然广告是有些烦人 但是 服务器 费用高昂! "});
     EXPECT_EQ(front_end.end_codes, std::vector<int>{4});
   }
 }

@@ -104,7 +104,7 @@ TEST(CookieSharing, TimedCookiesInAndStoreFlag) {
   struct Case {
     const char* cookies_in;
     bool store_cookies;
-    const char* server_sees;     // the Cookie header of the exchange
+    const char* server_sees;  // the Cookie header of the exchange
     const char* store_afterwards;
   };
   const Case cases[] = {
@@ -122,8 +122,7 @@ TEST(CookieSharing, TimedCookiesInAndStoreFlag) {
     TimedHttpOptions options;
     options.cookies_in = c.cookies_in;
     options.store_cookies = c.store_cookies;
-    const TimedHttpReply reply =
-        client.http_request_timed({server.base_url() + "/set?new=2", "", "", "", ""}, options);
+    const TimedHttpReply reply = client.http_request_timed({server.base_url() + "/set?new=2", "", "", "", ""}, options);
 
     EXPECT_EQ(reply.cookies_out, "new=2;");
     const std::vector<sim::Request> seen = server.recorder().all();
@@ -182,8 +181,8 @@ TEST(CookieSharing, Redirects) {
     const char* body;
     const char* status_line;
   };
-  for (const Case& c : {Case{true, "final page", "HTTP/1.1 200 OK\r\n"},
-                        Case{false, "moved", "HTTP/1.1 302 Found\r\n"}}) {
+  for (const Case& c :
+       {Case{true, "final page", "HTTP/1.1 200 OK\r\n"}, Case{false, "moved", "HTTP/1.1 302 Found\r\n"}}) {
     HttpClient client;
     TimedHttpOptions options;
     options.follow_redirects = c.follow;

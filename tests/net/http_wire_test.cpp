@@ -41,12 +41,10 @@ const WireCase kWireCases[] = {
     {"PortAndPath", Way::Simple, "/x", "", "", "", "", "", "GET", "/x", kDefaults, ""},
     {"NoPathIsRoot", Way::Simple, "", "GET", "", "", "", "", "GET", "/", kDefaults, ""},
     {"QueryKept", Way::Timed, "/cgi?uin=1&g_tk=2", "", "", "", "", "", "GET", "/cgi?uin=1&g_tk=2", kDefaults, ""},
-    {"LowerCaseRefererGiven", Way::Simple, "/x", "GET", "referer: http://front.example/new.html\r\n", "", "", "",
-     "GET", "/x",
-     std::string(kAgentLine) + "referer: http://front.example/new.html\r\n" + kAcceptLine + kLanguageLine, ""},
-    {"AcceptAndLanguageGiven", Way::Timed, "/x", "GET", "ACCEPT: text/plain\r\naccept-language: en\r\n", "", "",
-     "", "GET", "/x",
-     std::string(kAgentLine) + "ACCEPT: text/plain\r\naccept-language: en\r\nReferer: {URL}\r\n", ""},
+    {"LowerCaseRefererGiven", Way::Simple, "/x", "GET", "referer: http://front.example/new.html\r\n", "", "", "", "GET",
+     "/x", std::string(kAgentLine) + "referer: http://front.example/new.html\r\n" + kAcceptLine + kLanguageLine, ""},
+    {"AcceptAndLanguageGiven", Way::Timed, "/x", "GET", "ACCEPT: text/plain\r\naccept-language: en\r\n", "", "", "",
+     "GET", "/x", std::string(kAgentLine) + "ACCEPT: text/plain\r\naccept-language: en\r\nReferer: {URL}\r\n", ""},
     // The name test looks anywhere in the text, so this header holds back the default Accept; curl
     // must not put its own in its place.
     {"AcceptNamedInsideAnotherHeader", Way::Simple, "/x", "GET", "X-Accept: 1\r\n", "", "", "", "GET", "/x",
@@ -58,13 +56,13 @@ const WireCase kWireCases[] = {
     {"EmptyPostBody", Way::Simple, "/p", "POST", "", "", "", "", "POST", "/p", kDefaults, ""},
     {"TimedEmptyPostBody", Way::Timed, "/p", "POST", "", "", "", "", "POST", "/p", kDefaults, ""},
     // The simple way always appends its own Content-Type; the timed way only when none is given.
-    {"SimpleContentTypeGiven", Way::Simple, "/p", "POST", "Content-Type: application/json\r\n", "{}", "", "",
-     "POST", "/p",
+    {"SimpleContentTypeGiven", Way::Simple, "/p", "POST", "Content-Type: application/json\r\n", "{}", "", "", "POST",
+     "/p",
      std::string(kAgentLine) + "Content-Type: application/json\r\n" + kAcceptLine + "Referer: {URL}\r\n" +
          kLanguageLine + kFormLine + "Content-Length: 2\r\n",
      "{}"},
-    {"TimedContentTypeGiven", Way::Timed, "/p", "POST", "content-type: application/json\r\n", "{}", "", "",
-     "POST", "/p",
+    {"TimedContentTypeGiven", Way::Timed, "/p", "POST", "content-type: application/json\r\n", "{}", "", "", "POST",
+     "/p",
      std::string(kAgentLine) + "content-type: application/json\r\n" + kAcceptLine + "Referer: {URL}\r\n" +
          kLanguageLine + "Content-Length: 2\r\n",
      "{}"},
@@ -163,8 +161,7 @@ TEST(HttpWireCredentials, ServerAndProxyCredentials) {
   for (const Case& c : cases) {
     proxy.recorder().clear();
     const HttpRequest request{"http://game.example.invalid/traindb/x", "GET", "", "", c.proxy_text};
-    const std::string body =
-        c.timed ? client.http_request_timed(request).body : client.http_request(request);
+    const std::string body = c.timed ? client.http_request_timed(request).body : client.http_request(request);
     EXPECT_EQ(body, "via proxy") << c.proxy_text;
     const std::vector<sim::Request> seen = proxy.recorder().all();
     ASSERT_EQ(seen.size(), 1u) << c.proxy_text;

@@ -60,10 +60,10 @@ const RedirectCase kRedirectCases[] = {
     {"Found", Way::Simple, 302, "", "", "GET",
      std::string(kAgentLine) + kAcceptLine + "Referer: {FINAL}\r\n" + kLanguageLine, ""},
     // The caller's own content header belongs to the body and goes with it.
-    {"MovedWithCallersContentType", Way::Simple, 301, "Content-Type: application/json\r\nX-Tag: 7\r\n", "",
-     "GET", std::string(kAgentLine) + "X-Tag: 7\r\n" + kAcceptLine + "Referer: {FINAL}\r\n" + kLanguageLine, ""},
-    {"TimedSeeOtherWithRefererAndCookies", Way::Timed, 303, "Referer: http://static.example/Loading.swf\r\n",
-     "a=1", "GET",
+    {"MovedWithCallersContentType", Way::Simple, 301, "Content-Type: application/json\r\nX-Tag: 7\r\n", "", "GET",
+     std::string(kAgentLine) + "X-Tag: 7\r\n" + kAcceptLine + "Referer: {FINAL}\r\n" + kLanguageLine, ""},
+    {"TimedSeeOtherWithRefererAndCookies", Way::Timed, 303, "Referer: http://static.example/Loading.swf\r\n", "a=1",
+     "GET",
      std::string(kAgentLine) + "Referer: http://static.example/Loading.swf\r\n" + kAcceptLine + kLanguageLine +
          "Cookie: a=1\r\n",
      ""},
@@ -104,8 +104,7 @@ TEST_P(PostRedirect, TargetAnswersTheSecondRequest) {
   EXPECT_EQ(seen[1].method, c.method);
   EXPECT_EQ(seen[1].target, "/final");
   const std::string host_line = "Host: 127.0.0.1:" + std::to_string(server_.port()) + "\r\n";
-  EXPECT_EQ(seen[1].header_lines(),
-            host_line + expand(c.lines_after_host, start, server_.base_url() + "/final"));
+  EXPECT_EQ(seen[1].header_lines(), host_line + expand(c.lines_after_host, start, server_.base_url() + "/final"));
   EXPECT_EQ(seen[1].body, c.body);
 }
 
@@ -156,8 +155,7 @@ TEST(PostRedirectCredentials, GoToTheSameServerOnly) {
     EXPECT_EQ(post(client, Way::Timed, server.base_url() + "/start", "", options).body, "final page");
     const std::vector<sim::Request> seen = (same ? server : other).recorder().with_path("/final");
     ASSERT_EQ(seen.size(), 1u) << same;
-    EXPECT_EQ(seen[0].header("Authorization"),
-              same ? std::optional<std::string>("Basic Ym9iOnB3") : std::nullopt)
+    EXPECT_EQ(seen[0].header("Authorization"), same ? std::optional<std::string>("Basic Ym9iOnB3") : std::nullopt)
         << same;
   }
 }

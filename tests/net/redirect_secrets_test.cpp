@@ -80,8 +80,8 @@ TEST_P(RedirectSecrets, OtherServerSeesNothingOfTheFirst) {
   if (!c.followed) return;
   EXPECT_EQ(seen[0].method, "GET");
   EXPECT_EQ(seen[0].target, "/landing");
-  EXPECT_EQ(seen[0].header_lines(), "Host: 127.0.0.2:" + std::to_string(other_.port()) + "\r\n" + kAgentLine +
-                                        kAcceptLine + kLanguageLine);
+  EXPECT_EQ(seen[0].header_lines(),
+            "Host: 127.0.0.2:" + std::to_string(other_.port()) + "\r\n" + kAgentLine + kAcceptLine + kLanguageLine);
   EXPECT_EQ(seen[0].body, "");
   const std::string everything = seen[0].target + seen[0].header_lines() + seen[0].body;
   for (const char* secret : kSecrets) EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
@@ -94,12 +94,14 @@ INSTANTIATE_TEST_SUITE_P(Table, RedirectSecrets, ::testing::ValuesIn(kCases),
 // pointer too.
 TEST(RedirectSecretsChain, LeavingOnceIsEnough) {
   std::string first_url;
-  sim::HttpServer other([&first_url](const sim::Request&) {
-    sim::Response back = sim::Response::text("bounce");
-    back.status = 302;
-    back.headers.emplace_back("Location", first_url + "/final");
-    return back;
-  }, 0, "127.0.0.2");
+  sim::HttpServer other(
+      [&first_url](const sim::Request&) {
+        sim::Response back = sim::Response::text("bounce");
+        back.status = 302;
+        back.headers.emplace_back("Location", first_url + "/final");
+        return back;
+      },
+      0, "127.0.0.2");
   sim::HttpServer first([&other](const sim::Request& request) {
     if (request.path() == "/final") return sim::Response::text("final page");
     sim::Response moved = sim::Response::text("moved");

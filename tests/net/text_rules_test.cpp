@@ -84,8 +84,7 @@ TEST(CookieMatch, SendsWhatMatchesHostPathSchemeAndTime) {
   };
   const Case cases[] = {
       {"http://game.example.com/", "host_only=1; site=2; skey=@abc; later=6"},
-      {"http://GAME.example.com:8080/traindb/MyDataList?x=1",
-       "deep=3; host_only=1; site=2; skey=@abc; later=6"},
+      {"http://GAME.example.com:8080/traindb/MyDataList?x=1", "deep=3; host_only=1; site=2; skey=@abc; later=6"},
       {"http://game.example.com/traindbx", "host_only=1; site=2; skey=@abc; later=6"},
       {"https://game.example.com/", "host_only=1; site=2; skey=@abc; secure=4; later=6"},
       {"http://example.com/", "site=2"},

@@ -29,12 +29,10 @@ TEST_P(UrlParts, SplitsHostPortAndPath) {
 INSTANTIATE_TEST_SUITE_P(
     Table, UrlParts,
     ::testing::Values(
-        UrlCase{"http://Game.Example.COM:8080/x", "game.example.com", 8080, "/x",
-                "http://game.example.com:8080/x"},
+        UrlCase{"http://Game.Example.COM:8080/x", "game.example.com", 8080, "/x", "http://game.example.com:8080/x"},
         UrlCase{"http://game.example.com", "game.example.com", 80, "/", "http://game.example.com:80/"},
         UrlCase{"HTTP://h/a/b?c=/d&e=f", "h", 80, "/a/b?c=/d&e=f", "http://h:80/a/b?c=/d&e=f"},
-        UrlCase{"https://secure.example.com/p", "secure.example.com", 443, "/p",
-                "https://secure.example.com:443/p"},
+        UrlCase{"https://secure.example.com/p", "secure.example.com", 443, "/p", "https://secure.example.com:443/p"},
         UrlCase{"HTTPS://h:8443", "h", 8443, "/", "https://h:8443/"},
         // "https" further on does not make a plain URL secure.
         UrlCase{"http://h/x?next=https://o/", "h", 80, "/x?next=https://o/", "http://h:80/x?next=https://o/"},

@@ -59,9 +59,9 @@ TEST_F(CredentialsTest, TakesFbuidAndTokenFromTheStartPage) {
     const char* fbuid;
     const char* fbtok;
   };
-  for (const Case& c : {Case{"my_fbuid=77&access_token=a%7Cb%7Cc&", "77", "a|b|c"},
-                        Case{"access_token=x%7C%7Cy&my_fbuid=5&z", "5", "x||y"},
-                        Case{"<html>login again</html>", "", ""}}) {
+  for (const Case& c :
+       {Case{"my_fbuid=77&access_token=a%7Cb%7Cc&", "77", "a|b|c"},
+        Case{"access_token=x%7C%7Cy&my_fbuid=5&z", "5", "x||y"}, Case{"<html>login again</html>", "", ""}}) {
     SCOPED_TRACE(c.page);
     EXPECT_EQ(start_page_fbuid(c.page), c.fbuid);
     EXPECT_EQ(start_page_fbtok(c.page), c.fbtok);

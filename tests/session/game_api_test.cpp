@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "game_fixture.h"
 #include "session/game_api.h"
 
@@ -52,8 +51,7 @@ TEST_P(ReplyJudgementTest, PostsUntilAccepted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, ReplyJudgementTest,
-                         testing::Values(JudgementCase{R"({"res":0})", 1, 0},
-                                         JudgementCase{R"({"res":0,"x":1})", 1, 0},
+                         testing::Values(JudgementCase{R"({"res":0})", 1, 0}, JudgementCase{R"({"res":0,"x":1})", 1, 0},
                                          JudgementCase{R"({"res":1,"x":1})", 2, 1},
                                          JudgementCase{R"({"x":1,"res":0})", 2, 1},
                                          JudgementCase{R"(SQLSTATE[HY000] [1040] Too many connections)", 2, 1},
@@ -66,14 +64,15 @@ TEST(GameReplyAccepted, LooksAtTheMarkerAndTheExpiryMessageAsBytes) {
     std::string reply;
     bool accepted;
   };
-  for (const Case& c : {Case{R"({"res":0})", true}, Case{R"({"res":0,"x":1})", true}, Case{"", false},
-                        Case{R"({"res":1,"x":1})", false}, Case{R"({"x":1,"res":0})", false},
-                        Case{R"(xx{"res":0,"a":1})", true},  // the marker may stand anywhere
-                        Case{R"({"res":0,"m":)" + expiry + "\"}", false},
-                        Case{R"({"res":0,"a":")" + big_padding + "\"," + expiry + "\"}", false},
-                        Case{std::string(R"({"res":0,"a":")") + "\xff" + expiry + "\"}", false},  // after a byte that is no UTF-8
-                        // text ends at a zero byte: a message behind it does not count
-                        Case{std::string(R"({"res":0,"a":")") + '\0' + expiry + "\"}", true}}) {
+  for (const Case& c :
+       {Case{R"({"res":0})", true}, Case{R"({"res":0,"x":1})", true}, Case{"", false},
+        Case{R"({"res":1,"x":1})", false}, Case{R"({"x":1,"res":0})", false},
+        Case{R"(xx{"res":0,"a":1})", true},  // the marker may stand anywhere
+        Case{R"({"res":0,"m":)" + expiry + "\"}", false},
+        Case{R"({"res":0,"a":")" + big_padding + "\"," + expiry + "\"}", false},
+        Case{std::string(R"({"res":0,"a":")") + "\xff" + expiry + "\"}", false},  // after a byte that is no UTF-8
+        // text ends at a zero byte: a message behind it does not count
+        Case{std::string(R"({"res":0,"a":")") + '\0' + expiry + "\"}", true}}) {
     SCOPED_TRACE(c.reply.substr(0, 40));
     EXPECT_EQ(game_reply_accepted(c.reply), c.accepted);
   }
@@ -115,7 +114,9 @@ TEST_F(GameCallTest, LeavesOutAndLogsOnceABareValueThatIsNoNumber) {
   ASSERT_EQ(posts.size(), 3u);
   EXPECT_EQ(posts[2].body, R"({"s":"x"})");
   const auto lines = log_lines();
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find(" id ") != std::string::npos; }), 1);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find(" id ") != std::string::npos; }),
+            1);
 }
 
 TEST_F(GameCallTest, BacksOffAfterRepeatedEmptyReplies) {

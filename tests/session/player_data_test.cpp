@@ -69,8 +69,8 @@ TEST(ParsePlayerData, ReadsPositionsOnlyFromTwoParts) {
     const char* pos;
     int32_t x, y;
   };
-  for (const Case& c : {Case{"12,34", 12, 34}, Case{"12", 0, 0}, Case{"1,2,3", 0, 0}, Case{"-3, 4", -3, 4},
-                        Case{"", 0, 0}}) {
+  for (const Case& c :
+       {Case{"12,34", 12, 34}, Case{"12", 0, 0}, Case{"1,2,3", 0, 0}, Case{"-3, 4", -3, 4}, Case{"", 0, 0}}) {
     SCOPED_TRACE(c.pos);
     const auto parsed = parse_player_data(std::string(R"({"its":[{"pos":")") + c.pos + "\"}]}");
     ASSERT_EQ(parsed.data.buildings.size(), 1u);
@@ -103,10 +103,11 @@ TEST(ParsePlayerData, ANonJsonReplyIsNotParsed) {
 
 // Values in unexpected shapes or places: nothing of them may leak into the records.
 TEST(ParsePlayerData, KeepsOnlyWhatStandsWhereItBelongs) {
-  const auto parsed = parse_player_data(R"({"x":{"its":[{"id":"9"}],"sync":5},"its":[{"id":"1","ex":{"id":"7"}},"odd",)"
-                                        R"([{"id":"8"}]],"ltrs":{"a":{"id":"1"}},"trs":"none","sync":"77","l\u0061s":9,)"
-                                        R"("midautumn":{"a":{"topicID":4},"b":[],"c":{},"s":"q\"\u00e9"},)"
-                                        R"("cr":{"mr":{"pl":["5|1",{"x":1},"6"]},"tok":12.5}})");
+  const auto parsed =
+      parse_player_data(R"({"x":{"its":[{"id":"9"}],"sync":5},"its":[{"id":"1","ex":{"id":"7"}},"odd",)"
+                        R"([{"id":"8"}]],"ltrs":{"a":{"id":"1"}},"trs":"none","sync":"77","l\u0061s":9,)"
+                        R"("midautumn":{"a":{"topicID":4},"b":[],"c":{},"s":"q\"\u00e9"},)"
+                        R"("cr":{"mr":{"pl":["5|1",{"x":1},"6"]},"tok":12.5}})");
   ASSERT_TRUE(parsed.parsed);
   const PlayerData& d = parsed.data;
   ASSERT_EQ(d.buildings.size(), 3u);

@@ -17,8 +17,7 @@ TEST(RequestBody, OrdinaryValuesAreTheJoinedPieces) {
 }
 
 TEST(RequestBody, EscapesStringValues) {
-  const RequestBody body =
-      RequestBody().string("name", "a\"b\\c").string("line", "x\ny\x01").string("cn", "中文/");
+  const RequestBody body = RequestBody().string("name", "a\"b\\c").string("line", "x\ny\x01").string("cn", "中文/");
   EXPECT_EQ(body.text(), R"({"name":"a\"b\\c","line":"x\ny\u0001","cn":"中文/"})");
 }
 
@@ -51,11 +50,11 @@ TEST_P(JsonNumberTest, FollowsTheJsonGrammar) { EXPECT_EQ(is_json_number(GetPara
 
 INSTANTIATE_TEST_SUITE_P(Texts, JsonNumberTest,
                          testing::Values(NumberCase{"0", true}, NumberCase{"15", true}, NumberCase{"-7", true},
-                                         NumberCase{"1.25", true}, NumberCase{"2E+3", true},
-                                         NumberCase{"", false}, NumberCase{"-", false}, NumberCase{"01", false},
-                                         NumberCase{"1.", false}, NumberCase{".5", false}, NumberCase{"1e", false},
-                                         NumberCase{" 1", false}, NumberCase{"1 ", false}, NumberCase{"0x1F", false},
-                                         NumberCase{"NaN", false}, NumberCase{"1}", false}));
+                                         NumberCase{"1.25", true}, NumberCase{"2E+3", true}, NumberCase{"", false},
+                                         NumberCase{"-", false}, NumberCase{"01", false}, NumberCase{"1.", false},
+                                         NumberCase{".5", false}, NumberCase{"1e", false}, NumberCase{" 1", false},
+                                         NumberCase{"1 ", false}, NumberCase{"0x1F", false}, NumberCase{"NaN", false},
+                                         NumberCase{"1}", false}));
 
 }  // namespace
 }  // namespace railmate

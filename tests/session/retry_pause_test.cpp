@@ -18,9 +18,9 @@ TEST(RetryPause, KeepsTheLoopsPauseThenDoublesUpTo30Seconds) {
     int failures;
     int64_t ms_pause, no_pause;
   };
-  for (const Case& c : {Case{1, 1'000, 0}, Case{3, 1'000, 0}, Case{4, 1'000, 1'000}, Case{5, 2'000, 2'000},
-                        Case{6, 4'000, 4'000}, Case{18, 16'384'000, 16'384'000}, Case{19, 30'000'000, 30'000'000},
-                        Case{1'000, 30'000'000, 30'000'000}}) {
+  for (const Case& c :
+       {Case{1, 1'000, 0}, Case{3, 1'000, 0}, Case{4, 1'000, 1'000}, Case{5, 2'000, 2'000}, Case{6, 4'000, 4'000},
+        Case{18, 16'384'000, 16'384'000}, Case{19, 30'000'000, 30'000'000}, Case{1'000, 30'000'000, 30'000'000}}) {
     SCOPED_TRACE(c.failures);
     EXPECT_EQ(ms.pause_us(c.failures), c.ms_pause);
     EXPECT_EQ(none.pause_us(c.failures), c.no_pause);
@@ -54,8 +54,7 @@ TEST(RetryPause, StopEndsALongPausePromptly) {
     WaitResult result = WaitResult::Done;
     const probe::Measured took = probe::measure([&] {
       const probe::StopLater later(stop, 100ms);
-      while ((result = pause.after_failure(clock)) == WaitResult::Done) {
-      }
+      while ((result = pause.after_failure(clock)) == WaitResult::Done) {}
     });
     EXPECT_EQ(result, WaitResult::Stopped) << mode.name;
     EXPECT_LT(took.wall, 700ms) << mode.name;

@@ -63,8 +63,8 @@ TEST_F(GameFaults, ReplacingFaultsDoNotCarryOutTheRequest) {
   const std::string pl = "[\"85|0\"]";
   for (auto kind : {FaultKind::ErrorRes, FaultKind::Expired}) {
     post("PlatformUpdate",
-         "{\"pl\":" + pl + ",\"signal\":\"" +
-             signal(pl, sec_) + "\"," + who({"tok", "openkey", "fbtok", "openid"}) + "}",
+         "{\"pl\":" + pl + ",\"signal\":\"" + signal(pl, sec_) + "\"," + who({"tok", "openkey", "fbtok", "openid"}) +
+             "}",
          kind);
   }
   EXPECT_EQ(platform_update(pl, sec_), "{\"res\":0}") << "the sequence did not move";

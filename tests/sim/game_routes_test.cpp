@@ -45,9 +45,9 @@ class GameRoutes : public GameFixture {
     std::vector<std::string> strangers;
     if (route.empty()) return {route, strangers};
     auto fbuids = found.at(route).at("fbuids").as_array();
-    auto friends = parse(post("FriendsHaveInstalledList", "{\"fbtok\":\"" + fbtok_ + "\",\"openkey\":\"" + openkey_ +
-                                                              "\",\"openid\":\"" + openid_ +
-                                                              "\",\"offset\":0,\"count\":1000}"));
+    auto friends =
+        parse(post("FriendsHaveInstalledList", "{\"fbtok\":\"" + fbtok_ + "\",\"openkey\":\"" + openkey_ +
+                                                   "\",\"openid\":\"" + openid_ + "\",\"offset\":0,\"count\":1000}"));
     for (const auto& row : friends.at("dataset").at("rows").as_array())
       if (std::find(fbuids.begin(), fbuids.end(), row.at("uid")) == fbuids.end())
         strangers.emplace_back(row.at("uid").as_string());
@@ -78,8 +78,8 @@ TEST_F(GameRoutes, InvitationWaitsAloneUntilWithdrawn) {
   auto [route, strangers] = free_route_and_strangers();
   ASSERT_GE(strangers.size(), 2u);
   auto withdraw = [&](const std::string& uid) {
-    return call("TrainDetailRemove", who({"tok"}) + ",\"oid\":" + route + ",\"fbuid\":" + uid + "," +
-                                         who({"fbtok", "openkey", "openid"}));
+    return call("TrainDetailRemove",
+                who({"tok"}) + ",\"oid\":" + route + ",\"fbuid\":" + uid + "," + who({"fbtok", "openkey", "openid"}));
   };
   EXPECT_EQ(invite(route, strangers[0]).at("res").as_int64(), 0);
   EXPECT_NE(invite(route, strangers[1]).at("res").as_int64(), 0) << "one invitation at a time";

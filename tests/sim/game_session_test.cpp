@@ -34,8 +34,8 @@ TEST_F(GameSession, StaleOpenkeyGetsTheExpiryMessage) {
 TEST_F(GameSession, TokenOfAnEarlierStartPageIsStale) {
   std::string old_fbtok = fbtok_;
   get("/?openid=" + openid_ + "&openkey=" + openkey_);
-  EXPECT_NE(post("MyDataList", "{\"openid\":\"" + openid_ + "\",\"openkey\":\"" + openkey_ + "\",\"fbtok\":\"" +
-                                   old_fbtok + "\"}")
+  EXPECT_NE(post("MyDataList",
+                 "{\"openid\":\"" + openid_ + "\",\"openkey\":\"" + openkey_ + "\",\"fbtok\":\"" + old_fbtok + "\"}")
                 .find(kExpiry),
             std::string::npos);
 }
@@ -56,8 +56,9 @@ TEST_F(GameSession, TokLastsUntilTheSecondLoadOfANewerSession) {
 }
 
 TEST_F(GameSession, MissingMembersAndBadBodiesAreRefused) {
-  for (std::string body : {std::string("not json"), std::string("[1]"), "{\"openid\":\"" + openid_ + "\"}",
-                           "{\"openkey\":\"" + openkey_ + "\",\"fbtok\":\"" + fbtok_ + "\",\"openid\":\"" + openid_ + "\"}"})
+  for (std::string body :
+       {std::string("not json"), std::string("[1]"), "{\"openid\":\"" + openid_ + "\"}",
+        "{\"openkey\":\"" + openkey_ + "\",\"fbtok\":\"" + fbtok_ + "\",\"openid\":\"" + openid_ + "\"}"})
     EXPECT_NE(post("getPendingStops", body).find("\"res\":1,"), std::string::npos) << body;
 }
 
@@ -66,9 +67,9 @@ TEST_F(GameSession, FriendsRowsComeAsArrayOrKeyedObjectWithTheSameFriends) {
     sim::WorldOptions options;
     options.friends_rows_keyed = keyed;
     start(options);
-    auto reply = parse(post("FriendsHaveInstalledList", "{\"fbtok\":\"" + fbtok_ + "\",\"openkey\":\"" + openkey_ +
-                                                            "\",\"openid\":\"" + openid_ +
-                                                            "\",\"offset\":0,\"count\":1000}"));
+    auto reply =
+        parse(post("FriendsHaveInstalledList", "{\"fbtok\":\"" + fbtok_ + "\",\"openkey\":\"" + openkey_ +
+                                                   "\",\"openid\":\"" + openid_ + "\",\"offset\":0,\"count\":1000}"));
     const auto& rows = reply.at("dataset").at("rows");
     std::vector<std::string> uids;
     if (keyed) {

@@ -68,7 +68,9 @@ class QqLogin : public ::testing::Test {
                "&ptredirect=1&h=1&from_ui=1&dumy=&fp=loginerroralert&action=4-4-25516");
   }
 
-  std::string server_code(const std::string& qq) { return second_field(get("/check?uin=" + qq + "&appid=15000101").body); }
+  std::string server_code(const std::string& qq) {
+    return second_field(get("/check?uin=" + qq + "&appid=15000101").body);
+  }
 
   uint16_t port() { return simulator.main_server().port(); }
   std::string host() { return "127.0.0.1:" + std::to_string(port()); }
@@ -140,7 +142,8 @@ TEST_F(QqLogin, ACodeServesOneAttemptOnly) {
 
 TEST_F(QqLogin, PictureAccountLogsInWithTheCodeOfItsPicture) {
   ASSERT_EQ(server_code("10002"), "");
-  EXPECT_EQ(failure_message(login("10002", client_digest("railmate", ""), "").body), "您输入的验证码不正确，请重新输入。");
+  EXPECT_EQ(failure_message(login("10002", client_digest("railmate", ""), "").body),
+            "您输入的验证码不正确，请重新输入。");
 
   auto picture = get("/getimage?aid=15000101&uin=10002");
   EXPECT_EQ(picture.header("Content-Type"), "image/png");
@@ -216,7 +219,8 @@ TEST_F(QqLogin, FastLoginCheckNamesTheLoggedInAccount) {
   auto logged_in_qq = [&] {
     auto body = get("/check_login.php", referer).body;
     auto at = body.find(prefix);
-    return at == std::string::npos ? std::string() : body.substr(at + prefix.size(), body.find('"', at) - at - prefix.size());
+    return at == std::string::npos ? std::string()
+                                   : body.substr(at + prefix.size(), body.find('"', at) - at - prefix.size());
   };
   EXPECT_EQ(logged_in_qq(), "");
   EXPECT_EQ(get("/check_login.php").status, 403);  // no Referer
@@ -232,9 +236,9 @@ TEST_F(QqLogin, FastLoginCheckNamesTheLoggedInAccount) {
 }
 
 TEST_F(QqLogin, QuickLoginPageLogsTheDemoAccountInAndTheFriendsPassportLogsOut) {
-  const std::string page_query =
-      "/cgi-bin/qlogin?domain=x&lang=2052&qtarget=1&jumpname=jump&ptcss=0&param=u1%3D" +
-      std::string("http%3A%2F%2F127.0.0.1%2Fqzone%2Fv5%2Floginsucc.html%3Fpara%3Dizone") + "&css=%231279263283687";
+  const std::string page_query = "/cgi-bin/qlogin?domain=x&lang=2052&qtarget=1&jumpname=jump&ptcss=0&param=u1%3D" +
+                                 std::string("http%3A%2F%2F127.0.0.1%2Fqzone%2Fv5%2Floginsucc.html%3Fpara%3Dizone") +
+                                 "&css=%231279263283687";
   auto page = get(page_query);
   ASSERT_EQ(page.status, 200);
   EXPECT_NE(page.body.find("name=\"uin\" value=\"10001\""), std::string::npos);
@@ -245,8 +249,9 @@ TEST_F(QqLogin, QuickLoginPageLogsTheDemoAccountInAndTheFriendsPassportLogsOut) 
   EXPECT_EQ(refused.status, 403);
   EXPECT_TRUE(refused.headers("Set-Cookie").empty());
 
-  auto jump = simtest::fetch(port(), simtest::post_request("/cgi-bin/qlogin_jump",
-                                                           "uin=10001&u1=http%3A%2F%2Felsewhere.example%2F", "", host()));
+  auto jump = simtest::fetch(
+      port(),
+      simtest::post_request("/cgi-bin/qlogin_jump", "uin=10001&u1=http%3A%2F%2Felsewhere.example%2F", "", host()));
   jar.take(jump);
   EXPECT_EQ(jump.status, 302);
   // A foreign address is not followed: the login lands on this server's own success page.

@@ -29,7 +29,8 @@ TEST(HttpServer, RecordsTheRequestAsSentBeforeTheHandlerRuns) {
   RawClient client(server.port());
   auto reply = client.exchange(
       "post /traindb/MyDataList?x=%41 HTTP/1.1\r\nHost: 127.0.0.1\r\nreferer: http://r/\r\n"
-      "X-Zed: 2\r\nX-Alpha: 1\r\nContent-Length: 9\r\n\r\n" + body);
+      "X-Zed: 2\r\nX-Alpha: 1\r\nContent-Length: 9\r\n\r\n" +
+      body);
 
   ASSERT_EQ(reply.outcome, RawReply::Outcome::Answered);
   EXPECT_EQ(recorded_when_handled, 1u);
@@ -82,9 +83,10 @@ TEST(HttpServer, KeepsTheConnectionAliveAndSetsContentLength) {
     ASSERT_EQ(reply.outcome, RawReply::Outcome::Answered);
     EXPECT_EQ(reply.body, expected);
     // The handler's order, a repeated name where it was put.
-    EXPECT_EQ(reply.head, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nSet-Cookie: skey=@a; path=/\r\n"
-                          "Location: /next\r\nSet-Cookie: uin=o10001; path=/\r\nContent-Length: " +
-                              std::to_string(expected.size()) + "\r\n");
+    EXPECT_EQ(reply.head,
+              "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nSet-Cookie: skey=@a; path=/\r\n"
+              "Location: /next\r\nSet-Cookie: uin=o10001; path=/\r\nContent-Length: " +
+                  std::to_string(expected.size()) + "\r\n");
   }
 }
 
@@ -170,7 +172,8 @@ TEST(HttpServer, StopsPromptlyAndClosesUnansweredAndIdleConnections) {
 
   auto stopped = std::async(std::launch::async, [&] { server->stop(); });
   ASSERT_EQ(stopped.wait_for(2s), std::future_status::ready);
-  for (RawClient* client : {&hanging, &late, &idle}) EXPECT_EQ(client->read_reply(2000ms).outcome, RawReply::Outcome::Closed);
+  for (RawClient* client : {&hanging, &late, &idle})
+    EXPECT_EQ(client->read_reply(2000ms).outcome, RawReply::Outcome::Closed);
   server.reset();  // a second stop from the destructor is harmless
 }
 
@@ -183,8 +186,8 @@ TEST(Request, ReadsQueryCookiesAndHeaders) {
     const char* name;
     std::optional<std::string> expected;
   };
-  const Case params[] = {{"u", "10001"},  {"p", "AB+c"},  {"u1", "http://h/x?para=izone"},
-                         {"flag", ""},    {"sp", "a b"},  {"missing", std::nullopt}};
+  const Case params[] = {{"u", "10001"}, {"p", "AB+c"}, {"u1", "http://h/x?para=izone"},
+                         {"flag", ""},   {"sp", "a b"}, {"missing", std::nullopt}};
   for (const auto& c : params) EXPECT_EQ(request.query_param(c.name), c.expected) << c.name;
 
   EXPECT_EQ(request.path(), "/login");
@@ -218,8 +221,8 @@ TEST(Request, KnowsLoopbackPeers) {
     const char* address;
     bool loopback;
   };
-  const Case cases[] = {{"127.0.0.1", true}, {"127.8.9.10", true}, {"::1", true},
-                        {"10.0.0.1", false}, {"192.168.1.2", false}, {"", false}, {"localhost", false}};
+  const Case cases[] = {{"127.0.0.1", true},    {"127.8.9.10", true}, {"::1", true},       {"10.0.0.1", false},
+                        {"192.168.1.2", false}, {"", false},          {"localhost", false}};
   for (const auto& c : cases) {
     sim::Request request;
     request.remote_address = c.address;

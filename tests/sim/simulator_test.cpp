@@ -136,18 +136,20 @@ TEST(Simulator, LoginCarriesThroughToTheAlumniGameSite) {
   sim::Simulator simulator(sim::options_on_free_ports());
   auto main_port = simulator.main_server().port(), alumni_port = simulator.alumni_server().port();
   std::string code = simulator.qq_accounts().issue_server_code("10001");
-  auto login = simtest::fetch(main_port, simtest::get_request("/login?u=10001&p=" + sim::login_digest("railmate", code) +
-                                                              "&verifycode=" + code + "&aid=15000101&u1=%2F"));
+  auto login =
+      simtest::fetch(main_port, simtest::get_request("/login?u=10001&p=" + sim::login_digest("railmate", code) +
+                                                     "&verifycode=" + code + "&aid=15000101&u1=%2F"));
   simtest::CookieJar jar;
   jar.take(login);
   ASSERT_TRUE(jar.get("skey")) << login.body;
 
-  auto info = simtest::fetch(main_port,
-                             simtest::get_request("/cgi-bin/appstage/userapp_getopeninfo.cgi?uin=10001&s=0.9189160228334099&g_tk=" +
-                                                      sim::g_tk_of(*jar.get("skey")) + "&appid=16641",
-                                                  jar.header_line()));
+  auto info = simtest::fetch(
+      main_port, simtest::get_request("/cgi-bin/appstage/userapp_getopeninfo.cgi?uin=10001&s=0.9189160228334099&g_tk=" +
+                                          sim::g_tk_of(*jar.get("skey")) + "&appid=16641",
+                                      jar.header_line()));
   std::smatch found;
-  ASSERT_TRUE(std::regex_search(info.body, found, std::regex(R"re("openid":"(\w+)","openkey":"(\w+)")re"))) << info.body;
+  ASSERT_TRUE(std::regex_search(info.body, found, std::regex(R"re("openid":"(\w+)","openkey":"(\w+)")re")))
+      << info.body;
   std::string openid = found[1], openkey = found[2];
 
   auto start = simtest::fetch(alumni_port, simtest::get_request("/?openid=" + openid + "&openkey=" + openkey));
@@ -158,9 +160,9 @@ TEST(Simulator, LoginCarriesThroughToTheAlumniGameSite) {
   const std::string body =
       R"({"openid":")" + openid + R"(","openkey":")" + openkey + R"(","fbtok":")" + fbtok + R"("})";
   auto from = [&](const std::string& base) {
-    return simtest::post_request("/traindb/MyDataList", body,
-                                 "Referer: " + base +
-                                     "/app16641/train/Loading_0823.swf?v=12.288/[[DYNAMIC]]/1/[[DYNAMIC]]/2\r\n");
+    return simtest::post_request(
+        "/traindb/MyDataList", body,
+        "Referer: " + base + "/app16641/train/Loading_0823.swf?v=12.288/[[DYNAMIC]]/1/[[DYNAMIC]]/2\r\n");
   };
   for (const std::string& base : {simulator.alumni_url(), std::string("http://qzonestyle.gtimg.cn")})
     EXPECT_EQ(simtest::fetch(alumni_port, from(base)).body.rfind("{\"res\":8,", 0), 0u) << base;

@@ -20,6 +20,7 @@ struct BodyShape {
 // Every game request body the client writes, one line per shape; a request with two callers
 // that write it differently has two.
 const std::vector<BodyShape>& body_shapes() {
+  // clang-format off
   static const std::vector<BodyShape> shapes = {
       {"MyDataList", {{"openid", P::String}, {"openkey", P::String}, {"fbtok", P::String}}},
       // the keep-alive
@@ -93,6 +94,7 @@ const std::vector<BodyShape>& body_shapes() {
        {{"openkey", P::String}, {"tok", P::String}, {"openid", P::String}, {"fbtok", P::String},
         {"mixType", P::String, "\"moonMixture\""}}},
   };
+  // clang-format on
   return shapes;
 }
 

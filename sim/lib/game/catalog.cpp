@@ -7,6 +7,7 @@ namespace sim {
 
 namespace {
 
+// clang-format off
 const std::vector<CarKind> kCars = {
     {1, "蒸汽小火车", 60, 3, 4, 800, 0, 1, true, true},
     {2, "绿皮列车", 70, 4, 4, 2500, 5, 3, true, true},
@@ -84,6 +85,7 @@ const std::vector<CollectionKind> kCollections = {
     {4, 34, 1, 55, "三毛", {108}}, {4, 35, 2, 25, "海尔兄弟", {102}}, {4, 36, 2, 25, "邋遢大王", {107}},
     {4, 37, 2, 25, "葫芦娃", {106}}, {4, 38, 3, 15, "神笔马良", {109}}, {4, 39, 3, 15, "孙悟空", {110}},
 };
+// clang-format on
 
 std::vector<int64_t> make_thresholds() {
   // Level 61 sits just below the 21,000,000 the game treats as the top.

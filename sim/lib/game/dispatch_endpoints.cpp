@@ -91,12 +91,12 @@ json::object loc_train_dispatch(GameRequest& request) {
     train->where.arr_here.reset();
     train->where.arr_or = *host;
     train->where.return_at = back;
-    return json::object{{"res", 0}, {"exp", pay.exp}, {"cash", pay.cash}, {"las", request.now},
-                        {"arr_or", *host}, {"ltid", train->id}};
+    return json::object{{"res", 0},           {"exp", pay.exp},  {"cash", pay.cash},
+                        {"las", request.now}, {"arr_or", *host}, {"ltid", train->id}};
   }
   train->where.arr_here = back;
-  return json::object{{"res", 0}, {"exp", pay.exp}, {"cash", pay.cash}, {"arr_here", back},
-                      {"las", request.now}, {"ltid", train->id}};
+  return json::object{{"res", 0},         {"exp", pay.exp},     {"cash", pay.cash},
+                      {"arr_here", back}, {"las", request.now}, {"ltid", train->id}};
 }
 
 json::object train_dispatch(GameRequest& request) {
@@ -123,11 +123,11 @@ json::object train_dispatch(GameRequest& request) {
     train->where.arr_here.reset();
     train->where.arr_or = host;
     train->where.return_at = request.now + trip;
-    return json::object{{"res", 0}, {"exp", pay.exp}, {"cash", pay.cash}, {"las", request.now},
-                        {"arr_or", host}, {"sid", train->id}};
+    return json::object{{"res", 0},           {"exp", pay.exp}, {"cash", pay.cash},
+                        {"las", request.now}, {"arr_or", host}, {"sid", train->id}};
   }
   train->where.arr_here = request.now + trip;
-  return json::object{{"res", 0}, {"exp", pay.exp}, {"cash", pay.cash}, {"arr_here", request.now + trip},
+  return json::object{{"res", 0},           {"exp", pay.exp},  {"cash", pay.cash}, {"arr_here", request.now + trip},
                       {"las", request.now}, {"sid", train->id}};
 }
 

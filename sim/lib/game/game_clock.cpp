@@ -4,8 +4,7 @@ namespace sim {
 
 GameClock::GameClock(double speed)
     : speed_(speed > 0 ? speed : 1.0),
-      start_unix_(std::chrono::duration_cast<std::chrono::seconds>(
-                      std::chrono::system_clock::now().time_since_epoch())
+      start_unix_(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
                       .count()),
       start_steady_(std::chrono::steady_clock::now()) {}
 

@@ -21,7 +21,9 @@ std::string start_page_html(const std::string& site, int64_t fbuid, const std::s
   return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>QQ列车小镇</title></head>\n<body>\n"
          "<div id=\"game\"><object type=\"application/x-shockwave-flash\" width=\"760\" height=\"620\">\n"
          "<param name=\"movie\" value=\"/app16641/train/Loading_0823.swf\" />\n"
-         "<param name=\"flashvars\" value=\"" + vars + "\" />\n</object></div>\n"
+         "<param name=\"flashvars\" value=\"" +
+         vars +
+         "\" />\n</object></div>\n"
          "</body></html>\n";
 }
 

@@ -88,7 +88,11 @@ Response not_found(std::string what) {
 
 struct GameServer::Impl {
   Impl(std::string s, WorldOptions o, CredentialRegistry& c, GameSecrets k)
-      : site(std::move(s)), options(std::move(o)), credentials(c), secrets(std::move(k)), clock(options.speed),
+      : site(std::move(s)),
+        options(std::move(o)),
+        credentials(c),
+        secrets(std::move(k)),
+        clock(options.speed),
         random(options.seed) {}
 
   Player& player_of(const std::string& qq) {
@@ -198,7 +202,8 @@ struct GameServer::Impl {
       } else {
         continue;
       }
-      profiles.push_back(boost::json::object{{"uid", uid}, {"name", name}, {"pic", "http://127.0.0.1/avatar/" + uid + ".png"}});
+      profiles.push_back(
+          boost::json::object{{"uid", uid}, {"name", name}, {"pic", "http://127.0.0.1/avatar/" + uid + ".png"}});
     }
     return game_json(boost::json::object{{"res", 0}, {"profiles", std::move(profiles)}});
   }

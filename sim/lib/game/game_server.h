@@ -14,18 +14,18 @@ namespace sim {
 // Size and pace of a generated world. The same seed always yields the same world.
 struct WorldOptions {
   uint64_t seed = 1;
-  int route_trains = 40;              // up to 20000
+  int route_trains = 40;  // up to 20000
   int local_trains = 4;
-  int friends = 30;                   // up to 2000
-  int houses = 8;                     // up to 1000
-  int route_details_per_batch = 2000; // most route ids one TrainDetailsList may ask for
-  int pending_route_requests = 2;     // friends' requests waiting at the start
-  double speed = 1.0;                 // game seconds per real second
-  bool friends_rows_keyed = false;    // friends rows as an object keyed by uid instead of an array
+  int friends = 30;                         // up to 2000
+  int houses = 8;                           // up to 1000
+  int route_details_per_batch = 2000;       // most route ids one TrainDetailsList may ask for
+  int pending_route_requests = 2;           // friends' requests waiting at the start
+  double speed = 1.0;                       // game seconds per real second
+  bool friends_rows_keyed = false;          // friends rows as an object keyed by uid instead of an array
   bool route_trains_in_player_data = true;  // false: MyDataList sends "trs":null
   bool stranger_route_request = false;      // one pending request comes from a player who is no friend
   bool local_trains_visit_friends = false;  // a local train with a friend on its stops goes there
-  bool demo = false;  // short trips, rich player, houses ready to upgrade and full of passengers
+  bool demo = false;                        // short trips, rich player, houses ready to upgrade and full of passengers
   std::size_t oversized_bytes = 4 << 20;    // padding of an OversizedJson reply
 };
 

@@ -12,8 +12,8 @@ namespace {
 json::object mixture_counts(const MidAutumn& event) {
   json::array mixture;
   for (std::size_t i = 0; i < event.ingredients.size(); ++i)
-    mixture.push_back(json::object{{"id", std::to_string(mixture_kinds()[i].id)},
-                                   {"num", std::to_string(event.ingredients[i])}});
+    mixture.push_back(
+        json::object{{"id", std::to_string(mixture_kinds()[i].id)}, {"num", std::to_string(event.ingredients[i])}});
   json::value building = nullptr;
   if (event.building_plans) building = std::to_string(*event.building_plans);
   return json::object{{"res", 0},

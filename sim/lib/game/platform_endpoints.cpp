@@ -58,7 +58,8 @@ void check_platform_change(const Player& player, const std::vector<Passenger>& o
 }  // namespace
 
 void verify_signal(const GameRequest& request, std::string_view payload) {
-  auto expected = request_signal(payload, request.secrets.signal_salt, request.secrets.signal_marker, request.player.sec);
+  auto expected =
+      request_signal(payload, request.secrets.signal_salt, request.secrets.signal_marker, request.player.sec);
   if (request.body.string("signal") != expected) throw Refusal{res::bad_signal, "bad signal"};
 }
 

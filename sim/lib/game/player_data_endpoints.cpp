@@ -52,8 +52,10 @@ std::string my_data_list(GameRequest& request) {
   out.key("sync").number(request.now);
   out.key("las").number(player.las);
   out.key("sec").number(player.sec);
-  out.key("midautumn").value(json::object{
-      {"topicID", player.midautumn.topic}, {"mooncake", player.midautumn.mooncakes}, {"end", request.now + 86400 * 7}});
+  out.key("midautumn")
+      .value(json::object{{"topicID", player.midautumn.topic},
+                          {"mooncake", player.midautumn.mooncakes},
+                          {"end", request.now + 86400 * 7}});
   out.end_object();
   return out.take();
 }

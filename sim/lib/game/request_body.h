@@ -24,9 +24,9 @@ constexpr int no_money = 4;
 constexpr int not_found = 5;
 constexpr int already_done = 6;
 constexpr int no_power = 7;
-constexpr int wrong_referer = 8;     // not the game's loader as Referer
-constexpr int wrong_platform = 9;    // a platform one load or one card cannot make
-constexpr int unknown_time = 10;     // las or lts the game never handed out
+constexpr int wrong_referer = 8;   // not the game's loader as Referer
+constexpr int wrong_platform = 9;  // a platform one load or one card cannot make
+constexpr int unknown_time = 10;   // las or lts the game never handed out
 }  // namespace res
 
 // The JSON object a game request posts. The getters throw a Refusal (bad request) when a

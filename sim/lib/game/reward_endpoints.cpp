@@ -23,8 +23,14 @@ Gift daily_gift(int k, int64_t day) {
     case 0: gift.cash = 500 * k; break;
     case 1: gift.exp = 100 * k; break;
     case 2: gift.fuel = true; break;
-    case 3: gift.item_pt = 1; gift.item_pid = car_kinds()[(k + day) % 4].id; break;
-    default: gift.item_pt = 2; gift.item_pid = industry_levels()[(4 * k) % industry_levels().size()].id; break;
+    case 3:
+      gift.item_pt = 1;
+      gift.item_pid = car_kinds()[(k + day) % 4].id;
+      break;
+    default:
+      gift.item_pt = 2;
+      gift.item_pid = industry_levels()[(4 * k) % industry_levels().size()].id;
+      break;
   }
   return gift;
 }
@@ -55,10 +61,8 @@ json::object get_daily_con_login_data(GameRequest& request) {
   visit_today(daily, request.now);
   json::array items;
   for (int k = 1; k <= 9; ++k) items.push_back(offered_json(k, daily.last_day));
-  return json::object{{"res", 0},
-                      {"conLoginDay", daily.con_days},
-                      {"canGetNum", daily.claims_left},
-                      {"giveItems", std::move(items)}};
+  return json::object{
+      {"res", 0}, {"conLoginDay", daily.con_days}, {"canGetNum", daily.claims_left}, {"giveItems", std::move(items)}};
 }
 
 json::object get_daily_con_login_gift(GameRequest& request) {

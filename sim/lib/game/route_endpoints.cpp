@@ -29,7 +29,8 @@ json::object route_detail(const Route& route) {
   for (std::size_t i = 0; i < route.fbuids.size(); ++i) ids.push_back(json::value(std::to_string(i + 1)));
   json::value pending = nullptr;
   if (route.pending) pending = std::to_string(*route.pending);
-  return json::object{{"fbuids", fbuids_json(route.fbuids)}, {"pending_player_id", std::move(pending)}, {"ids", std::move(ids)}};
+  return json::object{
+      {"fbuids", fbuids_json(route.fbuids)}, {"pending_player_id", std::move(pending)}, {"ids", std::move(ids)}};
 }
 
 }  // namespace

@@ -14,11 +14,11 @@ namespace sim {
 
 struct Building {
   int64_t id = 0;
-  int pid = 0;       // industry level id
-  int64_t hc = 0;    // harvest points
-  int64_t ht = 0;    // last harvest: passengers are produced from here on
+  int pid = 0;     // industry level id
+  int64_t hc = 0;  // harvest points
+  int64_t ht = 0;  // last harvest: passengers are produced from here on
   int pt = 2;
-  int iu = 1;        // 1: placed and in use
+  int iu = 1;  // 1: placed and in use
   int x = 0, y = 0;
   int64_t created = 0, updated = 0;
 };
@@ -45,12 +45,12 @@ struct LocalTrain {
 };
 
 struct RouteTrain {
-  int64_t id = 0;    // sid
-  int64_t oid = 0;   // route
-  int sidx = 0;      // the player's stop on the route; 0 on the player's own routes
+  int64_t id = 0;   // sid
+  int64_t oid = 0;  // route
+  int sidx = 0;     // the player's stop on the route; 0 on the player's own routes
   int ctid = 0;
   int64_t item_id = 0;
-  int64_t ldo = 0;   // last departure
+  int64_t ldo = 0;  // last departure
   TrainWhereabouts where;
 };
 
@@ -92,11 +92,11 @@ struct MidAutumn {
 };
 
 struct Collections {
-  std::map<int, int> counts;   // by kind key
-  std::array<int, 5> has{};    // by set 1..4
+  std::map<int, int> counts;  // by kind key
+  std::array<int, 5> has{};   // by set 1..4
   int max_power = 10;
   int resume_minutes = 3;
-  int64_t power_time = 0;      // power grows from here, one point per resume_minutes
+  int64_t power_time = 0;  // power grows from here, one point per resume_minutes
 };
 
 struct Player {

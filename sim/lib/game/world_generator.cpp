@@ -42,10 +42,9 @@ class Generator {
 
   std::string chinese_name() {
     static const std::array<std::string_view, 12> family = {"王", "李", "张", "刘", "陈", "杨",
-                                                             "赵", "黄", "周", "吴", "徐", "孙"};
-    static const std::array<std::string_view, 16> given = {"小明", "丽丽", "伟", "芳", "强", "静",
-                                                            "磊", "娜", "晨", "阳光", "小燕", "海涛",
-                                                            "雪", "建国", "子涵", "一鸣"};
+                                                            "赵", "黄", "周", "吴", "徐", "孙"};
+    static const std::array<std::string_view, 16> given = {
+        "小明", "丽丽", "伟", "芳", "强", "静", "磊", "娜", "晨", "阳光", "小燕", "海涛", "雪", "建国", "子涵", "一鸣"};
     return std::string(family[between(0, family.size() - 1)]) + std::string(given[between(0, given.size() - 1)]);
   }
 

@@ -22,8 +22,9 @@ bool is_qq_number(const std::optional<std::string>& text) {
 }
 
 bool is_upper_hex_digest(const std::optional<std::string>& text) {
-  return text && text->size() == 32 &&
-         std::all_of(text->begin(), text->end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'); });
+  return text && text->size() == 32 && std::all_of(text->begin(), text->end(), [](char c) {
+           return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F');
+         });
 }
 
 bool same_letters(std::string_view a, std::string_view b) {
@@ -114,7 +115,8 @@ Response password_login(const Request& request, QqAccounts& accounts) {
   if (!account || login_digest(account->password, *issued_code) != *digest)
     return login_answer("3", "", "您输入的帐号或密码不正确，请重新输入。");
 
-  Response response = script("ptuiCB('0','0','" + script_safe_address(*address) + "','1','登录成功！','QQ" + *uin + "');\r\n");
+  Response response =
+      script("ptuiCB('0','0','" + script_safe_address(*address) + "','1','登录成功！','QQ" + *uin + "');\r\n");
   add_login_cookies(response, *uin, accounts.open_login(*uin));
   return response;
 }

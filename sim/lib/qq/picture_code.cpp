@@ -75,7 +75,8 @@ std::string picture_code_png(std::string_view code) {
             for (int dx = 0; dx < kScale; ++dx) plot(left + column * kScale + dx, top + row * kScale + dy, kInk);
   }
   for (int speck = 0; speck < width * kHeight / 25; ++speck)
-    plot(static_cast<int>(noise() % width), static_cast<int>(noise() % kHeight), static_cast<uint8_t>(0x90 + noise() % 0x40));
+    plot(static_cast<int>(noise() % width), static_cast<int>(noise() % kHeight),
+         static_cast<uint8_t>(0x90 + noise() % 0x40));
   return encode_gray_png(width, kHeight, pixels);
 }
 

@@ -20,9 +20,9 @@ std::string html_escape(std::string_view text) {
 }
 
 Response html_page(std::string_view title, std::string_view body_html, int status) {
-  Response response = Response::text("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
-                                     html_escape(title) + "</title></head>\n<body>\n" + std::string(body_html) +
-                                     "\n</body></html>\n");
+  Response response =
+      Response::text("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + html_escape(title) +
+                     "</title></head>\n<body>\n" + std::string(body_html) + "\n</body></html>\n");
   response.status = status;
   return response;
 }
@@ -32,8 +32,8 @@ std::string uin_cookie_value(const std::string& qq) {
 }
 
 void add_login_cookies(Response& response, const std::string& qq, const std::string& skey) {
-  for (std::string cookie : {"pt2gguin=" + uin_cookie_value(qq), "uin=" + uin_cookie_value(qq), "skey=" + skey,
-                             std::string("ptisp=ctc")})
+  for (std::string cookie :
+       {"pt2gguin=" + uin_cookie_value(qq), "uin=" + uin_cookie_value(qq), "skey=" + skey, std::string("ptisp=ctc")})
     response.headers.emplace_back("Set-Cookie", cookie + "; Path=/");
 }
 

@@ -23,7 +23,8 @@ std::optional<std::string> info_center_owner(const std::string& path) {
 }  // namespace
 
 QqSite::QqSite(QqSiteOptions options, CredentialRegistry& credentials)
-    : accounts_(std::move(options.accounts)), latest_version_(std::move(options.latest_version)),
+    : accounts_(std::move(options.accounts)),
+      latest_version_(std::move(options.latest_version)),
       credentials_(credentials) {}
 
 std::optional<Response> QqSite::handle(const Request& request) {

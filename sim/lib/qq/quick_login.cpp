@@ -25,9 +25,9 @@ Response fast_login_check(const Request& request, const QqAccounts& accounts) {
   if (!referer || referer->find("/new.html") == std::string::npos) return html_page("403", "<p>Forbidden</p>", 403);
   auto qq = logged_in_qq(request, accounts);
   if (!qq) return Response::text("_Callback({\"code\":-1,\"uin\":0,\"url\":\"\"});\r\n", kScriptType);
-  return Response::text("_Callback({\"code\":0,\"uin\":" + *qq + ",\"url\":\"" + own_base_url(request) + "/" + *qq +
-                            "\"});\r\n",
-                        kScriptType);
+  return Response::text(
+      "_Callback({\"code\":0,\"uin\":" + *qq + ",\"url\":\"" + own_base_url(request) + "/" + *qq + "\"});\r\n",
+      kScriptType);
 }
 
 Response info_center(const Request& request, const std::string& qq, const QqAccounts& accounts) {
@@ -43,11 +43,18 @@ Response quick_login_page(const Request& request, const QqAccounts& accounts) {
   std::string address = html_escape(param->substr(3));
   std::string forms;
   for (const auto& qq : accounts.quick_login_numbers())
-    forms += "<form method=\"post\" action=\"/cgi-bin/qlogin_jump\">"
-             "<input type=\"hidden\" name=\"uin\" value=\"" + html_escape(qq) + "\">"
-             "<input type=\"hidden\" name=\"u1\" value=\"" + address + "\">"
-             "<button type=\"submit\" id=\"qlogin_" + html_escape(qq) + "\">" + html_escape(qq) + " 快速登录</button>"
-             "</form>\n";
+    forms +=
+        "<form method=\"post\" action=\"/cgi-bin/qlogin_jump\">"
+        "<input type=\"hidden\" name=\"uin\" value=\"" +
+        html_escape(qq) +
+        "\">"
+        "<input type=\"hidden\" name=\"u1\" value=\"" +
+        address +
+        "\">"
+        "<button type=\"submit\" id=\"qlogin_" +
+        html_escape(qq) + "\">" + html_escape(qq) +
+        " 快速登录</button>"
+        "</form>\n";
   if (forms.empty()) forms = "<p>没有可以快速登录的帐号</p>";
   return html_page("QQ快速登录", "<h1>QQ快速登录</h1>\n" + forms);
 }
