@@ -4,24 +4,19 @@
 // counter peak_rss_mb.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-#include <fstream>
 #include <string>
+
+#include "large_game_site.h"
 
 #include "automation/game_tables.h"
 #include "automation/train_list.h"
-#include "core/front_end.h"
-#include "credentials.h"
 #include "engine/engine.h"
 #include "game/definitions_loader.h"
 #include "game/friends_loader.h"
-#include "game/game_server.h"
 #include "game/houses.h"
 #include "game/player_data_loader.h"
-#include "http_server.h"
 #include "session/game_client.h"
 
 namespace {
@@ -32,45 +27,16 @@ constexpr int kRouteTrains = 5000;
 constexpr int kFriends = 1000;
 constexpr int kHouses = 200;
 
-class SilentFrontEnd final : public FrontEnd {
- public:
-  void show_message(const std::string&) override {}
-  bool ask_yes_no(const std::string&, bool unattended_answer) override { return unattended_answer; }
-  std::optional<std::string> ask_picture_code(const std::string&) override { return std::nullopt; }
-  void open_address(const std::string&) override {}
-  void end_program(int) override {}
-};
-
-// A large player on a simulated game site on a free loopback port, its session open and its
-// definitions, player data, friends and houses loaded.
+// A large player on a simulated game site, its session open and its definitions, player data,
+// friends and houses loaded.
 struct LargePlayer {
-  LargePlayer()
-      : game("qzone", world(), credentials, sim::GameSecrets{"Rm7kQ2vX9pL", "k8Lm3Np0Q"}),
-        server([this](const sim::Request& request) {
-          if (request.path() == "/cgi-bin/appstage/userapp_getopeninfo.cgi") {
-            const auto issued = credentials.issue("10001");
-            return sim::Response::json(R"({"ret":0,"openid":")" + issued.openid + R"(","openkey":")" + issued.openkey +
-                                       "\"}");
-          }
-          return game.handle(request, std::nullopt).value_or(sim::Response::text("", "text/plain"));
-        }) {
-    game.set_static_base(server.base_url());  // the Referer the configuration gives
+  LargePlayer() {
     GameClient& client = engine.game();
-    client.session().qq = "10001";
-    client.session().game_base_url = server.base_url();
-    client.open_credentials();
     load_definitions(client, "", tables, kinds);
     load_player_data(client, tables.levels, engine.player());
     load_friends(client, friends);
     fill_friend_checklist(friends);
     houses = refresh_house_list(client, engine.player().data, tables.industry_node_defs, false, summary).houses;
-  }
-
-  std::filesystem::path settings_file() {
-    const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
-    std::ofstream(file) << "[railmate]\nqzone_app_support=" << server.base_url()
-                        << "\ngame_static=" << server.base_url() << "\n";
-    return file;
   }
 
   static sim::WorldOptions world() {
@@ -83,12 +49,8 @@ struct LargePlayer {
 
   RouteNames names() { return RouteNames{friends.friends, engine.game().session().fbuid, "Me"}; }
 
-  sim::CredentialRegistry credentials;
-  sim::GameServer game;
-  sim::HttpServer server;
-  QTemporaryDir dir;
-  SilentFrontEnd front_end;
-  Engine engine{settings_file(), front_end};
+  bench::LargeGameSite site{world()};
+  Engine& engine = site.engine;
   DefinitionTables tables;
   TrainKindChoice kinds;
   FriendsState friends{tables.levels};
@@ -99,12 +61,6 @@ struct LargePlayer {
 LargePlayer& player() {
   static LargePlayer instance;
   return instance;
-}
-
-void report_peak_memory(benchmark::State& state) {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void BM_TrainListAndTables(benchmark::State& state) {
@@ -131,7 +87,7 @@ void BM_TrainListAndTables(benchmark::State& state) {
   if (tables.trains.size() < kRouteTrains || large.friends.friends.size() != kFriends) {
     state.SkipWithError("the simulated player has not the expected size");
   }
-  report_peak_memory(state);
+  bench::report_peak_memory(state);
 }
 BENCHMARK(BM_TrainListAndTables)
     ->Arg(kRouteTrains)
@@ -147,7 +103,7 @@ void BM_FetchRouteDetails(benchmark::State& state) {
                                  large.tables.car_defs);
   for (auto _ : state) fetch_route_details(large.engine.game(), large.engine.player(), large.names(), list);
   if (list.route_details.size() < kRouteTrains / 2) state.SkipWithError("too few route details");
-  report_peak_memory(state);
+  bench::report_peak_memory(state);
 }
 BENCHMARK(BM_FetchRouteDetails)
     ->Arg(kRouteTrains)

@@ -3,22 +3,15 @@
 // against the simulated game. Peak memory is reported as the counter peak_rss_mb.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-#include <fstream>
 #include <string>
 
-#include "core/front_end.h"
-#include "credentials.h"
-#include "engine/engine.h"
+#include "large_game_site.h"
+
 #include "game/definition_files.h"
 #include "game/definitions_loader.h"
-#include "game/game_server.h"
 #include "game/player_data_loader.h"
-#include "http_server.h"
-#include "session/game_client.h"
 
 namespace {
 
@@ -27,66 +20,16 @@ using namespace railmate;
 constexpr int kRouteTrains = 5000;
 constexpr int kHouses = 999;  // with the station: 1,000 buildings
 
-class SilentFrontEnd final : public FrontEnd {
- public:
-  void show_message(const std::string&) override {}
-  bool ask_yes_no(const std::string&, bool unattended_answer) override { return unattended_answer; }
-  std::optional<std::string> ask_picture_code(const std::string&) override { return std::nullopt; }
-  void open_address(const std::string&) override {}
-  void end_program(int) override {}
-};
-
-// A game site of a large player on a free loopback port, with the application-support request
-// answered from the same credential registry.
-struct LargeSite {
-  LargeSite()
-      : game("qzone", world(), credentials, sim::GameSecrets{"Rm7kQ2vX9pL", "k8Lm3Np0Q"}),
-        server([this](const sim::Request& request) {
-          if (request.path() == "/cgi-bin/appstage/userapp_getopeninfo.cgi") {
-            const auto issued = credentials.issue("10001");
-            return sim::Response::json(R"({"ret":0,"openid":")" + issued.openid + R"(","openkey":")" + issued.openkey +
-                                       "\"}");
-          }
-          return game.handle(request, std::nullopt).value_or(sim::Response::text("", "text/plain"));
-        }) {
-    game.set_static_base(server.base_url());  // the Referer the configuration gives
-    Session& session = engine.game().session();
-    session.qq = "10001";
-    session.game_base_url = server.base_url();
-    engine.game().open_credentials();
-  }
-
-  std::filesystem::path settings_file() {
-    const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
-    std::ofstream(file) << "[railmate]\nqzone_app_support=" << server.base_url()
-                        << "\ngame_static=" << server.base_url() << "\n";
-    return file;
-  }
-
-  static sim::WorldOptions world() {
-    sim::WorldOptions options;
-    options.route_trains = kRouteTrains;
-    options.houses = kHouses;
-    return options;
-  }
-
-  sim::CredentialRegistry credentials;
-  sim::GameServer game;
-  sim::HttpServer server;
-  QTemporaryDir dir;
-  SilentFrontEnd front_end;
-  Engine engine{settings_file(), front_end};
-};
-
-LargeSite& site() {
-  static LargeSite instance;
-  return instance;
+sim::WorldOptions large_world() {
+  sim::WorldOptions options;
+  options.route_trains = kRouteTrains;
+  options.houses = kHouses;
+  return options;
 }
 
-void report_peak_memory(benchmark::State& state) {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+bench::LargeGameSite& site() {
+  static bench::LargeGameSite instance(large_world());
+  return instance;
 }
 
 void BM_ParseAndStorePlayerData(benchmark::State& state) {
@@ -102,7 +45,7 @@ void BM_ParseAndStorePlayerData(benchmark::State& state) {
     state.SkipWithError("the simulated player has not the expected size");
   }
   state.counters["reply_kb"] = static_cast<double>(reply.size()) / 1024.0;
-  report_peak_memory(state);
+  bench::report_peak_memory(state);
 }
 BENCHMARK(BM_ParseAndStorePlayerData)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
@@ -113,7 +56,7 @@ void BM_LoadPlayerDataOverLoopback(benchmark::State& state) {
       state.SkipWithError("player data not loaded");
     }
   }
-  report_peak_memory(state);
+  bench::report_peak_memory(state);
 }
 BENCHMARK(BM_LoadPlayerDataOverLoopback)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -136,7 +79,7 @@ void BM_ParseDefinitionFiles(benchmark::State& state) {
   }
   state.counters["files_kb"] =
       static_cast<double>(cars.size() + levels.size() + industries.size() + mixtures.size()) / 1024.0;
-  report_peak_memory(state);
+  bench::report_peak_memory(state);
 }
 BENCHMARK(BM_ParseDefinitionFiles)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
@@ -145,7 +88,7 @@ void BM_LoadDefinitionsOverLoopback(benchmark::State& state) {
   TrainKindChoice kinds;
   for (auto _ : state) load_definitions(site().engine.game(), "", tables, kinds);
   if (tables.car_defs.empty() || tables.mixture_defs.empty()) state.SkipWithError("a definition table came out empty");
-  report_peak_memory(state);
+  bench::report_peak_memory(state);
 }
 BENCHMARK(BM_LoadDefinitionsOverLoopback)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

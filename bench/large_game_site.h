@@ -1,0 +1,72 @@
+#pragma once
+
+// What the benchmarks of a large player share: a simulated game site on a free loopback port
+// and an engine whose game session is open on it.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+
+#include "core/front_end.h"
+#include "credentials.h"
+#include "engine/engine.h"
+#include "game/game_server.h"
+#include "http_server.h"
+#include "session/game_client.h"
+
+namespace railmate::bench {
+
+class SilentFrontEnd final : public FrontEnd {
+ public:
+  void show_message(const std::string&) override {}
+  bool ask_yes_no(const std::string&, bool unattended_answer) override { return unattended_answer; }
+  std::optional<std::string> ask_picture_code(const std::string&) override { return std::nullopt; }
+  void open_address(const std::string&) override {}
+  void end_program(int) override {}
+};
+
+// The game site of `world`, with the application-support request answered from the same
+// credential registry, and the engine's session open on it.
+struct LargeGameSite {
+  explicit LargeGameSite(const sim::WorldOptions& world)
+      : game("qzone", world, credentials, sim::GameSecrets{"Rm7kQ2vX9pL", "k8Lm3Np0Q"}),
+        server([this](const sim::Request& request) {
+          if (request.path() == "/cgi-bin/appstage/userapp_getopeninfo.cgi") {
+            const auto issued = credentials.issue("10001");
+            return sim::Response::json(R"({"ret":0,"openid":")" + issued.openid + R"(","openkey":")" + issued.openkey +
+                                       "\"}");
+          }
+          return game.handle(request, std::nullopt).value_or(sim::Response::text("", "text/plain"));
+        }) {
+    game.set_static_base(server.base_url());  // the Referer the configuration gives
+    Session& session = engine.game().session();
+    session.qq = "10001";
+    session.game_base_url = server.base_url();
+    engine.game().open_credentials();
+  }
+
+  std::filesystem::path settings_file() {
+    const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
+    std::ofstream(file) << "[railmate]\nqzone_app_support=" << server.base_url()
+                        << "\ngame_static=" << server.base_url() << "\n";
+    return file;
+  }
+
+  sim::CredentialRegistry credentials;
+  sim::GameServer game;
+  sim::HttpServer server;
+  QTemporaryDir dir;
+  SilentFrontEnd front_end;
+  Engine engine{settings_file(), front_end};
+};
+
+inline void report_peak_memory(benchmark::State& state) {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+}  // namespace railmate::bench
