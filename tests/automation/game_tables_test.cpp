@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "car_def_fixture.h"
+
 #include "automation/game_tables.h"
 #include "game/player_summary.h"
 #include "game_fixture.h"
@@ -7,17 +9,7 @@
 namespace railmate {
 namespace {
 
-CarDef car(const std::string& id, const std::string& name, const std::string& max_cars,
-           const std::string& capacity_bonus, const std::string& kph, const std::string& soft_cost) {
-  CarDef def;
-  def.id = id;
-  def.name = name;
-  def.max_cars = max_cars;
-  def.capacity_bonus = capacity_bonus;
-  def.kph = kph;
-  def.soft_cost = soft_cost;
-  return def;
-}
+using testing_support::car;
 
 HouseRecord house(int32_t id, const std::string& name, int32_t level) {
   HouseRecord record;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "car_def_fixture.h"
+
 #include <string>
 #include <vector>
 
@@ -11,16 +13,7 @@
 namespace railmate {
 namespace {
 
-CarDef car(const std::string& id, const std::string& name, const std::string& max_cars,
-           const std::string& capacity_bonus, const std::string& kph) {
-  CarDef def;
-  def.id = id;
-  def.name = name;
-  def.max_cars = max_cars;
-  def.capacity_bonus = capacity_bonus;
-  def.kph = kph;
-  return def;
-}
+using testing_support::car;
 
 LocalTrain local(int32_t id, int32_t ctid, std::vector<int32_t> fbuids = {}) {
   LocalTrain train;
