@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     if (!environment.password) environment.password = railmate::kDemoPassword;
+    options.save_password = false;  // the demo's settings file is thrown away with the run
   }
 
   railmate::ProcessTerminal terminal;
