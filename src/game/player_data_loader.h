@@ -20,7 +20,7 @@ struct PlayerState {
   int32_t clock_offset = 0;  // seconds the game server's clock runs ahead of unix_now
   std::vector<std::string> train_id_batches;
   PlayerDisplay display;
-  std::vector<CollectionKind> collection_progress = std::vector<CollectionKind>(18);
+  std::vector<CollectionKind> collection_progress;  // one entry per collection kind once hasCollect has been read
 };
 
 // Fetches MyDataList on a worker thread (run_and_wait; the calling thread keeps handling

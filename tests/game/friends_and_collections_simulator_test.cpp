@@ -66,7 +66,7 @@ TEST_F(GameStateSimulatorTest, CollectionsRenewPowerListsAndWantedCodes) {
   EXPECT_EQ(player.data.resumePowerTime % 60, 0);
   EXPECT_GT(player.data.resumePowerTime, 0);
   EXPECT_EQ(collections.lists[0].size(), 0);  // lists only with refresh_lists
-  ASSERT_EQ(player.collection_progress.size(), 18u);
+  EXPECT_TRUE(player.collection_progress.empty());  // progress too only with refresh_lists
 
   ASSERT_EQ(load_collections(game, true, {true, true, true, true}, player, collections), LoadOutcome::Loaded);
   for (const ItemListModel& list : collections.lists) EXPECT_EQ(list.size(), 12);
