@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <string>
 
 #include "large_game_site.h"
@@ -131,12 +130,4 @@ BENCHMARK(BM_ApplyRouteDetails)->RangeMultiplier(4)->Range(1000, 64000)->Unit(be
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // The HTTP client waits in the event loop of the calling thread.
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return railmate::bench::run_benchmarks(argc, argv); }

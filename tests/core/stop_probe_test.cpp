@@ -16,11 +16,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Mode {
-  const char* name;
-  bool after_exit;
-};
-constexpr Mode kModes[] = {{"running", false}, {"after exit()", true}};
+using probe::kModes;
+using probe::Mode;
 
 TEST(StopProbe, ClockWaitEndsPromptlyWithoutSpinning) {
   for (const Mode& mode : kModes) {

@@ -37,11 +37,8 @@ TEST(RetryPause, WaitsOnTheClock) {
 
 using namespace std::chrono_literals;
 
-struct Mode {
-  const char* name;
-  bool after_exit;
-};
-constexpr Mode kModes[] = {{"running", false}, {"after exit()", true}};
+using probe::kModes;
+using probe::Mode;
 
 TEST(RetryPause, StopEndsALongPausePromptly) {
   for (const Mode& mode : kModes) {

@@ -29,6 +29,13 @@ class AfterExit {
   AfterExit& operator=(const AfterExit&) = delete;
 };
 
+// Each probe runs twice: with the application running, and after it was asked to exit.
+struct Mode {
+  const char* name;
+  bool after_exit;
+};
+inline constexpr Mode kModes[] = {{"running", false}, {"after exit()", true}};
+
 inline std::size_t thread_count() {
   const std::filesystem::directory_iterator tasks("/proc/self/task");
   return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
