@@ -1,31 +1,21 @@
 #include "player_summary.h"
 
+#include "core/property_change.h"
 #include "session/player_data.h"
 
 namespace railmate {
 
-namespace {
-
-template <typename Value, typename Signal>
-void change(PlayerSummary& summary, Value& field, const Value& value, Signal signal) {
-  if (field == value) return;
-  field = value;
-  emit(summary.*signal)(value);
-}
-
-}  // namespace
-
-void PlayerSummary::set_money(const QString& money) { change(*this, money_, money, &PlayerSummary::money_changed); }
+void PlayerSummary::set_money(const QString& money) { change_property(*this, money_, money, &PlayerSummary::money_changed); }
 
 void PlayerSummary::set_experience(const QString& experience) {
-  change(*this, experience_, experience, &PlayerSummary::experience_changed);
+  change_property(*this, experience_, experience, &PlayerSummary::experience_changed);
 }
 
-void PlayerSummary::set_level(const QString& level) { change(*this, level_, level, &PlayerSummary::level_changed); }
+void PlayerSummary::set_level(const QString& level) { change_property(*this, level_, level, &PlayerSummary::level_changed); }
 
-void PlayerSummary::set_name(const QString& name) { change(*this, name_, name, &PlayerSummary::name_changed); }
+void PlayerSummary::set_name(const QString& name) { change_property(*this, name_, name, &PlayerSummary::name_changed); }
 
-void PlayerSummary::set_vip(bool vip) { change(*this, vip_, vip, &PlayerSummary::vip_changed); }
+void PlayerSummary::set_vip(bool vip) { change_property(*this, vip_, vip, &PlayerSummary::vip_changed); }
 
 void PlayerSummary::show(const PlayerDisplay& display) {
   set_money(QString::fromStdString(display.money));
