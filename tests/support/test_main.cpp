@@ -1,8 +1,17 @@
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#ifdef RAILMATE_WIDGET_TESTS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+// Every suite runs inside an application object, since waits spin its event loop; widget suites
+// need the widget kind.
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  QCoreApplication app(argc, argv);
+  TestApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }
