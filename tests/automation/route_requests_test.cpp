@@ -62,8 +62,7 @@ TEST_F(RouteRequestsTest, PendingRequestsAreConfirmedInOneRequestOnlyWhenAutoAcc
     for (const auto& request : requests("/traindb/TrainsRequestProcess")) confirm_bodies.push_back(request.body);
     EXPECT_EQ(confirm_bodies, c.confirm_bodies) << c.what;
     const auto lines = log_lines();
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(lines_before), lines.end()),
-              c.lines)
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(lines_before), lines.end()), c.lines)
         << c.what;
   }
 }
@@ -106,11 +105,11 @@ TEST_F(RouteRequestsTest, ARefusedCheckReopensTheSessionOnceAndKeepsTheRequests)
 TEST_F(RouteRequestsTest, ConfirmedRoutesAreLoggedWithTheNameOfFriendOwnPlayerOrProfile) {
   engine.player().data.route_requests = {{"5", "301", "40"}};
   queue_game_reply(R"({"res":0,"trs":[)"
-                   R"({"id":1,"fbuids":["301","77"]},)"        // a friend
-                   R"({"id":2,"fbuids":["77"]},)"              // the player
-                   R"({"id":3},)"                              // no fbuids: skipped
-                   R"({"id":4,"fbuids":["9001","77"]},)"       // a stranger
-                   R"({"id":5,"fbuids":["9002","77"]}]})");    // nobody the game can name
+                   R"({"id":1,"fbuids":["301","77"]},)"      // a friend
+                   R"({"id":2,"fbuids":["77"]},)"            // the player
+                   R"({"id":3},)"                            // no fbuids: skipped
+                   R"({"id":4,"fbuids":["9001","77"]},)"     // a stranger
+                   R"({"id":5,"fbuids":["9002","77"]}]})");  // nobody the game can name
   queue_game_reply(R"({"res":0,"profiles":[{"id":"9001","name":"\u5f20\u4e09\u7684\u8f66\u7ad9"}]})");
   queue_game_reply(R"({"res":0,"profiles":[]})");
   accept_route_requests(context);
@@ -135,9 +134,8 @@ TEST_F(RouteRequestsTest, TheConfirmButtonIsDisabledWhileItsCheckRuns) {
   PlayState state;
   state.set_confirm_routes_enabled(true);
   std::vector<std::pair<bool, std::size_t>> changes;  // enabled, getPendingStops sent so far
-  QObject::connect(&state, &PlayState::confirm_routes_enabled_changed, [&](bool enabled) {
-    changes.emplace_back(enabled, requests("/traindb/getPendingStops").size());
-  });
+  QObject::connect(&state, &PlayState::confirm_routes_enabled_changed,
+                   [&](bool enabled) { changes.emplace_back(enabled, requests("/traindb/getPendingStops").size()); });
   queue_game_reply(R"({"res":0,"reqs":[]})");
   confirm_routes_clicked(context, state);
   EXPECT_EQ(changes, (std::vector<std::pair<bool, std::size_t>>{{false, 0}, {true, 1}}));
