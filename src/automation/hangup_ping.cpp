@@ -33,8 +33,8 @@ void Hangup::ping_tick() {
   const int64_t running_time = now - run_start_time_;
   state.set_status(PlayState::kRunTimePart, QString::fromStdString(hms_text(running_time)));
 
-  // A second tick on the same second (a doubled tick) must not run the round again.
-  if (running_time != last_ping_round_) {
+  // A doubled tick, or a clock offset renewed one second back, must not run a round again.
+  if (running_time > last_ping_round_) {
     last_ping_round_ = running_time;
     if (round_due(running_time, kKeepAliveEvery)) {
       keep_alive();
