@@ -259,6 +259,8 @@ TEST_F(HangupTest, KeepAliveRunsExactlyOnceEveryTenMinutesOfRunningTime) {
   ASSERT_EQ(keep_alives().size(), 1u);
   EXPECT_EQ(keep_alives()[0].body, R"({"fbtok":"a|b|c","tok":"T","las":1699999500,"openkey":"KEY0","fbname":"",)"
                                    R"("lts":1699999000,"openid":"OID"})");
+  hangup.ping_tick();  // a doubled tick on the same second
+  EXPECT_EQ(keep_alives().size(), 1u);
   clock.advance_ms(599'000);
   EXPECT_EQ(keep_alives().size(), 1u);
   clock.advance_ms(1'000);
