@@ -28,8 +28,7 @@ void Hangup::ping_tick() {
   if (run_start_time_ == 0) run_start_time_ = now;
   Clock& clock = world_.game.clock();
   PlayState& state = world_.state;
-  state.set_status(PlayState::kClockPart,
-                   QString::fromStdString(clock_text(clock, now, world_.player.clock_offset)));
+  state.set_status(PlayState::kClockPart, QString::fromStdString(clock_text(clock, now, world_.player.clock_offset)));
   const int64_t running_time = now - run_start_time_;
   state.set_status(PlayState::kRunTimePart, QString::fromStdString(hms_text(running_time)));
 

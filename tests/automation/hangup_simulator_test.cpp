@@ -21,7 +21,7 @@ class HangupSimulatorTest : public testing_support::StartedSimulator {
 
   static sim::SimulatorOptions demo_world() {
     sim::SimulatorOptions options = world(40, 30);
-    options.world.demo = true;  // trips of about a minute
+    options.world.demo = true;   // trips of about a minute
     options.world.speed = 1e-6;  // the game's clock all but stands still unless moved with the manual one
     return options;
   }
