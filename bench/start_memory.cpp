@@ -1,0 +1,101 @@
+// Peak resident memory of the whole headless start (login, credentials, definitions, player data)
+// of a very large player. The simulator runs in a child process, so the figures are the
+// client's alone. Resident memory is read at every log line, so a growth shows at the stage that
+// made it. Afterwards the same world is loaded once more in-process to check that the client
+// really holds every route train.
+//
+//   bench_start_memory [ROUTE_TRAINS]   (default 50,000)
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <iostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "large_game_site.h"
+#include "process_cost.h"
+#include "simulator_child.h"
+
+#include "game/player_data_loader.h"
+
+namespace {
+
+using namespace railmate;
+using namespace railmate::bench;
+
+constexpr double kLimitMb = 80;
+
+struct Stage {
+  std::string line;
+  double rss_mb;
+  double peak_mb;
+};
+
+// Takes the log lines the headless run prints and notes the resident memory at each.
+class StageRecorder final : public std::streambuf {
+ public:
+  std::vector<Stage> stages;
+
+ protected:
+  int overflow(int c) override {
+    if (c == '\n') {
+      stages.push_back({line_, status_mb("VmRSS"), status_mb("VmHWM")});
+      line_.clear();
+    } else if (c != traits_type::eof()) {
+      line_ += static_cast<char>(c);
+    }
+    return c;
+  }
+
+ private:
+  std::string line_;
+};
+
+sim::WorldOptions large_world(int route_trains) {
+  sim::WorldOptions world;
+  world.route_trains = route_trains;
+  world.demo = false;
+  return world;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int route_trains = argc > 1 ? std::atoi(argv[1]) : 50000;
+  SimulatorChild simulator;  // forked before any thread exists
+  if (route_trains < 1 || !simulator.start(large_world(route_trains))) {
+    std::cerr << "cannot start the simulator" << std::endl;
+    return 1;
+  }
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  const double before_mb = status_mb("VmHWM");
+  StageRecorder recorder;
+  std::ostream log(&recorder);
+  int code = 0;
+  const Cost start = measure([&] { code = headless_start(dir, simulator.config_section(), log); });
+  const double peak_mb = status_mb("VmHWM");
+  if (code != 0) return 1;
+
+  std::printf("%9s %9s  %s\n", "RSS MB", "peak MB", "after log line");
+  std::printf("%9.1f %9.1f  %s\n", before_mb, before_mb, "(before the start)");
+  for (const Stage& stage : recorder.stages) {
+    std::printf("%9.1f %9.1f  %s\n", stage.rss_mb, stage.peak_mb, stage.line.c_str());
+  }
+  std::printf("headless start with %d route trains: %.0f ms wall, %.0f ms CPU; peak resident %.1f MB (limit %.0f MB)\n",
+              route_trains, start.wall_ms, start.cpu_ms, peak_mb, kLimitMb);
+
+  PlayerState player;
+  LargeGameSite site(large_world(route_trains));
+  if (load_player_data(site.engine.game(), {}, player) != LoadOutcome::Loaded ||
+      player.data.route_trains.size() != static_cast<std::size_t>(route_trains)) {
+    std::cerr << "the client holds " << player.data.route_trains.size() << " route trains, not " << route_trains
+              << std::endl;
+    return 1;
+  }
+  std::printf("check: the same world loaded in-process holds all %zu route trains\n", player.data.route_trains.size());
+  return 0;
+}
