@@ -11,7 +11,6 @@
 
 #include "large_player.h"
 
-#include "automation/game_tables.h"
 #include "automation/passenger_loading.h"
 #include "automation/train_dispatch.h"
 #include "core/text.h"
@@ -50,16 +49,15 @@ struct FastPlay {
   TrainList list;
   std::vector<TrainRecord*> ready;
   std::size_t next = 0;
-  GameTables tables;
-  DispatchTotals totals;
   std::mt19937 random{42};
 };
 
 void BM_FastDispatch(benchmark::State& state) {
   static FastPlay play;
   PlayerState& player = play.large.engine.player();
-  DispatchContext context{play.large.engine.game(), player.data, play.tables, play.totals, 0};
-  GameClient& game = play.large.engine.game();
+  Engine& engine = play.large.engine;
+  DispatchContext context{engine.game(), player.data, engine.game_tables(), engine.play_state()};
+  GameClient& game = engine.game();
   const int32_t sent_before = game.session().sent_count;
   for (auto _ : state) {
     if (play.next >= play.ready.size()) {
