@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "headless_run.h"
+#include "login/login_flow.h"
 #include "simulator.h"
 #include "terminal.h"
 
@@ -199,6 +201,19 @@ inline int headless_start(const QTemporaryDir& dir, const std::string& config_se
   const int code = run_headless(options, environment, terminal, log, err);
   if (code != 0) std::cerr << "headless start ended with " << code << ": " << err.str() << std::endl;
   return code;
+}
+
+// Logs the demo account into the Qzone site with the engine's login and takes it into the
+// session, as the login window would; false when the login failed.
+inline bool log_in_demo_account(Engine& engine) {
+  LoginFlow& flow = engine.login_flow();
+  flow.account = "10001";
+  flow.password_box = "railmate";
+  flow.set_site_qzone(true);
+  flow.set_site_alumni(false);
+  if (flow.press_login() != LoginFlow::Outcome::LoggedIn) return false;
+  engine.open_account(*flow.logged_in());
+  return true;
 }
 
 }  // namespace railmate::bench
