@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
               << std::endl;
     return 1;
   }
-  std::printf("check: the same world loaded in-process holds all %zu route trains\n", player.data.route_trains.size());
+  const std::size_t reply_bytes = site.engine.game().game_call(my_data_list_request()).value_or("").size();
+  std::printf("check: the same world loaded in-process holds all %zu route trains; its player data is %.1f MB\n",
+              player.data.route_trains.size(), static_cast<double>(reply_bytes) / (1024.0 * 1024.0));
   return 0;
 }
