@@ -17,10 +17,11 @@
 #include <vector>
 
 #include "large_game_site.h"
-#include "play_host.h"
 #include "process_cost.h"
 
 #include "game/game_clock.h"
+#include "automation/hangup.h"
+#include "engine/game_session_start.h"
 #include "login/login_flow.h"
 
 namespace {
@@ -60,8 +61,7 @@ int main(int argc, char** argv) {
   auto& clock = static_cast<ManualClock&>(engine.clock());
   engine.set_unattended(true);
   engine.open_account(LoggedInAccount{"10001", "", site.server.base_url()});
-  EnginePlay play(engine);
-  if (!play.start()) {
+  if (start_game_session(engine, SessionStartKind::Full) != SessionStart::Ready || !engine.hangup().running()) {
     std::cerr << "the session did not start or the hang-up did not run" << std::endl;
     return 1;
   }
@@ -80,16 +80,16 @@ int main(int argc, char** argv) {
     }
   });
 
-  std::printf("%s mode: %d cycles (%.1f h of play) in %.0f s wall, %.0f s CPU; %d restarts\n",
+  std::printf("%s mode: %d cycles (%.1f h of play) in %.0f s wall, %.0f s CPU\n",
               safe_mode ? "safe" : "fast", cycles, static_cast<double>(clock.now_ms() - program_start_ms) / 3.6e6,
-              play_cost.wall_ms / 1000, play_cost.cpu_ms / 1000, play.host.restarts);
+              play_cost.wall_ms / 1000, play_cost.cpu_ms / 1000);
   std::printf("%8s %11s %8s\n", "cycles", "dispatches", "RSS MB");
   for (const Mark& mark : marks) std::printf("%8d %11d %8.1f\n", mark.cycle, mark.sent, mark.rss_mb);
   std::printf("peak resident %.1f MB\n", status_mb("VmHWM"));
   const int32_t sent = marks.back().sent;
   const int32_t sent_at_mark = marks.front().sent;
-  if (sent <= sent_at_mark) {
-    std::cerr << "the play stopped dispatching" << std::endl;
+  if (sent <= sent_at_mark || engine.stop().requested()) {
+    std::cerr << "the play stopped dispatching or ended the program" << std::endl;
     return 1;
   }
   return 0;

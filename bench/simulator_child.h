@@ -8,12 +8,15 @@
 
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -185,9 +188,35 @@ inline std::string write_settings(const QTemporaryDir& dir, const std::string& c
   return config_file;
 }
 
-// The headless program's start (login, credentials, definitions, player data) with the demo
-// account; log lines go to `log`. Returns its exit code.
-inline int headless_start(const QTemporaryDir& dir, const std::string& config_section, std::ostream& log) {
+// Hands each line written to it to `on_line`; a line ending with "开始挂机" (the hang-up started,
+// the start sequence's last step) ends the run as Ctrl+C would.
+class StartLines final : public std::streambuf {
+ public:
+  explicit StartLines(std::function<void(const std::string&)> on_line) : on_line_(std::move(on_line)) {}
+
+ protected:
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return c;
+    if (c != '\n') {
+      line_ += static_cast<char>(c);
+      return c;
+    }
+    on_line_(line_);
+    if (line_.ends_with("开始挂机")) std::raise(SIGINT);
+    line_.clear();
+    return c;
+  }
+
+ private:
+  std::function<void(const std::string&)> on_line_;
+  std::string line_;
+};
+
+// The headless program's whole start (login, then the session start sequence up to the hang-up)
+// with the demo account, ended once the hang-up has started; each log line goes to `on_line`.
+// Returns its exit code.
+inline int headless_start(const QTemporaryDir& dir, const std::string& config_section,
+                          std::function<void(const std::string&)> on_line = [](const std::string&) {}) {
   HeadlessOptions options;
   options.qq = "10001";
   options.config_file = write_settings(dir, config_section);
@@ -197,6 +226,8 @@ inline int headless_start(const QTemporaryDir& dir, const std::string& config_se
   environment.picture_dir = dir.path().toStdString();
   environment.password = "railmate";
   NoTerminal terminal;
+  StartLines lines(std::move(on_line));
+  std::ostream log(&lines);
   std::ostringstream err;
   const int code = run_headless(options, environment, terminal, log, err);
   if (code != 0) std::cerr << "headless start ended with " << code << ": " << err.str() << std::endl;

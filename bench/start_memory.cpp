@@ -1,7 +1,7 @@
-// Peak resident memory of the whole headless start (login, credentials, definitions, player data)
-// of a very large player. The simulator runs in a child process, so the figures are the
-// client's alone. Resident memory is read at every log line, so a growth shows at the stage that
-// made it. Afterwards the same world is loaded once more in-process to check that the client
+// Peak resident memory of the whole headless start (login, then the session start sequence up to
+// the hang-up) of a very large player. The simulator runs in a child process, so the figures are
+// the client's alone. Resident memory is read at every log line, so a growth shows at the stage
+// that made it. Afterwards the same world is loaded once more in-process to check that the client
 // really holds every route train.
 //
 //   bench_start_memory [ROUTE_TRAINS]   (default 50,000)
@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <iostream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -34,26 +33,6 @@ struct Stage {
   double peak_mb;
 };
 
-// Takes the log lines the headless run prints and notes the resident memory at each.
-class StageRecorder final : public std::streambuf {
- public:
-  std::vector<Stage> stages;
-
- protected:
-  int overflow(int c) override {
-    if (c == '\n') {
-      stages.push_back({line_, status_mb("VmRSS"), status_mb("VmHWM")});
-      line_.clear();
-    } else if (c != traits_type::eof()) {
-      line_ += static_cast<char>(c);
-    }
-    return c;
-  }
-
- private:
-  std::string line_;
-};
-
 sim::WorldOptions large_world(int route_trains) {
   sim::WorldOptions world;
   world.route_trains = route_trains;
@@ -73,16 +52,19 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
   const double before_mb = status_mb("VmHWM");
-  StageRecorder recorder;
-  std::ostream log(&recorder);
+  std::vector<Stage> stages;
   int code = 0;
-  const Cost start = measure([&] { code = headless_start(dir, simulator.config_section(), log); });
+  const Cost start = measure([&] {
+    code = headless_start(dir, simulator.config_section(), [&stages](const std::string& line) {
+      stages.push_back({line, status_mb("VmRSS"), status_mb("VmHWM")});
+    });
+  });
   const double peak_mb = status_mb("VmHWM");
   if (code != 0) return 1;
 
   std::printf("%9s %9s  %s\n", "RSS MB", "peak MB", "after log line");
   std::printf("%9.1f %9.1f  %s\n", before_mb, before_mb, "(before the start)");
-  for (const Stage& stage : recorder.stages) {
+  for (const Stage& stage : stages) {
     std::printf("%9.1f %9.1f  %s\n", stage.rss_mb, stage.peak_mb, stage.line.c_str());
   }
   std::printf("headless start with %d route trains: %.0f ms wall, %.0f ms CPU; peak resident %.1f MB (limit %.0f MB)\n",

@@ -1,6 +1,6 @@
-// The whole headless start (login, credentials, definitions, player data) against the simulator's
-// big world, beside a bare libcurl loop that sends the very requests the start sent, over one
-// kept-alive connection. The ratio of the two is the transport's fixed cost. The simulator runs
+// The whole headless start (login, then the session start sequence up to the hang-up) against the
+// simulator's big world, beside a bare libcurl loop that sends the very requests the start sent,
+// over one kept-alive connection. The ratio of the two is the transport's fixed cost. The simulator runs
 // in a child process, so the CPU figures are the client's alone.
 //
 //   bench_whole_start [RUNS]   (default 5; the best run of each side is compared)
@@ -138,8 +138,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < runs; ++run) {
     simulator.clear_recorder();
     int code = 0;
-    std::ostringstream log;
-    const Cost start = measure([&] { code = headless_start(dir, simulator.config_section(), log); });
+    const Cost start = measure([&] { code = headless_start(dir, simulator.config_section()); });
     if (code != 0) return 1;
     const std::vector<RecordedRequest> requests = simulator.recorded();
     const Cost bare = measure([&] { bytes = bare_loop(base_url, requests); });
