@@ -216,9 +216,11 @@ class StartLines final : public std::streambuf {
 // with the demo account, ended once the hang-up has started; each log line goes to `on_line`.
 // Returns its exit code.
 inline int headless_start(const QTemporaryDir& dir, const std::string& config_section,
-                          std::function<void(const std::string&)> on_line = [](const std::string&) {}) {
+                          std::function<void(const std::string&)> on_line = [](const std::string&) {},
+                          bool route_management = true) {
   HeadlessOptions options;
   options.qq = "10001";
+  options.route_management = route_management;
   options.config_file = write_settings(dir, config_section);
   HeadlessEnvironment environment;
   environment.executable_dir = dir.path().toStdString();

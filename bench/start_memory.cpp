@@ -4,7 +4,8 @@
 // that made it. Afterwards the same world is loaded once more in-process to check that the client
 // really holds every route train.
 //
-//   bench_start_memory [ROUTE_TRAINS]   (default 50,000)
+//   bench_start_memory [ROUTE_TRAINS [no-routes]]   (default 50,000 with route management, as a
+//                                                    new account has it)
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -44,6 +45,7 @@ sim::WorldOptions large_world(int route_trains) {
 
 int main(int argc, char** argv) {
   const int route_trains = argc > 1 ? std::atoi(argv[1]) : 50000;
+  const bool route_management = !(argc > 2 && std::string(argv[2]) == "no-routes");
   SimulatorChild simulator;  // forked before any thread exists
   if (route_trains < 1 || !simulator.start(large_world(route_trains))) {
     std::cerr << "cannot start the simulator" << std::endl;
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
   const Cost start = measure([&] {
     code = headless_start(dir, simulator.config_section(), [&stages](const std::string& line) {
       stages.push_back({line, status_mb("VmRSS"), status_mb("VmHWM")});
-    });
+    }, route_management);
   });
   const double peak_mb = status_mb("VmHWM");
   if (code != 0) return 1;
@@ -67,8 +69,9 @@ int main(int argc, char** argv) {
   for (const Stage& stage : stages) {
     std::printf("%9.1f %9.1f  %s\n", stage.rss_mb, stage.peak_mb, stage.line.c_str());
   }
-  std::printf("headless start with %d route trains: %.0f ms wall, %.0f ms CPU; peak resident %.1f MB (limit %.0f MB)\n",
-              route_trains, start.wall_ms, start.cpu_ms, peak_mb, kLimitMb);
+  std::printf("headless start with %d route trains, route management %s: %.0f ms wall, %.0f ms CPU; peak resident "
+              "%.1f MB (limit %.0f MB)\n",
+              route_trains, route_management ? "on" : "off", start.wall_ms, start.cpu_ms, peak_mb, kLimitMb);
 
   PlayerState player;
   LargeGameSite site(large_world(route_trains));
