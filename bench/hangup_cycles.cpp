@@ -80,9 +80,9 @@ int main(int argc, char** argv) {
     }
   });
 
-  std::printf("%s mode: %d cycles (%.1f h of play) in %.0f s wall, %.0f s CPU\n",
-              safe_mode ? "safe" : "fast", cycles, static_cast<double>(clock.now_ms() - program_start_ms) / 3.6e6,
-              play_cost.wall_ms / 1000, play_cost.cpu_ms / 1000);
+  std::printf("%s mode: %d cycles (%.1f h of play) in %.0f s wall, %.0f s CPU\n", safe_mode ? "safe" : "fast", cycles,
+              static_cast<double>(clock.now_ms() - program_start_ms) / 3.6e6, play_cost.wall_ms / 1000,
+              play_cost.cpu_ms / 1000);
   std::printf("%8s %11s %8s\n", "cycles", "dispatches", "RSS MB");
   for (const Mark& mark : marks) std::printf("%8d %11d %8.1f\n", mark.cycle, mark.sent, mark.rss_mb);
   std::printf("peak resident %.1f MB\n", status_mb("VmHWM"));

@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
                 << houses << " houses" << std::endl;
       return 1;
     }
-    std::printf("run %d: %.0f ms wall, %.0f ms CPU (%zu trains, %zu route details, %zu friends, %zu houses)\n",
-                run + 1, cost.wall_ms, cost.cpu_ms, trains, details, friends, houses);
+    std::printf("run %d: %.0f ms wall, %.0f ms CPU (%zu trains, %zu route details, %zu friends, %zu houses)\n", run + 1,
+                cost.wall_ms, cost.cpu_ms, trains, details, friends, houses);
     walls.push_back(cost.wall_ms);
     cpus.push_back(cost.cpu_ms);
   }

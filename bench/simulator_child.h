@@ -215,9 +215,9 @@ class StartLines final : public std::streambuf {
 // The headless program's whole start (login, then the session start sequence up to the hang-up)
 // with the demo account, ended once the hang-up has started; each log line goes to `on_line`.
 // Returns its exit code.
-inline int headless_start(const QTemporaryDir& dir, const std::string& config_section,
-                          std::function<void(const std::string&)> on_line = [](const std::string&) {},
-                          bool route_management = true) {
+inline int headless_start(
+    const QTemporaryDir& dir, const std::string& config_section,
+    std::function<void(const std::string&)> on_line = [](const std::string&) {}, bool route_management = true) {
   HeadlessOptions options;
   options.qq = "10001";
   options.route_management = route_management;

@@ -57,9 +57,12 @@ int main(int argc, char** argv) {
   std::vector<Stage> stages;
   int code = 0;
   const Cost start = measure([&] {
-    code = headless_start(dir, simulator.config_section(), [&stages](const std::string& line) {
-      stages.push_back({line, status_mb("VmRSS"), status_mb("VmHWM")});
-    }, route_management);
+    code = headless_start(
+        dir, simulator.config_section(),
+        [&stages](const std::string& line) {
+          stages.push_back({line, status_mb("VmRSS"), status_mb("VmHWM")});
+        },
+        route_management);
   });
   const double peak_mb = status_mb("VmHWM");
   if (code != 0) return 1;
@@ -69,9 +72,10 @@ int main(int argc, char** argv) {
   for (const Stage& stage : stages) {
     std::printf("%9.1f %9.1f  %s\n", stage.rss_mb, stage.peak_mb, stage.line.c_str());
   }
-  std::printf("headless start with %d route trains, route management %s: %.0f ms wall, %.0f ms CPU; peak resident "
-              "%.1f MB (limit %.0f MB)\n",
-              route_trains, route_management ? "on" : "off", start.wall_ms, start.cpu_ms, peak_mb, kLimitMb);
+  std::printf(
+      "headless start with %d route trains, route management %s: %.0f ms wall, %.0f ms CPU; peak resident "
+      "%.1f MB (limit %.0f MB)\n",
+      route_trains, route_management ? "on" : "off", start.wall_ms, start.cpu_ms, peak_mb, kLimitMb);
 
   PlayerState player;
   LargeGameSite site(large_world(route_trains));
