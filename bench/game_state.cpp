@@ -7,16 +7,9 @@
 
 #include <string>
 
-#include "large_game_site.h"
+#include "large_player.h"
 
 #include "automation/game_tables.h"
-#include "automation/train_list.h"
-#include "engine/engine.h"
-#include "game/definitions_loader.h"
-#include "game/friends_loader.h"
-#include "game/houses.h"
-#include "game/player_data_loader.h"
-#include "session/game_client.h"
 
 namespace {
 
@@ -26,39 +19,18 @@ constexpr int kRouteTrains = 5000;
 constexpr int kFriends = 1000;
 constexpr int kHouses = 200;
 
-// A large player on a simulated game site, its session open and its definitions, player data,
-// friends and houses loaded.
-struct LargePlayer {
-  LargePlayer() {
-    GameClient& client = engine.game();
-    load_definitions(client, "", tables, kinds);
-    load_player_data(client, tables.levels, engine.player());
-    load_friends(client, friends);
-    fill_friend_checklist(friends);
-    houses = refresh_house_list(client, engine.player().data, tables.industry_node_defs, false, summary).houses;
-  }
+sim::WorldOptions world() {
+  sim::WorldOptions options;
+  options.route_trains = kRouteTrains;
+  options.friends = kFriends;
+  options.houses = kHouses;
+  return options;
+}
 
-  static sim::WorldOptions world() {
-    sim::WorldOptions options;
-    options.route_trains = kRouteTrains;
-    options.friends = kFriends;
-    options.houses = kHouses;
-    return options;
-  }
-
-  RouteNames names() { return RouteNames{friends.friends, engine.game().session().fbuid, "Me"}; }
-
-  bench::LargeGameSite site{world()};
-  Engine& engine = site.engine;
-  DefinitionTables tables;
-  TrainKindChoice kinds;
-  FriendsState friends{tables.levels};
-  PlayerSummary summary;
-  std::vector<HouseRecord> houses;
-};
+using bench::LargePlayer;
 
 LargePlayer& player() {
-  static LargePlayer instance;
+  static LargePlayer instance(world());
   return instance;
 }
 

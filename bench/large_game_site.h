@@ -30,9 +30,11 @@ class SilentFrontEnd final : public FrontEnd {
 };
 
 // The game site of `world`, with the application-support request answered from the same
-// credential registry, and the engine's session open on it.
+// credential registry, and the engine's session open on it. `account_settings` are lines of the
+// demo account's section of the settings file ("Time=0\n").
 struct LargeGameSite {
-  explicit LargeGameSite(const sim::WorldOptions& world)
+  explicit LargeGameSite(const sim::WorldOptions& world, ClockKind clock = ClockKind::System,
+                         std::string account_settings = {})
       : game("qzone", world, credentials, sim::GameSecrets{"Rm7kQ2vX9pL", "k8Lm3Np0Q"}),
         server([this](const sim::Request& request) {
           if (request.path() == "/cgi-bin/appstage/userapp_getopeninfo.cgi") {
@@ -41,7 +43,9 @@ struct LargeGameSite {
                                        "\"}");
           }
           return game.handle(request, std::nullopt).value_or(sim::Response::text("", "text/plain"));
-        }) {
+        }),
+        clock_kind(clock),
+        account_section(std::move(account_settings)) {
     game.set_static_base(server.base_url());  // the Referer the configuration gives
     Session& session = engine.game().session();
     session.qq = "10001";
@@ -52,7 +56,8 @@ struct LargeGameSite {
   std::filesystem::path settings_file() {
     const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
     std::ofstream(file) << "[railmate]\nqzone_app_support=" << server.base_url()
-                        << "\ngame_static=" << server.base_url() << "\n";
+                        << "\ngame_static=" << server.base_url() << "\n[10001]\n"
+                        << account_section;
     return file;
   }
 
@@ -61,7 +66,9 @@ struct LargeGameSite {
   sim::HttpServer server;
   QTemporaryDir dir;
   SilentFrontEnd front_end;
-  Engine engine{settings_file(), front_end};
+  ClockKind clock_kind;
+  std::string account_section;
+  Engine engine{settings_file(), front_end, clock_kind};
 };
 
 inline void report_peak_memory(benchmark::State& state) {

@@ -13,7 +13,7 @@ that point Railmate at them. Stops on Ctrl+C (SIGINT) or SIGTERM.
   --alumni-port N       alumni game port (default 17642; 0 = any free port)
   --seed N              world seed (default 1); the same seed gives the same world
   --speed X             game seconds per real second (default 1)
-  --route-trains N      route trains of each player (up to 20000)
+  --route-trains N      route trains of each player (up to 50000)
   --local-trains N      local trains of each player
   --friends N           friends of each player (up to 2000)
   --houses N            houses of each player (up to 1000)

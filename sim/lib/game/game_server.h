@@ -14,7 +14,7 @@ namespace sim {
 // Size and pace of a generated world. The same seed always yields the same world.
 struct WorldOptions {
   uint64_t seed = 1;
-  int route_trains = 40;  // up to 20000
+  int route_trains = 40;  // up to 50000
   int local_trains = 4;
   int friends = 30;                         // up to 2000
   int houses = 8;                           // up to 1000
