@@ -1,11 +1,19 @@
 #include "command_line.h"
 #include "demo_simulator.h"
+#include "gui_run.h"
 #include "headless/headless_run.h"
 #include "headless/terminal.h"
 
+#include "browser_runtime.h"
 #include "login/start_notices.h"
+#if __has_include("main_window.h")
+#include "main_window.h"
+#define RAILMATE_HAS_MAIN_WINDOW 1
+#endif
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -24,6 +32,20 @@ int main(int argc, char** argv) {
     case railmate::CommandLine::Action::Run: break;
   }
 
+  if (command_line.gui) {
+    // Before the application object: the browser's settings, then a display is needed.
+    railmate::prepare_web_engine();
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon::fromTheme("railmate"));
+#ifdef RAILMATE_HAS_MAIN_WINDOW
+    return railmate::run_gui(command_line.options,
+                             [](railmate::Engine& engine) { return new railmate::MainWindow(engine); });
+#else
+    return railmate::run_gui(command_line.options, nullptr);
+#endif
+  }
+
+  // Headless: no widget application, so no display is ever touched.
   QCoreApplication app(argc, argv);
   railmate::HeadlessEnvironment environment;
   environment.executable_dir = QCoreApplication::applicationDirPath().toStdString();

@@ -1,0 +1,43 @@
+#include "app_gui.h"
+
+#include "login_window.h"
+
+#include "engine/engine.h"
+
+namespace railmate {
+
+GuiApp::GuiApp(Engine& engine, MainWindowFactory make_main_window, QObject* parent)
+    : QObject(parent),
+      engine_(engine),
+      make_main_window_(std::move(make_main_window)),
+      lock_(engine.store().path().parent_path()) {}
+
+GuiApp::~GuiApp() {
+  delete main_window_;
+  delete login_window_;
+}
+
+LoginWindow* GuiApp::open_login_window() {
+  delete login_window_;
+  login_window_ = new LoginWindow(engine_, &lock_);
+  login_window_->setAttribute(Qt::WA_DeleteOnClose);
+  // Queued: the main window's creation runs the whole session start, which must not nest inside
+  // the login button's handler.
+  connect(login_window_, &LoginWindow::logged_in, this, &GuiApp::open_main_window, Qt::QueuedConnection);
+  login_window_->show();
+  if (main_window_) main_window_->deleteLater();
+  return login_window_;
+}
+
+void GuiApp::open_main_window() {
+  if (login_window_) login_window_->deleteLater();
+  if (!make_main_window_) {
+    engine_.end_program(0);
+    return;
+  }
+  main_window_ = make_main_window_(engine_);
+  main_window_->setAttribute(Qt::WA_DeleteOnClose);
+  main_window_->show();
+}
+
+}  // namespace railmate
