@@ -21,6 +21,7 @@ struct GameTables;
 struct HouseRecord;
 struct PlayerState;
 struct TrainList;
+struct TrainRecord;
 
 // How much of the session the start sequence renews.
 enum class SessionStartKind {
@@ -105,8 +106,23 @@ class Hangup {
   void reset_site_switch_countdown();
   // The start sequence and every forced refresh: now.
   void mark_forced_refresh();
+  // 选择框7 (优化乘客), read by the safe-mode loading; not a stored setting.
+  void set_optimise_passengers(bool on) { optimise_passengers_ = on; }
 
  private:
+  int64_t server_now() const;
+  ClockTimer& hangup_timer() const;
+  void set_activity(const std::string& text);
+  void write_countdown(std::size_t row, const std::string& text);
+  // Passengers for a ready train; false when a house load found the platform over-full.
+  bool load_for_train(int32_t capacity, const Settings& settings);
+  bool load_in_safe_mode(int32_t capacity, const Settings& settings);
+  // The train at `index` when it is still the one keyed `key` (waits may rebuild the list).
+  TrainRecord* same_train(std::size_t index, const std::string& key);
+  void send_train(TrainRecord& train, const Settings& settings);
+  void on_repeated_rejection(int32_t load_error_count);
+  void switch_site();
+
   // Defined with the loop; a pointer so this header stays light for the front-ends.
   struct Timers;
 
@@ -121,6 +137,8 @@ class Hangup {
   int64_t run_start_time_ = 0;
   int32_t site_switch_countdown_ = 0;
   int64_t last_forced_refresh_ = 0;  // unix time
+  int64_t last_ping_round_ = -1;     // running time of the last round of keep-alive and checks
+  bool optimise_passengers_ = false;
 };
 
 // "01:59:59" for 7199: hours, minutes, seconds, each at least two digits.

@@ -4,10 +4,12 @@
 #include <map>
 
 #include "core/activity_log.h"
+#include "core/clock.h"
 #include "core/text.h"
 #include "core/unicode_escapes.h"
 #include "game_tables.h"
 #include "platform_entries.h"
+#include "play_state.h"
 #include "session/game_client.h"
 #include "train_tables.h"
 
@@ -16,11 +18,6 @@ namespace railmate {
 namespace {
 
 constexpr int32_t kPassengersPerStationLevel = 8;
-
-// The sum of a total's caption and an amount from a reply, both read as numbers.
-std::string added(const std::string& total, const std::string& amount) {
-  return std::to_string(static_cast<int64_t>(text_to_number(total) + text_to_number(amount)));
-}
 
 }  // namespace
 
@@ -98,8 +95,7 @@ void dispatch_train(DispatchContext& context, TrainRecord& train) {
   const int32_t sent = ++game.session().sent_count;
   const std::string exp = text_between(reply, "\"exp\":", ",");
   const std::string cash = text_between(reply, "\"cash\":", ",");
-  context.totals.exp_total = added(context.totals.exp_total, exp);
-  context.totals.coins_total = added(context.totals.coins_total, cash);
+  context.state.add_to_totals(static_cast<int64_t>(text_to_number(exp)), static_cast<int64_t>(text_to_number(cash)));
   const std::string sent_line = "发送一列火车[" + train.name + "]成功! EXP+" + exp + " 金币+" + cash;
   if (reply.find("\"arr_here\"") == std::string::npos) {
     game.log().log_line(sent_line + " 列车归回好友[" + route_friend_name(game, player.tok, train.oid) + "]。");
@@ -110,7 +106,9 @@ void dispatch_train(DispatchContext& context, TrainRecord& train) {
     const auto trip = static_cast<int64_t>(text_to_number(train.arr_here) - text_to_number(las));
     game.log().log_line(sent_line + " 约在" + duration_text(trip) + "后返回。");
   }
-  if (context.dispatch_limit > 0 && sent >= context.dispatch_limit) context.totals.limit_reached = true;
+  if (context.dispatch_limit > 0 && sent >= context.dispatch_limit && context.hangup_timer != nullptr) {
+    context.hangup_timer->stop();
+  }
 }
 
 std::string duration_text(int64_t seconds) {

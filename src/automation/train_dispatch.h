@@ -9,29 +9,27 @@
 
 namespace railmate {
 
+class ClockTimer;
 class GameClient;
+class PlayState;
 struct GameTables;
-
-// What dispatches add up to, shown in the group 统计, and the hang-up's stop at the limit.
-struct DispatchTotals {
-  std::string exp_total = "-";    // 标签_EXP: experience earned; "-" reads as 0
-  std::string coins_total = "-";  // 标签_金币: coins earned
-  bool limit_reached = false;     // the hang-up timer's period is set to 0: it stops after this cycle
-};
 
 // What a dispatch reads and changes besides the train.
 struct DispatchContext {
   GameClient& game;
   PlayerData& player;  // platform, las, sync, tok
   GameTables& tables;  // the waiting count and its box
-  DispatchTotals& totals;
+  PlayState& state;    // the totals of 统计
   int32_t dispatch_limit = 0;  // 自动发送_Time read as an integer; 0 or less: no limit
+  // 时钟_挂机, stopped when sent_count reaches the limit: the hang-up ends after the current cycle
+  // while its button still reads "取消挂机". Null: nothing to stop.
+  ClockTimer* hangup_timer = nullptr;
 };
 
 // Sends `train` with its load from the front of the platform: the train's capacity, or everybody
 // on a full platform; does nothing when neither is there. The passengers leave the program's
 // copy of the platform once the request is sent, whatever the game answers. On success: the
-// log line, the totals, sent_count, the waiting count and the train's arrival.
+// log line, the totals, sent_count, the waiting count, the train's arrival and the stop at the limit.
 void dispatch_train(DispatchContext& context, TrainRecord& train);
 
 // "1天23小时53分钟19秒"; each part only when above 0, so 0 gives the empty text.

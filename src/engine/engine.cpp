@@ -38,11 +38,48 @@ Engine::Engine(const std::filesystem::path& settings_file, FrontEnd& front_end, 
 
 Engine::~Engine() = default;
 
-SessionStart Engine::start_session(const LoggedInAccount& account) {
+void Engine::open_account(const LoggedInAccount& account) {
   Session& session = game_->session();
   session.qq = account.qq;
   session.g_tk = account.g_tk;
   session.game_base_url = account.game_base_url;
+  route_management_on_ = account_settings().route_management;
+}
+
+Settings Engine::account_settings() const { return settings_.account(game_->session().qq); }
+
+RouteNames Engine::route_names() const {
+  return RouteNames{friends_.friends, game_->session().fbuid, summary_.name().toStdString()};
+}
+
+TablesContext Engine::tables_context() {
+  const Settings settings = account_settings();
+  const int selected = train_kinds_.selected;
+  const bool offered = selected >= 0 && selected < static_cast<int>(train_kinds_.options.size());
+  return TablesContext{
+      .game = *game_,
+      .player = player_,
+      .definitions = tables_,
+      .houses = houses_,
+      .train_list = trains_,
+      .friends = friends_.friends,
+      .summary = summary_,
+      .route_management_on = route_management_on_,
+      .upgrades = {.auto_upgrade = settings.auto_upgrade_trains,
+                   .skip_new_kinds = settings.skip_upgrade_of_new_trains,
+                   .include_friends = settings.upgrade_friends_trains},
+      .upgrade_target = offered ? train_kinds_.options[selected].car_index : -1,
+      .house_priority = settings.house_priority,
+  };
+}
+
+void Engine::refresh_tables() {
+  TablesContext context = tables_context();
+  railmate::refresh_tables(context, game_tables_);
+}
+
+SessionStart Engine::start_session(const LoggedInAccount& account) {
+  open_account(account);
   if (!game_->open_credentials()) return SessionStart::Stopped;
 
   const Settings settings = settings_.account(account.qq);

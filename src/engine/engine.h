@@ -10,7 +10,15 @@
 #include "core/settings_facade.h"
 #include "core/settings_store.h"
 #include "core/stop.h"
+#include "automation/game_tables.h"
+#include "automation/play_state.h"
+#include "automation/reward_page.h"
+#include "automation/train_list.h"
+#include "game/cargo_catalogue.h"
+#include "game/collections_loader.h"
 #include "game/definitions.h"
+#include "game/friends_loader.h"
+#include "game/house_record.h"
 #include "game/player_data_loader.h"
 #include "game/player_summary.h"
 #include "login/saved_passwords.h"
@@ -71,8 +79,44 @@ class Engine : public QObject {
   // Player state, filled by start_session.
   PlayerState& player() { return player_; }
   const DefinitionTables& tables() const { return tables_; }
+  DefinitionTables& tables() { return tables_; }
   const TrainKindChoice& train_kinds() const { return train_kinds_; }
+  TrainKindChoice& train_kinds() { return train_kinds_; }
   PlayerSummary& summary() { return summary_; }
+
+  // Game state the play works on and the windows show, filled by the session start sequence.
+  FriendsState& friends() { return friends_; }
+  std::vector<HouseRecord>& houses() { return houses_; }
+  TrainList& trains() { return trains_; }
+  GameTables& game_tables() { return game_tables_; }
+  CollectionsState& collections() { return collections_; }
+  CargoCatalogue& cargo_catalogue() { return cargo_catalogue_; }
+  PlayState& play_state() { return play_state_; }
+  RewardPage& reward_page() { return reward_page_; }
+
+  // 进行线路 as it read when the session was opened; held for the whole login.
+  bool route_management_on() const { return route_management_on_; }
+  // The logged-in account's settings as they stand now.
+  Settings account_settings() const;
+  // Who the ids on routes stand for.
+  RouteNames route_names() const;
+  // What a table refresh reads, from the current settings.
+  TablesContext tables_context();
+  // Redraws the tables from the house and train lists.
+  void refresh_tables();
+
+  // Takes the logged-in account into the session (credentials follow with the start sequence)
+  // and reads 进行线路 for this login.
+  void open_account(const LoggedInAccount& account);
+
+  // Whether the maintenance question has been answered Yes in this run of the program.
+  bool maintenance_accepted() const { return maintenance_accepted_; }
+  void accept_maintenance() { maintenance_accepted_ = true; }
+
+  // Whether nobody sits at the front-end (the headless run): pages the person would leave are
+  // left by the program.
+  bool unattended() const { return unattended_; }
+  void set_unattended(bool unattended) { unattended_ = unattended; }
 
   // From a finished login to the player data: game credentials, definition tables, player data.
   SessionStart start_session(const LoggedInAccount& account);
@@ -98,6 +142,17 @@ class Engine : public QObject {
   DefinitionTables tables_;
   TrainKindChoice train_kinds_;
   PlayerSummary summary_;
+  FriendsState friends_{tables_.levels};
+  std::vector<HouseRecord> houses_;
+  TrainList trains_;
+  GameTables game_tables_;
+  CollectionsState collections_;
+  CargoCatalogue cargo_catalogue_;
+  PlayState play_state_;
+  RewardPage reward_page_;
+  bool route_management_on_ = false;
+  bool maintenance_accepted_ = false;
+  bool unattended_ = false;
 };
 
 }  // namespace railmate

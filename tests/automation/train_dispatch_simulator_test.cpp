@@ -7,6 +7,7 @@
 
 #include "automation/game_tables.h"
 #include "automation/passenger_loading.h"
+#include "automation/play_state.h"
 #include "automation/train_dispatch.h"
 #include "automation/train_record.h"
 #include "automation/train_tables.h"
@@ -58,8 +59,8 @@ class TrainDispatchSimulatorTest : public testing_support::StartedSimulator {
   std::vector<HouseRecord> houses;
   std::mt19937 random{9};
   GameTables tables;
-  DispatchTotals totals;
-  DispatchContext context{game, engine.player().data, tables, totals, 0};
+  PlayState state;
+  DispatchContext context{game, engine.player().data, tables, state, 0};
 };
 
 TEST_F(TrainDispatchSimulatorTest, TheGameTakesLocalAndRouteTrainsWithTheirCapacityOrAFullPlatform) {
@@ -93,8 +94,8 @@ TEST_F(TrainDispatchSimulatorTest, TheGameTakesLocalAndRouteTrainsWithTheirCapac
     EXPECT_EQ(data.platform_codes.size(), static_cast<std::size_t>(std::max(c.extra_passengers, 0))) << c.what;
     EXPECT_EQ(data.platform_codes, game_platform()) << c.what;
   }
-  EXPECT_NE(totals.exp_total, "-");
-  EXPECT_GT(std::stoll(totals.coins_total), 0);
+  EXPECT_NE(state.exp_total(), "-");
+  EXPECT_GT(state.coins_total().toLongLong(), 0);
 }
 
 }  // namespace

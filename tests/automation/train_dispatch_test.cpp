@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "automation/game_tables.h"
+#include "automation/play_state.h"
 #include "automation/train_dispatch.h"
 #include "game_fixture.h"
 
@@ -35,8 +36,9 @@ class TrainDispatchTest : public testing_support::GameFixture {
   }
 
   GameTables tables;
-  DispatchTotals totals;
-  DispatchContext context{game, engine.player().data, tables, totals, 0};
+  PlayState state;
+  std::unique_ptr<ClockTimer> hangup_timer = clock.create_timer([] {});
+  DispatchContext context{game, engine.player().data, tables, state, 0, hangup_timer.get()};
   TrainRecord route_train;
 };
 
@@ -94,14 +96,13 @@ TEST_F(TrainDispatchTest, ASuccessIsLoggedWithTheTripAndAddedUp) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "发送一列火车[蒸汽机车]成功! EXP+12 金币+34 约在1小时2分钟5秒后返回。");
   EXPECT_EQ(lines[1], "发送一列火车[蒸汽机车]成功! EXP+8 金币+6 约在1分钟20秒后返回。");
-  EXPECT_EQ(totals.exp_total, "20");
-  EXPECT_EQ(totals.coins_total, "40");
+  EXPECT_EQ(state.exp_total(), "20");
+  EXPECT_EQ(state.coins_total(), "40");
   EXPECT_EQ(session.sent_count, 2);
   EXPECT_EQ(tables.waiting_count, 1);
   EXPECT_EQ(tables.waiting_box, "1列");
   EXPECT_EQ(data().las, 1'700'000'010);
   EXPECT_EQ(route_train.arr_here, "1700000090");
-  EXPECT_FALSE(totals.limit_reached);
 }
 
 TEST_F(TrainDispatchTest, ATrainSentToAFriendNamesTheRoutesFirstFriend) {
@@ -125,8 +126,8 @@ TEST_F(TrainDispatchTest, AFailedDispatchChangesOnlyThePlatformAndLas) {
   dispatch_train(context, route_train);
   EXPECT_TRUE(log_lines().empty());
   EXPECT_EQ(session.sent_count, 0);
-  EXPECT_EQ(totals.exp_total, "-");
-  EXPECT_EQ(totals.coins_total, "-");
+  EXPECT_EQ(state.exp_total(), "-");
+  EXPECT_EQ(state.coins_total(), "-");
   EXPECT_EQ(tables.waiting_count, 3);
   EXPECT_EQ(route_train.arr_here, "null");
   EXPECT_EQ(data().las, 1'700'000'100);
@@ -137,11 +138,12 @@ TEST_F(TrainDispatchTest, TheLimitStopsTheHangUpAtTheSecondDispatch) {
   context.dispatch_limit = 2;
   tables.waiting_count = 0;
   tables.waiting_box = "0列";
+  hangup_timer->start(1000);
   platform_of(6);
   dispatch_train(context, route_train);
-  EXPECT_FALSE(totals.limit_reached);
+  EXPECT_TRUE(hangup_timer->active());
   dispatch_train(context, route_train);
-  EXPECT_TRUE(totals.limit_reached);
+  EXPECT_FALSE(hangup_timer->active());
   EXPECT_EQ(session.sent_count, 2);
   // A waiting count of 0 is left as it is.
   EXPECT_EQ(tables.waiting_count, 0);

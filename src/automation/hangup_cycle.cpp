@@ -1,0 +1,136 @@
+#include <QString>
+#include <random>
+
+#include "core/text.h"
+#include "game/collections_loader.h"
+#include "game/house_priority.h"
+#include "game/player_data_loader.h"
+#include "game_tables.h"
+#include "hangup.h"
+#include "passenger_loading.h"
+#include "play_state.h"
+#include "session/game_client.h"
+#include "train_dispatch.h"
+#include "train_tables.h"
+
+namespace railmate {
+
+namespace {
+
+constexpr int32_t kPassengersPerStationLevel = 8;
+constexpr int kCountdownColumn = 4;  // 倒计时 of the trains table
+constexpr int kReloadOneIn = 10;
+constexpr int kReloadDraw = 8;
+
+bool at_home(const TrainRecord& train) { return train.arr_or == "null" && train.arr_here != "null"; }
+
+// Back home by the game server's time and free to leave.
+bool ready(const TrainRecord& train, int64_t server_now) {
+  return at_home(train) && text_to_number(train.arr_here) <= static_cast<double>(server_now);
+}
+
+int64_t platform_count(const PlayerData& data) { return static_cast<int64_t>(data.platform_codes.size()); }
+
+bool platform_full(const PlayerData& data) {
+  return platform_count(data) == int64_t{kPassengersPerStationLevel} * text_to_int(data.sl);
+}
+
+}  // namespace
+
+void Hangup::hangup_tick() {
+  if (!cycle_busy_) hangup_cycle();
+}
+
+void Hangup::write_countdown(std::size_t row, const std::string& text) {
+  TableModel& table = world_.tables.trains;
+  if (row < static_cast<std::size_t>(table.size())) table.set_cell(static_cast<int>(row), kCountdownColumn, text);
+}
+
+TrainRecord* Hangup::same_train(std::size_t index, const std::string& key) {
+  std::vector<TrainRecord>& trains = world_.trains.trains;
+  if (index >= trains.size() || train_row_key(trains[index]) != key) return nullptr;
+  return &trains[index];
+}
+
+void Hangup::hangup_cycle() {
+  cycle_busy_ = true;
+  bool sent = false;
+  const Settings settings = host_.settings();
+  const PlayerData& data = world_.player.data;
+  for (std::size_t i = 0; i < world_.trains.trains.size(); ++i) {
+    const TrainRecord& train = world_.trains.trains[i];
+    const int64_t now = server_now();
+    if (ready(train, now)) {
+      write_countdown(i, "已经发送");
+      const std::string key = train_row_key(train);
+      const bool ok = load_for_train(train.capacity, settings);
+      if (!running()) break;
+      // The loading waits, and what runs meanwhile may have rebuilt the train list.
+      TrainRecord* loaded = same_train(i, key);
+      if (loaded == nullptr) continue;
+      if (platform_full(data) || (ok && platform_count(data) >= loaded->capacity)) {
+        set_activity("正在发送火车[" + loaded->name + "]...");
+        if (!running()) break;
+        send_train(*loaded, settings);
+        sent = true;
+      }
+    } else if (at_home(train)) {
+      const bool idle = world_.state.status(PlayState::kActivityPart) == QStringLiteral("正在挂机。");
+      write_countdown(i, idle ? hms_text(text_to_int(train.arr_here) - now) : "等待计时");
+    }
+    if (!running()) break;
+  }
+  if ((sent || !running()) && std::uniform_int_distribution<int>(1, kReloadOneIn)(random_) == kReloadDraw) {
+    host_.reload_player_and_tables();
+  }
+  if (sent) host_.refresh_tables();
+  set_activity("正在挂机。");
+  cycle_busy_ = false;
+}
+
+void Hangup::send_train(TrainRecord& train, const Settings& settings) {
+  DispatchContext context{world_.game, world_.player.data, world_.tables, world_.state,
+                          text_to_int(settings.dispatch_limit_text), &hangup_timer()};
+  dispatch_train(context, train);
+  Clock& clock = world_.game.clock();
+  pump_delay(clock, 0);
+  pump_delay(clock, send_interval_us(settings));
+  set_activity("把火车送走。");
+}
+
+bool Hangup::load_for_train(int32_t capacity, const Settings& settings) {
+  if (settings.safe_mode) return load_in_safe_mode(capacity, settings);
+  fill_platform_fast(capacity, world_.houses, world_.player.data, random_);
+  return true;
+}
+
+bool Hangup::load_in_safe_mode(int32_t capacity, const Settings& settings) {
+  const LoadingSwitches switches{optimise_passengers_, settings.collect_city_home || settings.collect_animal_park};
+  const int32_t pause_us = passenger_interval_us(settings);
+  const PlayerData& data = world_.player.data;
+  Clock& clock = world_.game.clock();
+  bool ok = true;
+  while (platform_count(data) < capacity && !platform_full(data)) {
+    std::vector<HouseRecord>& houses = world_.houses;
+    if (loading_position_ <= 0 || static_cast<std::size_t>(loading_position_) > houses.size()) {
+      loading_position_ = 1;
+      break;
+    }
+    std::vector<int>& order = world_.tables.house_order;
+    if (order.size() != houses.size()) order = rebuild_house_order(world_.tables.priority, houses);
+    const auto index = static_cast<std::size_t>(order[static_cast<std::size_t>(loading_position_ - 1)]);
+    // A copy: a session start inside the load may replace the house list.
+    HouseRecord house = houses.at(index);
+    ok = loader_->load_passengers(house, switches);
+    if (index < houses.size() && houses[index].building_id == house.building_id) {
+      houses[index].harvest_points = house.harvest_points;
+    }
+    if (pause_us > 0) pump_delay(clock, pause_us);
+    pump_delay(clock, 0);
+    ++loading_position_;
+    if (!ok || !running()) break;
+  }
+  return ok;
+}
+
+}  // namespace railmate

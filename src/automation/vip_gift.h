@@ -1,0 +1,13 @@
+#pragma once
+
+namespace railmate {
+
+class GameClient;
+struct PlayerData;
+
+// Asks the game for the QQ VIP gift box and logs what it held: experience, coins, the unknown
+// lc and fuel, each only when above 0. Silent when the game does not answer with res 0 exactly
+// (a string "0" is refused too). The caller asks only for a yearly VIP.
+void claim_vip_gift(GameClient& game, const PlayerData& player);
+
+}  // namespace railmate

@@ -1,0 +1,169 @@
+#include "game_session_start.h"
+
+#include "core/activity_log.h"
+#include "core/text.h"
+#include "core/unicode_escapes.h"
+#include "game/definitions_loader.h"
+#include "game/houses.h"
+#include "session/game_client.h"
+#include "session/request_body.h"
+#include "session/retry_pause.h"
+
+namespace railmate {
+namespace {
+
+constexpr int32_t kRewardPageWaitUs = 2'000'000;
+
+// How one pass of the sequence ended.
+enum class Pass { Done, Restart, PlayerDataMissing, Stopped };
+
+GameRequest products_list_request() {
+  GameRequest request;
+  request.name = "ProductsList";
+  request.method = GameMethod::Get;
+  return request;
+}
+
+GameRequest profiles_list_request() {
+  GameRequest request;
+  request.name = "ProfilesList";
+  request.body = [](const Session& s) { return RequestBody().string_array("ids", {s.fbuid}).string("fbtok", s.fbtok); };
+  return request;
+}
+
+std::array<bool, kCollectionSets> collection_sets_on(const Settings& settings) {
+  return {settings.collect_city_home, settings.collect_animal_park, settings.collect_chinese_style,
+          settings.collect_cartoon};
+}
+
+// Player data into the engine; a blocked account ends the program with its message.
+Pass read_player_data(Engine& engine) {
+  switch (load_player_data(engine.game(), engine.tables().levels, engine.player())) {
+    case LoadOutcome::Loaded: engine.summary().show(engine.player().display); return Pass::Done;
+    case LoadOutcome::Failed: return Pass::PlayerDataMissing;
+    case LoadOutcome::Blocked:
+      engine.front_end().show_message("此号已经被封! 无法登陆游戏。");
+      engine.end_program(kExitEndedByRule);
+      return Pass::Stopped;
+    case LoadOutcome::Stopped: break;
+  }
+  return Pass::Stopped;
+}
+
+// The player's name; false when the reply says the start must be repeated or the program ends.
+Pass read_player_name(Engine& engine) {
+  GameClient& game = engine.game();
+  engine.log().log_line("读取用户名称...");
+  game.post_once(products_list_request());  // the game client asks for it; its reply is not used
+  const std::string reply = decode_unicode_escapes(game.post_once(profiles_list_request()));
+  engine.summary().set_name(QString::fromStdString(text_between(reply, "\"name\":\"", "\"")));
+  if (reply.find(kMaintenanceMarker) != std::string::npos && !engine.maintenance_accepted()) {
+    if (!engine.front_end().ask_yes_no(kMaintenanceQuestion, true)) {
+      engine.end_program(kExitEndedByRule);
+      return Pass::Stopped;
+    }
+    engine.accept_maintenance();
+  }
+  if (game.stopped()) return Pass::Stopped;
+  return reply.find("{\"res\":0,") == std::string::npos ? Pass::Restart : Pass::Done;
+}
+
+// Lists the houses again while the listing upgraded one, with the player data read anew.
+Pass list_houses(Engine& engine, const Settings& settings) {
+  for (;;) {
+    HouseListing listing = refresh_house_list(engine.game(), engine.player().data,
+                                              engine.tables().industry_node_defs, settings.auto_upgrade_houses,
+                                              engine.summary());
+    engine.houses() = std::move(listing.houses);
+    if (!listing.house_upgraded_marker) return engine.game().stopped() ? Pass::Stopped : Pass::Done;
+    if (const Pass read = read_player_data(engine); read != Pass::Done) return read;
+  }
+}
+
+// Nobody leaves the reward page of an unattended run: once the automatic claim is over (or
+// when it is off), the run leaves it itself.
+WaitResult wait_while_reward_page_shown(Engine& engine) {
+  PlayState& state = engine.play_state();
+  while (state.current_page() == PlayState::kRewardPage) {
+    if (engine.unattended()) {
+      state.set_current_page(PlayState::kFirstPage);
+      break;
+    }
+    if (pump_delay(engine.clock(), kRewardPageWaitUs) == WaitResult::Stopped) return WaitResult::Stopped;
+  }
+  return engine.clock().wait_us(0);
+}
+
+void check_route_requests_at_start(Engine& engine, const Settings& settings) {
+  ActivityLog& log = engine.log();
+  if (settings.auto_accept_routes) {
+    log.log_line("检查路线...");
+  } else if (!engine.player().data.route_requests.empty()) {
+    log.log_line("你没有开启自动确认线路，自动取消确认。");
+  }
+  log.log_line("检查路线完毕!");
+}
+
+void enable_buttons(Engine& engine) {
+  PlayState& state = engine.play_state();
+  state.set_refresh_enabled(true);
+  state.set_confirm_routes_enabled(true);
+  state.set_route_management_enabled(engine.route_management_on());
+}
+
+Pass run_pass(Engine& engine, SessionStartKind kind) {
+  GameClient& game = engine.game();
+  ActivityLog& log = engine.log();
+  if (kind == SessionStartKind::Full && !game.open_credentials()) return Pass::Stopped;
+
+  Settings settings = engine.account_settings();
+  if (load_definitions(game, settings.upgrade_train_kind, engine.tables(), engine.train_kinds()) ==
+      LoadOutcome::Stopped) {
+    return Pass::Stopped;
+  }
+  if (const Pass name = read_player_name(engine); name != Pass::Done) return name;
+
+  log.log_line("读取游戏信息...");
+  if (const Pass read = read_player_data(engine); read != Pass::Done) return read;
+
+  log.log_line("读取好友信息...");
+  if (load_friends(game, engine.friends()) == LoadOutcome::Stopped) return Pass::Stopped;
+  fill_friend_checklist(engine.friends());
+
+  log.log_line("刷新信息(显示)...");
+  if (const Pass listed = list_houses(engine, settings); listed != Pass::Done) return listed;
+  if (rebuild_train_list(game, engine.player(), engine.tables().car_defs, engine.route_management_on(), true,
+                         engine.route_names(), engine.trains()) == LoadOutcome::Stopped) {
+    return Pass::Stopped;
+  }
+  engine.refresh_tables();
+
+  log.log_line("检查奖励...");
+  log.log_line("检查奖励完毕");
+  if (wait_while_reward_page_shown(engine) == WaitResult::Stopped) return Pass::Stopped;
+
+  settings = engine.account_settings();  // the person may have changed them meanwhile
+  load_collections(game, true, collection_sets_on(settings), engine.player(), engine.collections());
+  engine.play_state().set_hangup_enabled(true);
+  check_route_requests_at_start(engine, settings);
+  enable_buttons(engine);
+  return game.stopped() ? Pass::Stopped : Pass::Done;
+}
+
+}  // namespace
+
+SessionStart start_game_session(Engine& engine, SessionStartKind kind) {
+  RetryPause restart_pause(kRestartPauseUs);
+  for (;;) {
+    switch (run_pass(engine, kind)) {
+      case Pass::Done: return SessionStart::Ready;
+      case Pass::PlayerDataMissing: return SessionStart::PlayerDataMissing;
+      case Pass::Stopped: return SessionStart::Stopped;
+      case Pass::Restart: break;
+    }
+    if (restart_pause.after_failure(engine.clock()) == WaitResult::Stopped) return SessionStart::Stopped;
+    kind = SessionStartKind::Full;
+  }
+}
+
+}  // namespace railmate
