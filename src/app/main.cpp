@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     railmate::prepare_web_engine();
     QApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon::fromTheme("railmate"));
-    return railmate::run_gui(command_line.options, nullptr);
+    return railmate::run_gui(command_line.options);
   }
 
   // Headless: no widget application, so no display is ever touched.

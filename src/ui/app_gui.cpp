@@ -1,16 +1,15 @@
 #include "app_gui.h"
 
+#include "app_main_window.h"
 #include "login_window.h"
+#include "main_window.h"
 
 #include "engine/engine.h"
 
 namespace railmate {
 
-GuiApp::GuiApp(Engine& engine, MainWindowFactory make_main_window, QObject* parent)
-    : QObject(parent),
-      engine_(engine),
-      make_main_window_(std::move(make_main_window)),
-      lock_(engine.store().path().parent_path()) {}
+GuiApp::GuiApp(Engine& engine, QObject* parent)
+    : QObject(parent), engine_(engine), lock_(engine.store().path().parent_path()) {}
 
 GuiApp::~GuiApp() {
   delete main_window_;
@@ -31,13 +30,9 @@ LoginWindow* GuiApp::open_login_window() {
 
 void GuiApp::open_main_window() {
   if (login_window_) login_window_->deleteLater();
-  if (!make_main_window_) {
-    engine_.end_program(0);
-    return;
-  }
-  main_window_ = make_main_window_(engine_);
-  main_window_->setAttribute(Qt::WA_DeleteOnClose);
-  main_window_->show();
+  auto* session = new AppMainWindow(engine_, [this] { open_login_window(); });
+  main_window_ = session->window();
+  session->start();
 }
 
 }  // namespace railmate

@@ -5,6 +5,7 @@
 #include "browser_runtime.h"
 
 #include "login_window_test_support.h"
+#include "recording_front_end.h"
 
 #include "core/clock.h"
 #include "net/http_client.h"
