@@ -18,8 +18,9 @@ GuiApp::~GuiApp() {
 
 LoginWindow* GuiApp::open_login_window() {
   delete login_window_;
+  // Not deleted on close: closing it during a login's wait ends the program, and the handler
+  // below on the stack still uses the window.
   login_window_ = new LoginWindow(engine_, &lock_);
-  login_window_->setAttribute(Qt::WA_DeleteOnClose);
   // Queued: the main window's creation runs the whole session start, which must not nest inside
   // the login button's handler.
   connect(login_window_, &LoginWindow::logged_in, this, &GuiApp::open_main_window, Qt::QueuedConnection);
