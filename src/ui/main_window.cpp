@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QListView>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -79,6 +80,10 @@ void MainWindow::make_pages() {
   pages_ = new QTabWidget(this);
   pages_->setObjectName(QStringLiteral("选择夹1"));
   pages_->setGeometry(2, 26, kWidth - 4, 354);
+  // Eleven captions in the window's width, without scroll arrows.
+  QFont tab_font = pages_->tabBar()->font();
+  tab_font.setPointSizeF(tab_font.pointSizeF() * 0.8);
+  pages_->tabBar()->setFont(tab_font);
   settings_page_ = new SettingsPage(state_, pages_);
   const QString maker = QString::fromStdString(state_.maker_site);
   pages_->addTab(new MainPage(state_, pages_), QStringLiteral("软件界面"));
@@ -179,6 +184,7 @@ void MainWindow::make_status_bar() {
     auto* label = new QLabel(play.status(part), status);
     label->setObjectName(QStringLiteral("状态条1_%1").arg(part));
     label->setMinimumWidth(kPartWidths[part]);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status->addWidget(label, part == PlayState::kActivityPart ? 1 : 0);
     parts.push_back(label);
   }
