@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include <fstream>
+#include <iostream>
+#include <string>
 
 #include "automation/game_tables.h"
 #include "automation/play_state.h"
@@ -82,6 +84,31 @@ TEST_F(MainWindowDemo, TheCatalogueLoadsAndSelectingAKindListsItsBuildings) {
   ASSERT_GT(passengers.size(), 3);
   window->findChild<QTableView*>(QStringLiteral("超级列表框_图谱查询_乘客列表"))->selectRow(3);
   EXPECT_GT(engine.cargo_catalogue().buildings.size(), 0);
+}
+
+// Resident memory of this process in MB, from the kernel's account of it.
+double resident_mb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return -1;
+}
+
+// The budget of the window with the demo world and no browser page shown; the simulator, which
+// shares this process, counts against it too.
+TEST_F(MainWindowDemo, StaysUnderTheMemoryBudgetWithEveryPlainPageShown) {
+  auto* pages = window->findChild<QTabWidget*>(QStringLiteral("选择夹1"));
+  for (int page = 0; page < pages->count(); ++page) {
+    engine.play_state().set_current_page(page);
+    window->grab();
+  }
+  const double resident = resident_mb();
+  RecordProperty("resident_mb", std::to_string(resident));
+  std::cout << "resident: " << resident << " MB" << std::endl;
+  EXPECT_GT(resident, 0);
+  EXPECT_LT(resident, 150);
 }
 
 // With RAILMATE_SCREENSHOTS=<folder>: a picture of every page, main_<index>.png.
