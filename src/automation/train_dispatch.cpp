@@ -69,11 +69,10 @@ void dispatch_train(DispatchContext& context, TrainRecord& train) {
   const std::size_t load = full ? waiting : static_cast<std::size_t>(train.capacity);
   std::map<int32_t, int64_t> counts;  // ascending codes, as ct lists them
   for (std::size_t i = 0; i < load; ++i) ++counts[player.platform_codes[i]];
-  player.platform_codes.erase(player.platform_codes.begin(), player.platform_codes.begin() + load);
-  player.platform_marks.erase(player.platform_marks.begin(), player.platform_marks.begin() + load);
   RequestBody ct;
   for (const auto& [code, count] : counts) ct.number(std::to_string(code), count);
   std::vector<std::string> pl = platform_entries(player);
+  pl.erase(pl.begin(), pl.begin() + static_cast<std::ptrdiff_t>(load));
 
   GameClient& game = context.game;
   const GameRequest request =
@@ -83,9 +82,13 @@ void dispatch_train(DispatchContext& context, TrainRecord& train) {
   const std::string las = text_between(reply, "\"las\":", ",");
   if (text_to_int(las) != 0) player.las = text_to_int(las);
   if (reply.find("{\"res\":0") == std::string::npos) {
+    // The passengers are still on the game's platform: keeping them in the program's copy keeps
+    // the next platform update in step with the game.
     game.reply_ok(reply);
     return;
   }
+  player.platform_codes.erase(player.platform_codes.begin(), player.platform_codes.begin() + load);
+  player.platform_marks.erase(player.platform_marks.begin(), player.platform_marks.begin() + load);
 
   GameTables& tables = context.tables;
   if (tables.waiting_count != 0) {

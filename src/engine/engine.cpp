@@ -1,5 +1,9 @@
 #include "engine.h"
 
+#include "automation/daily_reward.h"
+#include "automation/hangup.h"
+#include "engine_hangup_host.h"
+#include "program_restart.h"
 #include "core/activity_log.h"
 #include "core/clock.h"
 #include "game/definitions_loader.h"
@@ -34,7 +38,20 @@ Engine::Engine(const std::filesystem::path& settings_file, FrontEnd& front_end, 
       keyring_(keyring ? std::move(keyring) : std::make_unique<SystemKeyring>(*clock_)),
       passwords_(std::make_unique<SavedPasswords>(settings_, *keyring_, config_.pass_key, password_saving)),
       login_flow_(std::make_unique<LoginFlow>(
-          LoginServices{QqLoginContext{*http_, config_, front_end_}, settings_, *passwords_})) {}
+          LoginServices{QqLoginContext{*http_, config_, front_end_}, settings_, *passwords_})),
+      daily_reward_(std::make_unique<DailyReward>(*game_, player_.data, tables_, play_state_, reward_page_)),
+      program_restart_(std::make_unique<ProgramRestart>(*clock_)),
+      hangup_host_(std::make_unique<EngineHangupHost>(*this)),
+      hangup_(std::make_unique<Hangup>(PlayWorld{.game = *game_,
+                                                 .player = player_,
+                                                 .definitions = tables_,
+                                                 .trains = trains_,
+                                                 .houses = houses_,
+                                                 .tables = game_tables_,
+                                                 .collections = collections_,
+                                                 .state = play_state_,
+                                                 .summary = summary_},
+                                       *hangup_host_)) {}
 
 Engine::~Engine() = default;
 
@@ -73,9 +90,30 @@ TablesContext Engine::tables_context() {
   };
 }
 
+RouteRequestContext Engine::route_request_context() {
+  return RouteRequestContext{
+      .game = *game_,
+      .player = player_.data,
+      .friends = friends_.friends,
+      .own_fbuid = game_->session().fbuid,
+      .own_name = summary_.name().toStdString(),
+      .auto_accept = account_settings().auto_accept_routes,
+  };
+}
+
 void Engine::refresh_tables() {
   TablesContext context = tables_context();
   railmate::refresh_tables(context, game_tables_);
+}
+
+void Engine::close_play() {
+  constexpr int32_t kStoppedWaitUs = 2'000'000;
+  const QString stopped_caption = QStringLiteral("开始挂机");
+  hangup_->stop_ping();
+  if (hangup_->running() || play_state_.hangup_caption() != stopped_caption) hangup_->toggle_hangup();
+  while (play_state_.hangup_caption() != stopped_caption || !hangup_->toggle_idle()) {
+    if (pump_delay(*clock_, kStoppedWaitUs) == WaitResult::Stopped) break;
+  }
 }
 
 SessionStart Engine::start_session(const LoggedInAccount& account) {

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "core/app_config.h"
@@ -13,6 +14,7 @@
 #include "automation/game_tables.h"
 #include "automation/play_state.h"
 #include "automation/reward_page.h"
+#include "automation/route_requests.h"
 #include "automation/train_list.h"
 #include "game/cargo_catalogue.h"
 #include "game/collections_loader.h"
@@ -28,6 +30,10 @@
 namespace railmate {
 
 class ActivityLog;
+class DailyReward;
+class EngineHangupHost;
+class Hangup;
+class ProgramRestart;
 class GameClient;
 class HttpClient;
 class LoginFlow;
@@ -93,6 +99,20 @@ class Engine : public QObject {
   CargoCatalogue& cargo_catalogue() { return cargo_catalogue_; }
   PlayState& play_state() { return play_state_; }
   RewardPage& reward_page() { return reward_page_; }
+  // The daily login reward on reward_page(); the page's clicks claim through it.
+  DailyReward& daily_reward() { return *daily_reward_; }
+  // The automatic play: 按钮_挂机 and the timers 时钟_挂机 and Ping.
+  Hangup& hangup() { return *hangup_; }
+  ProgramRestart& program_restart() { return *program_restart_; }
+
+  // Closing the play (closing the main window, switching the user, the end of a headless run):
+  // stops Ping and the hang-up and waits until no toggle of the hang-up is in progress.
+  void close_play();
+
+  // Whether every browser box that shows the maker's pages still has its window; a front-end
+  // that shows them sets the check (without one: true).
+  bool browser_boxes_alive() const { return !browser_boxes_check_ || browser_boxes_check_(); }
+  void set_browser_boxes_check(std::function<bool()> check) { browser_boxes_check_ = std::move(check); }
 
   // 进行线路 as it read when the session was opened; held for the whole login.
   bool route_management_on() const { return route_management_on_; }
@@ -102,6 +122,8 @@ class Engine : public QObject {
   RouteNames route_names() const;
   // What a table refresh reads, from the current settings.
   TablesContext tables_context();
+  // What the route-request check reads, from the current settings.
+  RouteRequestContext route_request_context();
   // Redraws the tables from the house and train lists.
   void refresh_tables();
 
@@ -150,6 +172,11 @@ class Engine : public QObject {
   CargoCatalogue cargo_catalogue_;
   PlayState play_state_;
   RewardPage reward_page_;
+  std::unique_ptr<DailyReward> daily_reward_;
+  std::unique_ptr<ProgramRestart> program_restart_;
+  std::unique_ptr<EngineHangupHost> hangup_host_;
+  std::unique_ptr<Hangup> hangup_;
+  std::function<bool()> browser_boxes_check_;
   bool route_management_on_ = false;
   bool maintenance_accepted_ = false;
   bool unattended_ = false;

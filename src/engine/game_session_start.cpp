@@ -1,10 +1,12 @@
 #include "game_session_start.h"
 
+#include "automation/daily_reward.h"
+#include "automation/vip_gift.h"
 #include "core/activity_log.h"
 #include "core/text.h"
 #include "core/unicode_escapes.h"
 #include "game/definitions_loader.h"
-#include "game/houses.h"
+#include "player_refresh.h"
 #include "session/game_client.h"
 #include "session/request_body.h"
 #include "session/retry_pause.h"
@@ -31,26 +33,17 @@ GameRequest profiles_list_request() {
   return request;
 }
 
-std::array<bool, kCollectionSets> collection_sets_on(const Settings& settings) {
-  return {settings.collect_city_home, settings.collect_animal_park, settings.collect_chinese_style,
-          settings.collect_cartoon};
-}
-
-// Player data into the engine; a blocked account ends the program with its message.
-Pass read_player_data(Engine& engine) {
-  switch (load_player_data(engine.game(), engine.tables().levels, engine.player())) {
-    case LoadOutcome::Loaded: engine.summary().show(engine.player().display); return Pass::Done;
+Pass pass_of(LoadOutcome outcome) {
+  switch (outcome) {
+    case LoadOutcome::Loaded: return Pass::Done;
     case LoadOutcome::Failed: return Pass::PlayerDataMissing;
     case LoadOutcome::Blocked:
-      engine.front_end().show_message("此号已经被封! 无法登陆游戏。");
-      engine.end_program(kExitEndedByRule);
-      return Pass::Stopped;
     case LoadOutcome::Stopped: break;
   }
   return Pass::Stopped;
 }
 
-// The player's name; false when the reply says the start must be repeated or the program ends.
+// The player's name; Restart when the reply says the start must be repeated.
 Pass read_player_name(Engine& engine) {
   GameClient& game = engine.game();
   engine.log().log_line("读取用户名称...");
@@ -66,18 +59,6 @@ Pass read_player_name(Engine& engine) {
   }
   if (game.stopped()) return Pass::Stopped;
   return reply.find("{\"res\":0,") == std::string::npos ? Pass::Restart : Pass::Done;
-}
-
-// Lists the houses again while the listing upgraded one, with the player data read anew.
-Pass list_houses(Engine& engine, const Settings& settings) {
-  for (;;) {
-    HouseListing listing = refresh_house_list(engine.game(), engine.player().data,
-                                              engine.tables().industry_node_defs, settings.auto_upgrade_houses,
-                                              engine.summary());
-    engine.houses() = std::move(listing.houses);
-    if (!listing.house_upgraded_marker) return engine.game().stopped() ? Pass::Stopped : Pass::Done;
-    if (const Pass read = read_player_data(engine); read != Pass::Done) return read;
-  }
 }
 
 // Nobody leaves the reward page of an unattended run: once the automatic claim is over (or
@@ -98,6 +79,8 @@ void check_route_requests_at_start(Engine& engine, const Settings& settings) {
   ActivityLog& log = engine.log();
   if (settings.auto_accept_routes) {
     log.log_line("检查路线...");
+    RouteRequestContext context = engine.route_request_context();
+    accept_route_requests(context);
   } else if (!engine.player().data.route_requests.empty()) {
     log.log_line("你没有开启自动确认线路，自动取消确认。");
   }
@@ -121,17 +104,18 @@ Pass run_pass(Engine& engine, SessionStartKind kind) {
       LoadOutcome::Stopped) {
     return Pass::Stopped;
   }
+  engine.hangup().mark_forced_refresh();
   if (const Pass name = read_player_name(engine); name != Pass::Done) return name;
 
   log.log_line("读取游戏信息...");
-  if (const Pass read = read_player_data(engine); read != Pass::Done) return read;
+  if (const Pass read = pass_of(read_player_data(engine)); read != Pass::Done) return read;
 
   log.log_line("读取好友信息...");
   if (load_friends(game, engine.friends()) == LoadOutcome::Stopped) return Pass::Stopped;
   fill_friend_checklist(engine.friends());
 
   log.log_line("刷新信息(显示)...");
-  if (const Pass listed = list_houses(engine, settings); listed != Pass::Done) return listed;
+  if (const Pass listed = pass_of(list_houses(engine)); listed != Pass::Done) return listed;
   if (rebuild_train_list(game, engine.player(), engine.tables().car_defs, engine.route_management_on(), true,
                          engine.route_names(), engine.trains()) == LoadOutcome::Stopped) {
     return Pass::Stopped;
@@ -139,13 +123,19 @@ Pass run_pass(Engine& engine, SessionStartKind kind) {
   engine.refresh_tables();
 
   log.log_line("检查奖励...");
+  engine.daily_reward().fetch_daily_login_data({settings.auto_claim_login_reward, settings.login_reward_keyword});
+  if (engine.summary().vip()) claim_vip_gift(game, engine.player().data);
   log.log_line("检查奖励完毕");
   if (wait_while_reward_page_shown(engine) == WaitResult::Stopped) return Pass::Stopped;
 
   settings = engine.account_settings();  // the person may have changed them meanwhile
-  load_collections(game, true, collection_sets_on(settings), engine.player(), engine.collections());
+  refresh_collections(engine);
+  Hangup& hangup = engine.hangup();
+  hangup.reset_site_switch_countdown();
   engine.play_state().set_hangup_enabled(true);
   check_route_requests_at_start(engine, settings);
+  hangup.start_ping();
+  if (engine.play_state().hangup_caption() == QStringLiteral("开始挂机")) hangup.toggle_hangup();
   enable_buttons(engine);
   return game.stopped() ? Pass::Stopped : Pass::Done;
 }

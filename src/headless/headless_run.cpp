@@ -7,7 +7,12 @@
 #include "stop_triggers.h"
 
 #include "core/settings_store.h"
+#include "automation/hangup.h"
+#include "automation/play_state.h"
+#include "core/text.h"
 #include "engine/engine.h"
+#include "engine/game_session_start.h"
+#include "session/game_client.h"
 #include "login/login_flow.h"
 #include "login/saved_passwords.h"
 #include "login/start_notices.h"
@@ -92,15 +97,27 @@ std::optional<int> log_in(Engine& engine, HeadlessFrontEnd& front_end, std::ostr
   }
 }
 
-// The exit code once the session start has ended. After a stop (a rule, --duration, a signal) it
-// is the front-end's: 0 unless a rule ended the program.
-int start_exit_code(SessionStart start, const HeadlessFrontEnd& front_end) {
-  switch (start) {
-    case SessionStart::Ready: return 0;
-    case SessionStart::PlayerDataMissing: return kExitGameDataMissing;
-    case SessionStart::Stopped: break;
-  }
-  return front_end.exit_code();
+// The exit code once the play has ended. After a stop (a rule, --duration, a signal) it is the
+// front-end's: 0 unless a rule ended the program.
+int play_exit_code(SessionStart start, const HeadlessFrontEnd& front_end) {
+  return start == SessionStart::PlayerDataMissing ? kExitGameDataMissing : front_end.exit_code();
+}
+
+// The hang-up plays on the clock's timers until the stop: --duration, a signal or a rule.
+void play_until_stopped(Clock& clock) {
+  constexpr int64_t kWaitUs = 60'000'000;
+  while (clock.wait_us(kWaitUs) == WaitResult::Done) {}
+}
+
+// A total of 统计 as a number; "-" (nothing yet) reads as 0.
+int64_t total_value(const QString& total) { return static_cast<int64_t>(text_to_number(total.toStdString())); }
+
+// What the run did, on one line.
+void tell_summary(Engine& engine, int64_t started_ms, std::ostream& err) {
+  const PlayState& state = engine.play_state();
+  err << "railmate: ran " << hms_text((engine.clock().now_ms() - started_ms) / 1000) << ", "
+      << engine.game().session().sent_count << " trains dispatched, EXP +" << total_value(state.exp_total())
+      << ", coins +" << total_value(state.coins_total()) << std::endl;
 }
 
 }  // namespace
@@ -116,6 +133,7 @@ int run_headless(const HeadlessOptions& options, const HeadlessEnvironment& envi
     err << "railmate: " << settings_file.text(engine.store().path()) << std::endl;
     return kExitUsage;
   }
+  const int64_t started_ms = engine.clock().now_ms();
   print_log_lines(engine.log(), out);
   tell_storage_problems(engine, err);
   const StopTriggers stop_triggers(engine.clock(), engine.stop(), options.duration_seconds);
@@ -137,9 +155,14 @@ int run_headless(const HeadlessOptions& options, const HeadlessEnvironment& envi
   if (const std::optional<int> failed = log_in(engine, front_end, err)) return *failed;
   version_check.abandon();  // a slow version page never delays the session
 
-  const int code = start_exit_code(engine.start_session(*flow.logged_in()), front_end);
+  engine.set_unattended(true);
+  engine.open_account(*flow.logged_in());
+  const SessionStart start = start_game_session(engine, SessionStartKind::Full);
+  if (start == SessionStart::Ready) play_until_stopped(engine.clock());
+  engine.close_play();
   QCoreApplication::processEvents();  // lines logged from workers at the very end
-  return code;
+  tell_summary(engine, started_ms, err);
+  return play_exit_code(start, front_end);
 }
 
 }  // namespace railmate

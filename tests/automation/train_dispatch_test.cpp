@@ -120,7 +120,7 @@ TEST_F(TrainDispatchTest, ATrainSentToAFriendNamesTheRoutesFirstFriend) {
   EXPECT_EQ(route_train.arr_or, "0");
 }
 
-TEST_F(TrainDispatchTest, AFailedDispatchChangesOnlyThePlatformAndLas) {
+TEST_F(TrainDispatchTest, AFailedDispatchChangesOnlyLasAndKeepsThePassengers) {
   platform_of(4);
   queue_game_reply(R"({"res":3,"las":1700000100,"msg":"train is not home"})");
   dispatch_train(context, route_train);
@@ -131,7 +131,9 @@ TEST_F(TrainDispatchTest, AFailedDispatchChangesOnlyThePlatformAndLas) {
   EXPECT_EQ(tables.waiting_count, 3);
   EXPECT_EQ(route_train.arr_here, "null");
   EXPECT_EQ(data().las, 1'700'000'100);
-  EXPECT_EQ(data().platform_codes.size(), 1u);  // the passengers stay taken off
+  // The game kept them on its platform, so the program's copy keeps them too.
+  EXPECT_EQ(data().platform_codes.size(), 4u);
+  EXPECT_EQ(data().platform_marks.size(), 4u);
 }
 
 TEST_F(TrainDispatchTest, TheLimitStopsTheHangUpAtTheSecondDispatch) {
