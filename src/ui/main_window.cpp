@@ -15,6 +15,7 @@
 #include "core/activity_log.h"
 #include "core/front_end.h"
 #include "core/settings_facade.h"
+#include "engine/engine.h"
 #include "game/player_summary.h"
 #include "notice_ticker.h"
 #include "pages/main_page.h"
@@ -61,7 +62,9 @@ MainWindow::MainWindow(const MainWindowState& state, QWidget* parent) : QWidget(
   tray_ = new TrayIcon(*this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  if (engine_) engine_->set_browser_boxes_check({});
+}
 
 void MainWindow::make_toolbar() {
   auto* toolbar = new QToolBar(this);
@@ -230,6 +233,7 @@ void MainWindow::toolbar_clicked(int button) {
     case kShowSettings:
     case kShowHelp:
       state_.play.set_current_page(button - 1);
+      if (check_maker_page_) check_maker_page_();
       break;
     case kOpenMakerSite:
       state_.front_end.open_address(state_.maker_site + "?l");

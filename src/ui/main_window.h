@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include "main_window_state.h"
 
 class QGroupBox;
@@ -58,6 +60,8 @@ class MainWindow : public QWidget {
  private:
   MainWindow(EngineActions* actions, Engine& engine, QWidget* parent);
   void start_session(Engine& engine);
+  // The maker's pages on 官方网站 and Railmate系列, and the check of them the toolbar runs.
+  void add_browser_boxes(Engine& engine);
   void make_toolbar();
   void make_pages();
   void make_log_group();
@@ -77,6 +81,8 @@ class MainWindow : public QWidget {
   ClickableLabel* log_size_ = nullptr;
   TrayIcon* tray_ = nullptr;
   bool closing_confirmed_ = false;
+  Engine* engine_ = nullptr;             // with a window made on the engine
+  std::function<void()> check_maker_page_;  // nothing without browser boxes
 };
 
 }  // namespace railmate

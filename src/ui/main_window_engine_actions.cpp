@@ -32,40 +32,24 @@ MainWindowState EngineActions::state() {
                          *this};
 }
 
-void EngineActions::toggle_hangup() {
-  if (hangup_) hangup_->toggle_hangup();
-}
+void EngineActions::toggle_hangup() { engine_.hangup().toggle_hangup(); }
 
-bool EngineActions::safe_mode_clicked(bool checked) {
-  if (hangup_) return hangup_->safe_mode_clicked(checked);
-  engine_.settings().set_safe_mode(engine_.game().session().qq, checked);
-  return checked;
-}
+bool EngineActions::safe_mode_clicked(bool checked) { return engine_.hangup().safe_mode_clicked(checked); }
 
-void EngineActions::refresh_info() {
-  if (hangup_) hangup_->refresh_info_clicked();
-}
+void EngineActions::refresh_info() { engine_.hangup().refresh_info_clicked(); }
 
-void EngineActions::settings_saved(const Settings&) {
-  if (hangup_) hangup_->reset_site_switch_countdown();
-}
+void EngineActions::settings_saved(const Settings&) { engine_.hangup().reset_site_switch_countdown(); }
 
-void EngineActions::stop_play() {
-  if (!hangup_) return;
-  hangup_->stop_ping();
-  if (hangup_->running()) hangup_->toggle_hangup();
-}
+void EngineActions::set_optimise_passengers(bool on) { engine_.hangup().set_optimise_passengers(on); }
+
+void EngineActions::stop_play() { engine_.close_play(); }
 
 bool EngineActions::play_stopped() const {
-  if (!hangup_) return true;
-  return engine_.play_state().hangup_caption() == QStringLiteral("开始挂机") && hangup_->toggle_idle();
+  return engine_.play_state().hangup_caption() == QStringLiteral("开始挂机") && engine_.hangup().toggle_idle();
 }
 
 void EngineActions::confirm_routes() {
-  const Settings settings = engine_.account_settings();
-  const Session& session = engine_.game().session();
-  RouteRequestContext context{engine_.game(),     engine_.player().data, engine_.friends().friends, session.fbuid,
-                              engine_.summary().name().toStdString(), settings.auto_accept_routes};
+  RouteRequestContext context = engine_.route_request_context();
   confirm_routes_clicked(context, engine_.play_state());
 }
 

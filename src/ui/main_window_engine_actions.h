@@ -7,7 +7,6 @@
 namespace railmate {
 
 class Engine;
-class Hangup;
 
 // The main window's buttons on the engine: each click runs the engine's routine for it.
 class EngineActions : public QObject, public MainWindowActions {
@@ -18,8 +17,6 @@ class EngineActions : public QObject, public MainWindowActions {
 
   // The window's view of the engine, with these actions behind its buttons.
   MainWindowState state();
-  // The hang-up loop of the session; until there is one, the play buttons have nothing to run.
-  void attach_hangup(Hangup* hangup) { hangup_ = hangup; }
 
   void toggle_hangup() override;
   bool safe_mode_clicked(bool checked) override;
@@ -31,6 +28,7 @@ class EngineActions : public QObject, public MainWindowActions {
   void load_cargo_catalogue() override;
   void show_cargo_buildings(int row) override;
   void settings_saved(const Settings& settings) override;
+  void set_optimise_passengers(bool on) override;
   void stop_play() override;
   bool play_stopped() const override;
   void switch_user() override;
@@ -41,7 +39,6 @@ class EngineActions : public QObject, public MainWindowActions {
 
  private:
   Engine& engine_;
-  Hangup* hangup_ = nullptr;
 };
 
 }  // namespace railmate

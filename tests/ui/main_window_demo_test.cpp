@@ -19,6 +19,7 @@
 #include "engine/engine.h"
 #include "game/friends_loader.h"
 #include "login/login_flow.h"
+#include "browser_box.h"
 #include "main_window.h"
 #include "memory_keyring.h"
 #include "recording_front_end.h"
@@ -101,6 +102,7 @@ double resident_mb() {
 TEST_F(MainWindowDemo, StaysUnderTheMemoryBudgetWithEveryPlainPageShown) {
   auto* pages = window->findChild<QTabWidget*>(QStringLiteral("选择夹1"));
   for (int page = 0; page < pages->count(); ++page) {
+    if (page == MainWindow::kMakerPage || page == MainWindow::kSeriesPage) continue;  // browser pages
     engine.play_state().set_current_page(page);
     window->grab();
   }
@@ -109,6 +111,9 @@ TEST_F(MainWindowDemo, StaysUnderTheMemoryBudgetWithEveryPlainPageShown) {
   std::cout << "resident: " << resident << " MB" << std::endl;
   EXPECT_GT(resident, 0);
   EXPECT_LT(resident, 150);
+  for (const char* box : {"超文本浏览框1", "超文本浏览框2"}) {
+    EXPECT_EQ(window->findChild<BrowserBox*>(QString::fromUtf8(box))->view(), nullptr) << box;
+  }
 }
 
 // With RAILMATE_SCREENSHOTS=<folder>: a picture of every page, main_<index>.png.
