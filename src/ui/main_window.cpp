@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QListView>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -14,6 +15,7 @@
 #include "core/activity_log.h"
 #include "core/front_end.h"
 #include "core/settings_facade.h"
+#include "engine/engine.h"
 #include "game/player_summary.h"
 #include "notice_ticker.h"
 #include "pages/main_page.h"
@@ -60,7 +62,9 @@ MainWindow::MainWindow(const MainWindowState& state, QWidget* parent) : QWidget(
   tray_ = new TrayIcon(*this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  if (engine_) engine_->set_browser_boxes_check({});
+}
 
 void MainWindow::make_toolbar() {
   auto* toolbar = new QToolBar(this);
@@ -79,6 +83,10 @@ void MainWindow::make_pages() {
   pages_ = new QTabWidget(this);
   pages_->setObjectName(QStringLiteral("选择夹1"));
   pages_->setGeometry(2, 26, kWidth - 4, 354);
+  // Eleven captions in the window's width, without scroll arrows.
+  QFont tab_font = pages_->tabBar()->font();
+  tab_font.setPointSizeF(tab_font.pointSizeF() * 0.8);
+  pages_->tabBar()->setFont(tab_font);
   settings_page_ = new SettingsPage(state_, pages_);
   const QString maker = QString::fromStdString(state_.maker_site);
   pages_->addTab(new MainPage(state_, pages_), QStringLiteral("软件界面"));
@@ -179,6 +187,7 @@ void MainWindow::make_status_bar() {
     auto* label = new QLabel(play.status(part), status);
     label->setObjectName(QStringLiteral("状态条1_%1").arg(part));
     label->setMinimumWidth(kPartWidths[part]);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status->addWidget(label, part == PlayState::kActivityPart ? 1 : 0);
     parts.push_back(label);
   }
@@ -224,6 +233,7 @@ void MainWindow::toolbar_clicked(int button) {
     case kShowSettings:
     case kShowHelp:
       state_.play.set_current_page(button - 1);
+      if (check_maker_page_) check_maker_page_();
       break;
     case kOpenMakerSite:
       state_.front_end.open_address(state_.maker_site + "?l");

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include "main_window_state.h"
 
 class QGroupBox;
@@ -11,6 +13,8 @@ class QTabWidget;
 namespace railmate {
 
 class ClickableLabel;
+class Engine;
+class EngineActions;
 class SettingsPage;
 class TrayIcon;
 
@@ -29,6 +33,10 @@ class MainWindow : public QWidget {
   enum ToolButton { kSwitchUser = 0, kShowMain, kShowFriends, kShowSettings, kShowHelp, kOpenMakerSite,
                     kShowCollections, kShowSeries };
 
+  // After a login: takes the logged-in account into the engine and, once shown, runs the
+  // first-login setup and the session start sequence.
+  explicit MainWindow(Engine& engine, QWidget* parent = nullptr);
+  // Over any engine state (tests give fixtures); start() is left to the caller.
   explicit MainWindow(const MainWindowState& state, QWidget* parent = nullptr);
   ~MainWindow() override;
 
@@ -41,11 +49,19 @@ class MainWindow : public QWidget {
   // 最大化 / 最小化: the log group over the whole window and back.
   void toggle_log_size();
 
+ signals:
+  // 更改用户 was confirmed and the play has stopped: the login window opens, this window closes.
+  void user_switch_requested();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
+  MainWindow(EngineActions* actions, Engine& engine, QWidget* parent);
+  void start_session(Engine& engine);
+  // The maker's pages on 官方网站 and Railmate系列, and the check of them the toolbar runs.
+  void add_browser_boxes(Engine& engine);
   void make_toolbar();
   void make_pages();
   void make_log_group();
@@ -65,6 +81,8 @@ class MainWindow : public QWidget {
   ClickableLabel* log_size_ = nullptr;
   TrayIcon* tray_ = nullptr;
   bool closing_confirmed_ = false;
+  Engine* engine_ = nullptr;             // with a window made on the engine
+  std::function<void()> check_maker_page_;  // nothing without browser boxes
 };
 
 }  // namespace railmate

@@ -37,6 +37,8 @@ class MainWindowActions {
   virtual void show_cargo_buildings(int row) = 0;  // a row of the passenger catalogue selected
   // After 保存 wrote the page: the derived values and the site-switch countdown follow it.
   virtual void settings_saved(const Settings& settings) = 0;
+  // 选择框7 (优化乘客): a switch of this run only, read by the passenger loading.
+  virtual void set_optimise_passengers(bool on) = 0;
   // Closing or switching the user: stops Ping and the hang-up; play_stopped() tells when the
   // hang-up has wound down.
   virtual void stop_play() = 0;

@@ -99,6 +99,12 @@ QWidget* SettingsPage::make_switch_group() {
   grid->addWidget(add_switch("选择框21", "图谱(动画总动员)", &Settings::collect_cartoon), 6, 1);
   grid->addWidget(add_switch("选择框20", "连续登陆自动领取关键字:", &Settings::auto_claim_login_reward), 7, 0);
   grid->addWidget(add_text_box("编辑框_连续登陆的关键字", &Settings::login_reward_keyword), 7, 1);
+  // Not stored: the loading reads it while it runs.
+  auto* optimise = new QCheckBox(QStringLiteral("优化乘客"), group);
+  optimise->setObjectName(QStringLiteral("选择框7"));
+  MainWindowActions& actions = state_.actions;
+  connect(optimise, &QCheckBox::toggled, this, [&actions](bool on) { actions.set_optimise_passengers(on); });
+  grid->addWidget(optimise, 8, 0);
   return group;
 }
 

@@ -66,11 +66,13 @@ class RecordingActions final : public MainWindowActions {
   void load_cargo_catalogue() override {}
   void show_cargo_buildings(int row) override { cargo_rows.push_back(row); }
   void settings_saved(const Settings& settings) override { saved.push_back(settings); }
+  void set_optimise_passengers(bool on) override { optimise_passengers = on; }
   void stop_play() override { ++stops; }
   bool play_stopped() const override { return ++polls > stop_polls; }
   void switch_user() override { ++user_switches; }
 
   int toggles = 0;
+  bool optimise_passengers = false;
   int refreshes = 0;
   int stops = 0;
   int user_switches = 0;

@@ -17,8 +17,8 @@ namespace railmate {
 
 namespace {
 
-// The table refresh writes its boxes without telling anyone; a look once a second is enough
-// for boxes that change with the play cycle.
+// The table refresh writes its boxes without telling anyone: they are read again once the tables
+// have changed, and once a second for the count of waiting trains, which a dispatch lowers.
 constexpr int kBoxRefreshMs = 1000;
 
 }  // namespace
@@ -33,6 +33,12 @@ MainPage::MainPage(const MainWindowState& state, QWidget* parent) : QWidget(pare
   layout->addLayout(left);
   layout->addWidget(make_tables(), 1);
   show_table_boxes();
+  for (QAbstractItemModel* table : {static_cast<QAbstractItemModel*>(&state_.tables.buildings),
+                                    static_cast<QAbstractItemModel*>(&state_.tables.trains)}) {
+    for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+      connect(table, changed, this, [this] { QTimer::singleShot(0, this, &MainPage::show_table_boxes); });
+    }
+  }
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, &MainPage::show_table_boxes);
   timer->start(kBoxRefreshMs);
@@ -132,6 +138,11 @@ QWidget* MainPage::make_tables() {
   routes_layout->addWidget(reload, 0, Qt::AlignRight);
   tabs->addTab(routes_page, QStringLiteral("线路"));
   return tabs;
+}
+
+void MainPage::showEvent(QShowEvent* event) {
+  show_table_boxes();
+  QWidget::showEvent(event);
 }
 
 void MainPage::show_table_boxes() {

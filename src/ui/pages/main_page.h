@@ -18,6 +18,9 @@ class MainPage : public QWidget {
   // The summary boxes of the tables (建筑, 车站, 乘客, 火车, 待发) as the last table refresh left them.
   void show_table_boxes();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QWidget* make_info_group();
   QWidget* make_totals_group();
