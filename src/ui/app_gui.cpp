@@ -1,6 +1,5 @@
 #include "app_gui.h"
 
-#include "app_main_window.h"
 #include "login_window.h"
 #include "main_window.h"
 
@@ -31,9 +30,11 @@ LoginWindow* GuiApp::open_login_window() {
 
 void GuiApp::open_main_window() {
   if (login_window_) login_window_->deleteLater();
-  auto* session = new AppMainWindow(engine_, [this] { open_login_window(); });
-  main_window_ = session->window();
-  session->start();
+  auto* window = new MainWindow(engine_);  // starts the session once shown
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  connect(window, &MainWindow::user_switch_requested, this, &GuiApp::open_login_window);
+  main_window_ = window;
+  window->show();
 }
 
 }  // namespace railmate
