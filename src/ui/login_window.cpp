@@ -160,8 +160,8 @@ void LoginWindow::fill_accounts() {
 }
 
 void LoginWindow::start_notices() {
-  version_check_ = std::make_unique<VersionCheck>(
-      engine_.config().maker_version, [this](const VersionNotice& notice) { show_version_notice(notice); });
+  version_check_ = std::make_unique<VersionCheck>(engine_.config().maker_version,
+                                                  [this](const VersionNotice& notice) { show_version_notice(notice); });
 }
 
 void LoginWindow::show_version_notice(const VersionNotice& notice) {
@@ -184,7 +184,8 @@ void LoginWindow::show_flow() {
   code_box_->setText(text_of(flow_.code_box));
   QPixmap picture;
   const std::string& bytes = flow_.picture();
-  if (!bytes.empty()) picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
+  if (!bytes.empty())
+    picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
   picture_box_->setPixmap(picture);
   qzone_box_->setChecked(flow_.site_qzone());
   alumni_box_->setChecked(flow_.site_alumni());

@@ -54,17 +54,16 @@ TEST_P(BrowserCookies, ReachTheHttpClientAsTheBrowserScopedThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrowserCookies,
-    ::testing::Values(
-        CookieCase{"domain_cookie_reaches_subdomains", cookie("skey", "@abc", ".qq.test"), "http://ptlogin2.qq.test/",
-                   "http://user.qzone.qq.test/10001", "skey=@abc"},
-        CookieCase{"http_only_is_sent_too", cookie("p_skey", "x1", ".qq.test", true), "http://ptlogin2.qq.test/",
-                   "http://qq.test/", "p_skey=x1"},
-        CookieCase{"host_cookie_stays_on_its_host", cookie("uin", "o10001", ""), "http://127.0.0.1:5000/q",
-                   "http://127.0.0.2:5000/", ""},
-        CookieCase{"host_cookie_from_the_origin", cookie("uin", "o10001", ""), "http://127.0.0.1:5000/q",
-                   "http://127.0.0.1:5000/check", "uin=o10001"},
-        CookieCase{"path_is_kept", cookie("a", "1", "site.test", false, "/cgi-bin"), "http://site.test/",
-                   "http://site.test/other", ""}),
+    ::testing::Values(CookieCase{"domain_cookie_reaches_subdomains", cookie("skey", "@abc", ".qq.test"),
+                                 "http://ptlogin2.qq.test/", "http://user.qzone.qq.test/10001", "skey=@abc"},
+                      CookieCase{"http_only_is_sent_too", cookie("p_skey", "x1", ".qq.test", true),
+                                 "http://ptlogin2.qq.test/", "http://qq.test/", "p_skey=x1"},
+                      CookieCase{"host_cookie_stays_on_its_host", cookie("uin", "o10001", ""),
+                                 "http://127.0.0.1:5000/q", "http://127.0.0.2:5000/", ""},
+                      CookieCase{"host_cookie_from_the_origin", cookie("uin", "o10001", ""), "http://127.0.0.1:5000/q",
+                                 "http://127.0.0.1:5000/check", "uin=o10001"},
+                      CookieCase{"path_is_kept", cookie("a", "1", "site.test", false, "/cgi-bin"), "http://site.test/",
+                                 "http://site.test/other", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BrowserCookies, ExpiredCookieIsNotSent) {
@@ -75,9 +74,7 @@ TEST(BrowserCookies, ExpiredCookieIsNotSent) {
   EXPECT_EQ(http.cookies_for("http://qq.test/"), "");
 }
 
-TEST(BrowserCookies, CookieWithoutAnyHostIsDropped) {
-  EXPECT_EQ(cookie_jar_line(cookie("a", "1", ""), QUrl()), "");
-}
+TEST(BrowserCookies, CookieWithoutAnyHostIsDropped) { EXPECT_EQ(cookie_jar_line(cookie("a", "1", ""), QUrl()), ""); }
 
 class BrowserBoxTest : public ::testing::Test {
  protected:

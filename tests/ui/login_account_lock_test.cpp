@@ -45,9 +45,9 @@ TEST(AccountLock, DestroyedHolderFreesTheAccount) {
 TEST(AccountLock, LockOfAProgramThatDiedIsTakenOver) {
   QTemporaryDir dir;
   // what a crashed program leaves: its process number, name and host
-  std::ofstream(folder_of(dir) / "railmate-10001.lock")
-      << "2147483646\n" << QCoreApplication::applicationName().toStdString() << "\n"
-      << QSysInfo::machineHostName().toStdString() << "\n";
+  std::ofstream(folder_of(dir) / "railmate-10001.lock") << "2147483646\n"
+                                                        << QCoreApplication::applicationName().toStdString() << "\n"
+                                                        << QSysInfo::machineHostName().toStdString() << "\n";
   AccountLock next(folder_of(dir));
   EXPECT_TRUE(next.acquire("10001"));
 }

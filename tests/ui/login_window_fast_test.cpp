@@ -40,9 +40,8 @@ class FastLogin : public SimulatedLogin {
     QWebEngineView* view = child<BrowserBox>(*window, "超文本浏览框1")->view();
     if (view == nullptr) return nullptr;
     bool loaded = false;
-    QObject::connect(view, &QWebEngineView::loadFinished, [&loaded, view](bool) {
-      loaded = view->url().path() == "/cgi-bin/qlogin";
-    });
+    QObject::connect(view, &QWebEngineView::loadFinished,
+                     [&loaded, view](bool) { loaded = view->url().path() == "/cgi-bin/qlogin"; });
     if (!wait_for([&] { return loaded; }, kPageWaitMs)) return nullptr;
     return view;
   }
