@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "gui_front_end.h"
+#include "login/saved_passwords.h"
 #include "login/start_notices.h"
 #include "login_window.h"
 
@@ -42,6 +43,12 @@ int run_gui(const HeadlessOptions& options) {
     return kExitUsage;
   }
   if (!hosts_check(engine.front_end())) return front_end.exit_code();
+  // Without a keyring the password only gets scrambled into the settings file: the person hears
+  // of it (once the login's handler is done).
+  QObject::connect(
+      &engine.passwords(), &SavedPasswords::kept_obfuscated, &engine,
+      [&front_end](const QString& file) { front_end.show_message(kept_obfuscated_text(file.toStdString())); },
+      Qt::QueuedConnection);
 
   // Closing the last window ends the program through the stop, so no wait outlives it.
   QApplication::setQuitOnLastWindowClosed(false);
