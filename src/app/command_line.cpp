@@ -43,6 +43,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   }
   bool headless = false;
   bool qq_given = false;
+  std::string headless_only;  // the first option that makes sense without windows only
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--headless") {
@@ -51,6 +52,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     }
     if (argument == "--no-routes") {
       result.options.route_management = false;
+      if (headless_only.empty()) headless_only = argument;
       continue;
     }
     if (argument == "--no-save-password") {
@@ -66,6 +68,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     if (!takes_value) return failure("unknown argument: " + argument);
     if (i + 1 >= arguments.size()) return failure(argument + " needs a value");
     const std::string& value = arguments[++i];
+    if (argument != "--config" && headless_only.empty()) headless_only = argument;
     if (argument == "--qq") {
       if (!is_qq_account(value)) return failure("--qq needs a QQ number (decimal digits), not: " + value);
       result.options.qq = value;
@@ -82,14 +85,13 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       if (!result.options.duration_seconds) return failure("--duration needs a whole number of seconds, not: " + value);
     }
   }
-  if (!headless) {
-    return failure("this build of railmate has only the headless front-end: run it with --headless (see --help)");
-  }
+  result.gui = !headless;
+  if (result.gui && !headless_only.empty()) return failure(headless_only + " goes with --headless only");
   if (result.options.demo) {
     // The demo world is the simulator's: its settings file is a fresh one made for the run.
     if (result.options.config_file) return failure("--demo uses a settings file of its own; leave out --config");
     if (!qq_given) result.options.qq = kDemoAccount;
-  } else if (!qq_given) {
+  } else if (!qq_given && !result.gui) {
     return failure("--headless needs --qq NUMBER");
   }
   result.action = CommandLine::Action::Run;
@@ -97,17 +99,22 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
 }
 
 std::string help_text() {
-  return R"(Usage: railmate --headless --qq NUMBER [--config FILE] [--site qzone|alumni|both]
+  return R"(Usage: railmate [--config FILE] [--no-save-password]
+       railmate --demo [--no-save-password]
+       railmate --headless --qq NUMBER [--config FILE] [--site qzone|alumni|both]
                 [--no-routes] [--duration SECONDS]
        railmate --headless --demo [--qq NUMBER] [--site ...] [--no-routes] [--duration SECONDS]
        railmate --help
 
-Logs a QQ account in to the train game, opens its game session and loads the game data,
-printing the activity log as it goes. This build has only the headless front-end: it never
-opens a window and runs without a display.
+Without --headless railmate opens its login window; after a login the main window plays the
+game. With --demo the window logs the simulator's demo account in by itself.
+
+With --headless railmate logs a QQ account in to the train game, opens its game session and
+loads the game data, printing the activity log as it goes. It never opens a window and runs
+without a display.
 
 Options:
-  --headless           run without windows (required in this build)
+  --headless           run without windows; --qq, --site, --no-routes and --duration need it
   --qq NUMBER          the QQ account to log in
   --config FILE        the settings file; default: train_config.ini beside the program when it
                        exists, else $XDG_CONFIG_HOME/railmate/train_config.ini

@@ -10,6 +10,7 @@ namespace railmate {
 struct CommandLine {
   enum class Action { Run, Help, Error };
   Action action = Action::Error;
+  bool gui = false;  // windows; otherwise the headless front-end
   HeadlessOptions options;
   std::string error;  // for Action::Error
 };

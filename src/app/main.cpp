@@ -1,11 +1,15 @@
 #include "command_line.h"
 #include "demo_simulator.h"
+#include "gui_run.h"
 #include "headless/headless_run.h"
 #include "headless/terminal.h"
 
+#include "browser_runtime.h"
 #include "login/start_notices.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -24,6 +28,15 @@ int main(int argc, char** argv) {
     case railmate::CommandLine::Action::Run: break;
   }
 
+  if (command_line.gui) {
+    // Before the application object: the browser's settings, then a display is needed.
+    railmate::prepare_web_engine();
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon::fromTheme("railmate"));
+    return railmate::run_gui(command_line.options);
+  }
+
+  // Headless: no widget application, so no display is ever touched.
   QCoreApplication app(argc, argv);
   railmate::HeadlessEnvironment environment;
   environment.executable_dir = QCoreApplication::applicationDirPath().toStdString();

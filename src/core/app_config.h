@@ -28,6 +28,8 @@ struct AppConfig {
   std::string maker_version;
   std::string maker_download;
   std::string maker_site;
+  // Text that the maker's page in a browser box must contain; empty: any page passes.
+  std::string maker_page_marker;
   // Secrets of the platform signal and the password scrambler.
   std::string signal_salt;    // 11 characters
   std::string signal_marker;  // 9 characters

@@ -64,6 +64,24 @@ void HousePriority::refresh(const std::vector<HouseRecord>& houses, const std::v
   others_.set_items(std::move(others));
 }
 
+bool HousePriority::choose(int others_row) {
+  if (others_row < 0 || others_row >= others_.size()) return false;
+  chosen_.append(others_.take(others_row));
+  return true;
+}
+
+bool HousePriority::unchoose(int chosen_row) {
+  if (chosen_row < 0 || chosen_row >= chosen_.size()) return false;
+  others_.append(chosen_.take(chosen_row));
+  return true;
+}
+
+bool HousePriority::unchoose_all() {
+  if (chosen_.size() == 0) return false;
+  while (chosen_.size() > 0) others_.append(chosen_.take(0));
+  return true;
+}
+
 std::vector<int32_t> HousePriority::chosen_ids() const {
   std::vector<int32_t> ids;
   for (const ListItem& item : chosen_.items()) ids.push_back(static_cast<int32_t>(item.value));

@@ -25,6 +25,13 @@ class HousePriority {
   // houses that are gone leave the lists and new ones join the others.
   void refresh(const std::vector<HouseRecord>& houses, const std::vector<int32_t>& saved_ids);
 
+  // The three buttons of the lists; each is false when it changed nothing. 加入列表 appends the
+  // house at `others_row` to the chosen list; 删除选中 gives the chosen house at `chosen_row` back
+  // to the end of the others; 清空列表 gives every chosen house back, in order.
+  bool choose(int others_row);
+  bool unchoose(int chosen_row);
+  bool unchoose_all();
+
   // The building ids of the chosen list, top down: what 房屋优先级 saves.
   std::vector<int32_t> chosen_ids() const;
 

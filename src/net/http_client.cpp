@@ -145,4 +145,6 @@ std::string HttpClient::cookies_for(const std::string& url) const {
   return cookie_header_for(cookies_->jar_lines(), url, unix_now(clock_));
 }
 
+void HttpClient::add_cookies(const std::vector<std::string>& jar_lines) { cookies_->add_jar_lines(jar_lines); }
+
 }  // namespace railmate

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/stop.h"
 
@@ -76,6 +77,9 @@ class HttpClient {
 
   // The cookies the store would send to `url`, as "name=value; name=value".
   std::string cookies_for(const std::string& url) const;
+  // Puts cookies set elsewhere (the login window's browser) into the store, as Netscape cookie-file
+  // lines.
+  void add_cookies(const std::vector<std::string>& jar_lines);
 
   const StopSource& stop() const;
 

@@ -60,5 +60,37 @@ TEST(HousePriority, HouseOrderFallsBackToHouseOrderWhenListsMissAHouse) {
   EXPECT_TRUE(rebuild_house_order(HousePriority(), {}).empty());
 }
 
+TEST(HousePriority, ButtonsMoveHousesBetweenTheListsAndTheOrderFollows) {
+  HousePriority priority;
+  priority.refresh(kHouses, {});
+
+  EXPECT_TRUE(priority.choose(2));  // 农场
+  EXPECT_TRUE(priority.choose(0));  // 面包房
+  EXPECT_EQ(texts(priority.chosen()), (std::vector<std::string>{"农场Lv2", "面包房Lv3"}));
+  EXPECT_EQ(texts(priority.others()), (std::vector<std::string>{"小屋Lv1", "渔村Lv1"}));
+  EXPECT_EQ(rebuild_house_order(priority, kHouses), (std::vector<int>{2, 0, 1, 3}));
+
+  // A removed house goes to the end of the others.
+  EXPECT_TRUE(priority.unchoose(0));
+  EXPECT_EQ(texts(priority.others()), (std::vector<std::string>{"小屋Lv1", "渔村Lv1", "农场Lv2"}));
+  EXPECT_EQ(rebuild_house_order(priority, kHouses), (std::vector<int>{0, 1, 3, 2}));
+
+  EXPECT_TRUE(priority.choose(1));
+  EXPECT_TRUE(priority.unchoose_all());
+  EXPECT_EQ(texts(priority.chosen()), std::vector<std::string>{});
+  EXPECT_EQ(texts(priority.others()), (std::vector<std::string>{"小屋Lv1", "农场Lv2", "面包房Lv3", "渔村Lv1"}));
+  EXPECT_EQ(priority.chosen_ids(), std::vector<int32_t>{});
+}
+
+TEST(HousePriority, ButtonsWithoutASelectionChangeNothing) {
+  HousePriority priority;
+  priority.refresh(kHouses, {12});
+  for (int row : {-1, 3, 99}) EXPECT_FALSE(priority.choose(row)) << row;
+  for (int row : {-1, 1}) EXPECT_FALSE(priority.unchoose(row)) << row;
+  EXPECT_TRUE(priority.unchoose_all());
+  EXPECT_FALSE(priority.unchoose_all());
+  EXPECT_EQ(priority.others().size(), 4);
+}
+
 }  // namespace
 }  // namespace railmate

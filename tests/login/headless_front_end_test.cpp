@@ -43,8 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
                         ""},
         CommandLineCase{"help_wins", {"--qq", "x", "--help"}, CommandLine::Action::Help, ""},
         CommandLineCase{"short_help", {"-h"}, CommandLine::Action::Help, ""},
-        CommandLineCase{"no_gui_in_this_build", {"--qq", "10001"}, CommandLine::Action::Error, "headless"},
-        CommandLineCase{"nothing", {}, CommandLine::Action::Error, "headless"},
+        CommandLineCase{"windows_by_default", {}, CommandLine::Action::Run, ""},
+        CommandLineCase{"windows_with_demo", {"--demo", "--no-save-password"}, CommandLine::Action::Run, ""},
+        CommandLineCase{"qq_needs_headless", {"--qq", "10001"}, CommandLine::Action::Error, "--headless"},
+        CommandLineCase{"duration_needs_headless", {"--duration", "5"}, CommandLine::Action::Error, "--headless"},
         CommandLineCase{"missing_qq", {"--headless"}, CommandLine::Action::Error, "--qq"},
         CommandLineCase{"qq_not_a_number", {"--headless", "--qq", "10001&x"}, CommandLine::Action::Error, "--qq"},
         CommandLineCase{"qq_without_value", {"--headless", "--qq"}, CommandLine::Action::Error, "needs a value"},
@@ -87,6 +89,12 @@ TEST(CommandLineParsing, ReadsEveryOption) {
   EXPECT_TRUE(demo.options.demo);
   EXPECT_EQ(demo.options.qq, "10002");
   EXPECT_EQ(parse_command_line({"--headless", "--demo"}).options.qq, "10001");
+  EXPECT_FALSE(demo.gui);
+
+  const CommandLine windows = parse_command_line({"--config", "/tmp/x.ini"});
+  ASSERT_EQ(windows.action, CommandLine::Action::Run);
+  EXPECT_TRUE(windows.gui);
+  EXPECT_EQ(windows.options.config_file, std::filesystem::path("/tmp/x.ini"));
 }
 
 TEST(CommandLineHelp, DocumentsEveryOptionAndExitCode) {

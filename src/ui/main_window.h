@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+#include "main_window_state.h"
+
+class QGroupBox;
+class QListView;
+class QTabWidget;
+
+namespace railmate {
+
+class ClickableLabel;
+class Engine;
+class EngineActions;
+class SettingsPage;
+class TrayIcon;
+
+// The main window: toolbar, the eleven pages of 选择夹1, the log, the notice ticker, the status bar
+// and the safe-mode box, bound to the engine's state. Lives until the user quits or switches user.
+class MainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWidth = 765;
+  static constexpr int kHeight = 597;
+  // Pages of 选择夹1.
+  enum Page { kMainPage = 0, kFriendsPage, kSettingsPage, kHelpPage, kRewardPage, kMakerPage, kRoutesPage,
+              kCollectionsPage, kCataloguePage, kMidAutumnPage, kSeriesPage, kPages };
+  // Buttons of 工具条1, left to right.
+  enum ToolButton { kSwitchUser = 0, kShowMain, kShowFriends, kShowSettings, kShowHelp, kOpenMakerSite,
+                    kShowCollections, kShowSeries };
+
+  // After a login: takes the logged-in account into the engine and, once shown, runs the
+  // first-login setup and the session start sequence.
+  explicit MainWindow(Engine& engine, QWidget* parent = nullptr);
+  // Over any engine state (tests give fixtures); start() is left to the caller.
+  explicit MainWindow(const MainWindowState& state, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Right after creation: the first-login setup (asks, and on Yes waits on the settings page
+  // until 保存 or the toolbar ends it) and the welcome lines of the log.
+  void start();
+
+  // A toolbar button, as if clicked.
+  void toolbar_clicked(int button);
+  // 最大化 / 最小化: the log group over the whole window and back.
+  void toggle_log_size();
+
+ signals:
+  // 更改用户 was confirmed and the play has stopped: the login window opens, this window closes.
+  void user_switch_requested();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  MainWindow(EngineActions* actions, Engine& engine, QWidget* parent);
+  void start_session(Engine& engine);
+  // The maker's pages on 官方网站 and Railmate系列, and the check of them the toolbar runs.
+  void add_browser_boxes(Engine& engine);
+  void make_toolbar();
+  void make_pages();
+  void make_log_group();
+  void make_bottom_row();
+  void make_status_bar();
+  void place_log_group(bool enlarged);
+  // Stops Ping and the hang-up and waits, handling events, until the hang-up has wound down.
+  void stop_play_and_wait();
+  void switch_user();
+  bool ask(const char* question);
+
+  MainWindowState state_;
+  QTabWidget* pages_ = nullptr;
+  SettingsPage* settings_page_ = nullptr;
+  QGroupBox* log_group_ = nullptr;
+  QListView* log_list_ = nullptr;
+  ClickableLabel* log_size_ = nullptr;
+  TrayIcon* tray_ = nullptr;
+  bool closing_confirmed_ = false;
+  Engine* engine_ = nullptr;             // with a window made on the engine
+  std::function<void()> check_maker_page_;  // nothing without browser boxes
+};
+
+}  // namespace railmate

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+
+namespace railmate {
+
+class ActivityLog;
+class FrontEnd;
+class PlayState;
+class PlayerSummary;
+class RewardPage;
+class SettingsFacade;
+struct CargoCatalogue;
+struct CollectionsState;
+struct FriendsState;
+struct GameTables;
+struct HouseRecord;
+struct TrainKindChoice;
+
+// What the buttons of the main window ask the engine to do. The window holds no play logic: a
+// click calls one of these and the window shows the state the engine changes.
+class MainWindowActions {
+ public:
+  virtual ~MainWindowActions() = default;
+
+  virtual void toggle_hangup() = 0;                // 按钮_挂机
+  virtual bool safe_mode_clicked(bool checked) = 0;  // 选择框17; the box's state afterwards
+  virtual void refresh_info() = 0;                 // 按钮_刷新信息
+  virtual void confirm_routes() = 0;               // 按钮_确认线路
+  virtual void reload_routes() = 0;                // 按钮_不显示
+  virtual void refresh_friends() = 0;              // 按钮_刷新好友
+  virtual void refresh_collections() = 0;          // 按钮8
+  virtual void load_cargo_catalogue() = 0;         // 按钮_刷新图谱查询
+  virtual void show_cargo_buildings(int row) = 0;  // a row of the passenger catalogue selected
+  // After 保存 wrote the page: the derived values and the site-switch countdown follow it.
+  virtual void settings_saved(const Settings& settings) = 0;
+  // 选择框7 (优化乘客): a switch of this run only, read by the passenger loading.
+  virtual void set_optimise_passengers(bool on) = 0;
+  // Closing or switching the user: stops Ping and the hang-up; play_stopped() tells when the
+  // hang-up has wound down.
+  virtual void stop_play() = 0;
+  virtual bool play_stopped() const = 0;
+  // Opens the login window again; the main window closes itself afterwards.
+  virtual void switch_user() = 0;
+};
+
+// The engine state the main window binds to; all of it outlives the window.
+struct MainWindowState {
+  std::string qq;
+  std::string maker_site;  // the maker's web page (官方网站)
+  SettingsFacade& settings;
+  FrontEnd& front_end;
+  ActivityLog& log;
+  PlayerSummary& summary;
+  PlayState& play;
+  RewardPage& rewards;
+  GameTables& tables;
+  const std::vector<HouseRecord>& houses;
+  FriendsState& friends;
+  CollectionsState& collections;
+  CargoCatalogue& cargo;
+  const TrainKindChoice& train_kinds;
+  MainWindowActions& actions;
+};
+
+}  // namespace railmate

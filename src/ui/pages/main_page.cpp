@@ -1,0 +1,161 @@
+#include "main_page.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "automation/game_tables.h"
+#include "automation/play_state.h"
+#include "game/player_summary.h"
+#include "views/report_view.h"
+#include "widgets.h"
+
+namespace railmate {
+
+namespace {
+
+// The table refresh writes its boxes without telling anyone: they are read again once the tables
+// have changed, and once a second for the count of waiting trains, which a dispatch lowers.
+constexpr int kBoxRefreshMs = 1000;
+
+}  // namespace
+
+MainPage::MainPage(const MainWindowState& state, QWidget* parent) : QWidget(parent), state_(state) {
+  auto* layout = new QHBoxLayout(this);
+  auto* left = new QVBoxLayout;
+  left->addWidget(make_info_group());
+  left->addWidget(make_totals_group());
+  left->addWidget(make_buttons());
+  left->addStretch();
+  layout->addLayout(left);
+  layout->addWidget(make_tables(), 1);
+  show_table_boxes();
+  for (QAbstractItemModel* table : {static_cast<QAbstractItemModel*>(&state_.tables.buildings),
+                                    static_cast<QAbstractItemModel*>(&state_.tables.trains)}) {
+    for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+      connect(table, changed, this, [this] { QTimer::singleShot(0, this, &MainPage::show_table_boxes); });
+    }
+  }
+  auto* timer = new QTimer(this);
+  connect(timer, &QTimer::timeout, this, &MainPage::show_table_boxes);
+  timer->start(kBoxRefreshMs);
+}
+
+QWidget* MainPage::make_info_group() {
+  auto* group = new QGroupBox(QStringLiteral("游戏信息"), this);
+  group->setObjectName(QStringLiteral("分组框_游戏信息"));
+  auto* form = new QFormLayout(group);
+  form->setContentsMargins(6, 4, 6, 4);
+  form->setVerticalSpacing(2);
+  PlayerSummary& summary = state_.summary;
+  auto* name = named_box("编辑框_名字", group);
+  show_text(name, summary.name(), &summary, &PlayerSummary::name_changed);
+  auto* vip = named_label("qz_vip_icon_xl", QStringLiteral("年费VIP"), group);
+  vip->setStyleSheet(QStringLiteral("color: white; background: #e8a317; padding: 0 3px; border-radius: 3px;"));
+  vip->setVisible(summary.vip());
+  connect(&summary, &PlayerSummary::vip_changed, vip, &QWidget::setVisible);
+  auto* name_row = new QHBoxLayout;
+  name_row->addWidget(name);
+  name_row->addWidget(vip);
+  form->addRow(QStringLiteral("名字:"), name_row);
+  auto* money = named_box("编辑框_金钱", group);
+  show_text(money, summary.money(), &summary, &PlayerSummary::money_changed);
+  form->addRow(QStringLiteral("金钱:"), money);
+  auto* level = named_box("编辑框_等级", group);
+  show_text(level, summary.level(), &summary, &PlayerSummary::level_changed);
+  form->addRow(QStringLiteral("等级:"), level);
+  auto* experience = named_box("编辑框_经验", group);
+  show_text(experience, summary.experience(), &summary, &PlayerSummary::experience_changed);
+  form->addRow(QStringLiteral("经验:"), experience);
+  houses_ = named_box("编辑框_建筑", group);
+  form->addRow(QStringLiteral("建筑:"), houses_);
+  station_ = named_box("编辑框_车站", group);
+  form->addRow(QStringLiteral("车站:"), station_);
+  passengers_ = named_box("编辑框_乘客", group);
+  form->addRow(QStringLiteral("乘客:"), passengers_);
+  trains_ = named_box("编辑框_火车", group);
+  form->addRow(QStringLiteral("火车:"), trains_);
+  waiting_ = named_box("编辑框_待发", group);
+  form->addRow(QStringLiteral("待发:"), waiting_);
+  return group;
+}
+
+QWidget* MainPage::make_totals_group() {
+  auto* group = new QGroupBox(QStringLiteral("统计"), this);
+  auto* form = new QFormLayout(group);
+  form->setContentsMargins(6, 4, 6, 4);
+  PlayState& play = state_.play;
+  auto* exp = named_label("标签_EXP", {}, group);
+  show_text(exp, play.exp_total(), &play, &PlayState::exp_total_changed);
+  form->addRow(QStringLiteral("获得EXP:"), exp);
+  auto* coins = named_label("标签_金币", {}, group);
+  show_text(coins, play.coins_total(), &play, &PlayState::coins_total_changed);
+  form->addRow(QStringLiteral("获得金币:"), coins);
+  return group;
+}
+
+QWidget* MainPage::make_buttons() {
+  auto* box = new QWidget(this);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  PlayState& play = state_.play;
+  MainWindowActions& actions = state_.actions;
+  auto* hangup = named_button("按钮_挂机", play.hangup_caption(), box);
+  hangup->setEnabled(play.hangup_enabled());
+  connect(&play, &PlayState::hangup_caption_changed, hangup, &QPushButton::setText);
+  connect(&play, &PlayState::hangup_enabled_changed, hangup, &QWidget::setEnabled);
+  connect(hangup, &QPushButton::clicked, this, [&actions] { actions.toggle_hangup(); });
+  auto* refresh = named_button("按钮_刷新信息", QStringLiteral("刷新信息"), box);
+  refresh->setEnabled(play.refresh_enabled());
+  connect(&play, &PlayState::refresh_enabled_changed, refresh, &QWidget::setEnabled);
+  connect(refresh, &QPushButton::clicked, this, [&actions] { actions.refresh_info(); });
+  auto* confirm = named_button("按钮_确认线路", QStringLiteral("确认线路"), box);
+  confirm->setEnabled(play.confirm_routes_enabled());
+  connect(&play, &PlayState::confirm_routes_enabled_changed, confirm, &QWidget::setEnabled);
+  connect(confirm, &QPushButton::clicked, this, [&actions] { actions.confirm_routes(); });
+  row->addWidget(hangup);
+  row->addWidget(refresh);
+  row->addWidget(confirm);
+  return box;
+}
+
+QWidget* MainPage::make_tables() {
+  auto* tabs = new QTabWidget(this);
+  tabs->setObjectName(QStringLiteral("选择夹_表格"));
+  GameTables& tables = state_.tables;
+  tabs->addTab(new ReportView(tables.trains, QStringLiteral("超级列表框_火车"), tabs), QStringLiteral("火车"));
+  tabs->addTab(new ReportView(tables.buildings, QStringLiteral("超级列表框_建筑"), tabs), QStringLiteral("建筑"));
+  auto* routes_page = new QWidget(tabs);
+  auto* routes_layout = new QVBoxLayout(routes_page);
+  routes_layout->setContentsMargins(0, 0, 0, 0);
+  routes_layout->addWidget(new ReportView(tables.routes, QStringLiteral("超级列表框_详细列车1"), routes_page));
+  auto* reload = named_button("按钮_不显示", QStringLiteral("不显示？按下"), routes_page);
+  MainWindowActions& actions = state_.actions;
+  while_disabled(reload, [&actions] { actions.reload_routes(); });
+  routes_layout->addWidget(reload, 0, Qt::AlignRight);
+  tabs->addTab(routes_page, QStringLiteral("线路"));
+  return tabs;
+}
+
+void MainPage::showEvent(QShowEvent* event) {
+  show_table_boxes();
+  QWidget::showEvent(event);
+}
+
+void MainPage::show_table_boxes() {
+  const GameTables& tables = state_.tables;
+  const std::pair<QLineEdit*, const std::string*> boxes[] = {{houses_, &tables.houses_box},
+                                                             {station_, &tables.station_box},
+                                                             {passengers_, &tables.passengers_box},
+                                                             {trains_, &tables.trains_box},
+                                                             {waiting_, &tables.waiting_box}};
+  for (const auto& [box, text] : boxes) {
+    const QString shown = QString::fromStdString(*text);
+    if (box->text() != shown) box->setText(shown);
+  }
+}
+
+}  // namespace railmate

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "automation/game_tables.h"
+#include "automation/play_state.h"
+#include "game/cargo_catalogue.h"
+#include "engine/engine.h"
+#include "game/friends_loader.h"
+#include "login/login_flow.h"
+#include "browser_box.h"
+#include "main_window.h"
+#include "memory_keyring.h"
+#include "recording_front_end.h"
+#include "simulator.h"
+
+namespace railmate {
+namespace {
+
+// Waits, handling events, until `done` holds or `timeout_ms` passed.
+template <class Done>
+bool wait_for(Done done, int timeout_ms) {
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
+  poll.start(20);
+  loop.exec();
+  return done();
+}
+
+// The main window after a login to the simulator's demo world, as the program opens it.
+class MainWindowDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoginFlow& flow = engine.login_flow();
+    flow.account = "10001";
+    flow.password_box = "railmate";
+    ASSERT_EQ(flow.press_login(), LoginFlow::Outcome::LoggedIn);
+    window = std::make_unique<MainWindow>(engine);
+    window->show();
+    ASSERT_TRUE(wait_for([&] { return engine.play_state().refresh_enabled(); }, 60'000));
+  }
+
+  sim::Simulator simulator{sim::options_on_free_ports()};
+  QTemporaryDir dir;
+  testing_support::RecordingFrontEnd front_end;
+  Engine engine{settings_file(), front_end, ClockKind::Manual, std::make_unique<testing_support::MemoryKeyring>(true)};
+  std::unique_ptr<MainWindow> window;
+
+ private:
+  std::filesystem::path settings_file() {
+    const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
+    std::ofstream(file) << simulator.config_section();
+    return file;
+  }
+};
+
+TEST_F(MainWindowDemo, TheStartSequenceFillsThePagesOfTheWindow) {
+  EXPECT_EQ(front_end.questions.front(), "首次登录 是否进行软件设置?\r\n按否 将使用默认设置!");
+  EXPECT_FALSE(window->findChild<QLineEdit*>(QStringLiteral("编辑框_名字"))->text().isEmpty());
+  EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("编辑框_金钱"))->text(), engine.summary().money());
+  EXPECT_GT(engine.game_tables().trains.size(), 0);
+  EXPECT_GT(engine.friends().view.rowCount(), 0);
+  EXPECT_TRUE(engine.play_state().hangup_enabled());
+}
+
+TEST_F(MainWindowDemo, TheCatalogueLoadsAndSelectingAKindListsItsBuildings) {
+  engine.play_state().set_current_page(MainWindow::kCataloguePage);
+  window->findChild<QPushButton*>(QStringLiteral("按钮_刷新图谱查询"))->click();
+  const TableModel& passengers = engine.cargo_catalogue().passengers;
+  ASSERT_GT(passengers.size(), 3);
+  window->findChild<QTableView*>(QStringLiteral("超级列表框_图谱查询_乘客列表"))->selectRow(3);
+  EXPECT_GT(engine.cargo_catalogue().buildings.size(), 0);
+}
+
+// Resident memory of this process in MB, from the kernel's account of it.
+double resident_mb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return -1;
+}
+
+// The budget of the window with the demo world and no browser page shown; the simulator, which
+// shares this process, counts against it too.
+TEST_F(MainWindowDemo, StaysUnderTheMemoryBudgetWithEveryPlainPageShown) {
+  auto* pages = window->findChild<QTabWidget*>(QStringLiteral("选择夹1"));
+  for (int page = 0; page < pages->count(); ++page) {
+    if (page == MainWindow::kMakerPage || page == MainWindow::kSeriesPage) continue;  // browser pages
+    engine.play_state().set_current_page(page);
+    window->grab();
+  }
+  const double resident = resident_mb();
+  RecordProperty("resident_mb", std::to_string(resident));
+  std::cout << "resident: " << resident << " MB" << std::endl;
+  EXPECT_GT(resident, 0);
+  EXPECT_LT(resident, 150);
+  for (const char* box : {"超文本浏览框1", "超文本浏览框2"}) {
+    EXPECT_EQ(window->findChild<BrowserBox*>(QString::fromUtf8(box))->view(), nullptr) << box;
+  }
+}
+
+// With RAILMATE_SCREENSHOTS=<folder>: a picture of every page, main_<index>.png.
+TEST_F(MainWindowDemo, Screenshots) {
+  const QString folder = qEnvironmentVariable("RAILMATE_SCREENSHOTS");
+  if (folder.isEmpty()) GTEST_SKIP() << "RAILMATE_SCREENSHOTS not set";
+  QDir().mkpath(folder);
+  auto* pages = window->findChild<QTabWidget*>(QStringLiteral("选择夹1"));
+  for (int page = 0; page < pages->count(); ++page) {
+    engine.play_state().set_current_page(page);
+    if (page == MainWindow::kCataloguePage) {
+      window->findChild<QPushButton*>(QStringLiteral("按钮_刷新图谱查询"))->click();
+      window->findChild<QTableView*>(QStringLiteral("超级列表框_图谱查询_乘客列表"))->selectRow(3);
+    }
+    wait_for([] { return false; }, 300);
+    const QString file = QStringLiteral("%1/main_%2.png").arg(folder).arg(page, 2, 10, QLatin1Char('0'));
+    EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace railmate

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "automation/game_tables.h"
+#include "automation/play_state.h"
+#include "automation/reward_page.h"
+#include "core/activity_log.h"
+#include "core/clock.h"
+#include "core/front_end.h"
+#include "core/settings_facade.h"
+#include "core/settings_store.h"
+#include "game/cargo_catalogue.h"
+#include "game/collections_loader.h"
+#include "game/friends_loader.h"
+#include "game/player_summary.h"
+#include "main_window.h"
+
+namespace railmate::testing_support {
+
+// Answers Yes/No questions from a script (the unattended answer once the script is used up) and
+// records every question and message.
+class ScriptedFrontEnd final : public FrontEnd {
+ public:
+  void show_message(const std::string& text) override { messages.push_back(text); }
+  bool ask_yes_no(const std::string& question, bool unattended_answer) override {
+    questions.push_back(question);
+    if (answers.empty()) return unattended_answer;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  std::optional<std::string> ask_picture_code(const std::string&) override { return std::nullopt; }
+  void open_address(const std::string& url) override { opened.push_back(url); }
+  void end_program(int exit_code) override { end_codes.push_back(exit_code); }
+
+  std::deque<bool> answers;
+  std::vector<std::string> questions;
+  std::vector<std::string> messages;
+  std::vector<std::string> opened;
+  std::vector<int> end_codes;
+};
+
+// Counts what the window asked the engine to do; the hang-up winds down after `stop_polls`
+// looks at it.
+class RecordingActions final : public MainWindowActions {
+ public:
+  explicit RecordingActions(PlayState& play) : play_(play) {}
+
+  void toggle_hangup() override {
+    ++toggles;
+    play_.set_hangup_caption(play_.hangup_caption() == QStringLiteral("开始挂机") ? QStringLiteral("取消挂机")
+                                                                                    : QStringLiteral("开始挂机"));
+  }
+  bool safe_mode_clicked(bool checked) override { return safe_mode_answer.value_or(checked); }
+  void refresh_info() override { ++refreshes; }
+  void confirm_routes() override {}
+  void reload_routes() override {}
+  void refresh_friends() override {}
+  void refresh_collections() override {}
+  void load_cargo_catalogue() override {}
+  void show_cargo_buildings(int row) override { cargo_rows.push_back(row); }
+  void settings_saved(const Settings& settings) override { saved.push_back(settings); }
+  void set_optimise_passengers(bool on) override { optimise_passengers = on; }
+  void stop_play() override { ++stops; }
+  bool play_stopped() const override { return ++polls > stop_polls; }
+  void switch_user() override { ++user_switches; }
+
+  int toggles = 0;
+  bool optimise_passengers = false;
+  int refreshes = 0;
+  int stops = 0;
+  int user_switches = 0;
+  int stop_polls = 0;
+  mutable int polls = 0;
+  std::optional<bool> safe_mode_answer;
+  std::vector<int> cargo_rows;
+  std::vector<Settings> saved;
+
+ private:
+  PlayState& play_;
+};
+
+// The engine state a main window binds to, for one account, with a settings file of its own.
+struct MainWindowFixture {
+  QTemporaryDir dir;
+  SettingsStore store{std::filesystem::path(dir.path().toStdString()) / "train_config.ini"};
+  SettingsFacade settings{store};
+  ScriptedFrontEnd front_end;
+  ManualClock clock;
+  ActivityLog log{clock};
+  PlayerSummary summary;
+  PlayState play;
+  RewardPage rewards;
+  GameTables tables;
+  std::vector<HouseRecord> houses;
+  std::vector<LevelDef> levels;
+  FriendsState friends{levels};
+  CollectionsState collections;
+  CargoCatalogue cargo;
+  TrainKindChoice train_kinds;
+  RecordingActions actions{play};
+
+  MainWindowState state(const std::string& qq = "10001") {
+    return MainWindowState{qq,      "http://maker.example/", settings, front_end,   log,         summary,
+                           play,    rewards,                 tables,   houses,      friends,     collections,
+                           cargo,   train_kinds,             actions};
+  }
+
+  // Houses 11 面包房, 12 小屋, 13 农场 in the priority lists.
+  void add_houses() {
+    int32_t id = 11;
+    for (const char* name : {"面包房", "小屋", "农场"}) {
+      HouseRecord house;
+      house.building_id = id++;
+      house.name = name;
+      house.level = 2;
+      houses.push_back(house);
+    }
+    tables.priority.refresh(houses, {});
+    tables.house_order = rebuild_house_order(tables.priority, houses);
+  }
+};
+
+template <class Widget>
+Widget* child(const QWidget& window, const char* name) {
+  return window.findChild<Widget*>(QString::fromUtf8(name));
+}
+
+}  // namespace railmate::testing_support
