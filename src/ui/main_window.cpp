@@ -279,6 +279,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     closing_confirmed_ = true;
     hide();
     stop_play_and_wait();
+    state_.actions.end_program();
   }
   tray_->remove();
   event->accept();

@@ -79,4 +79,6 @@ void EngineActions::show_cargo_buildings(int row) {
 
 void EngineActions::switch_user() { emit user_switch_requested(); }
 
+void EngineActions::end_program() { engine_.end_program(0); }
+
 }  // namespace railmate

@@ -45,6 +45,9 @@ class MainWindowActions {
   virtual bool play_stopped() const = 0;
   // Opens the login window again; the main window closes itself afterwards.
   virtual void switch_user() = 0;
+  // The window has closed after the play stopped: the program ends, and every wait of a start
+  // sequence still running ends with it.
+  virtual void end_program() = 0;
 };
 
 // The engine state the main window binds to; all of it outlives the window.

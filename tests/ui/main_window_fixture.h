@@ -70,12 +70,14 @@ class RecordingActions final : public MainWindowActions {
   void stop_play() override { ++stops; }
   bool play_stopped() const override { return ++polls > stop_polls; }
   void switch_user() override { ++user_switches; }
+  void end_program() override { ++program_ends; }
 
   int toggles = 0;
   bool optimise_passengers = false;
   int refreshes = 0;
   int stops = 0;
   int user_switches = 0;
+  int program_ends = 0;
   int stop_polls = 0;
   mutable int polls = 0;
   std::optional<bool> safe_mode_answer;

@@ -138,6 +138,7 @@ TEST_F(MainWindowTest, SwitchUserStopsThePlayWaitsAndClosesWithoutAskingToQuit) 
   EXPECT_EQ(fixture.actions.stops, 1);
   EXPECT_GT(fixture.actions.polls, 3);
   EXPECT_EQ(fixture.actions.user_switches, 1);
+  EXPECT_EQ(fixture.actions.program_ends, 0);  // another account comes
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(fixture.front_end.questions, std::vector<std::string>{"是否进行切换用户?"});
 }
@@ -149,12 +150,14 @@ TEST_F(MainWindowTest, ClosingAsksThenStopsThePlayAndWaitsForIt) {
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(fixture.actions.stops, 0);
+  EXPECT_EQ(fixture.actions.program_ends, 0);
 
   fixture.actions.stop_polls = 2;
   fixture.front_end.answers = {true};
   EXPECT_TRUE(window->close());
   EXPECT_EQ(fixture.actions.stops, 1);
   EXPECT_GT(fixture.actions.polls, 2);  // closed only once the hang-up said it had stopped
+  EXPECT_EQ(fixture.actions.program_ends, 1);
   EXPECT_EQ(fixture.front_end.questions, (std::vector<std::string>{"是否退出软件?", "是否退出软件?"}));
 }
 
