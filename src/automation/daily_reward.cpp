@@ -52,8 +52,8 @@ std::string reward_caption(const boost::json::value& item, const DefinitionTable
 DailyReward::DailyReward(GameClient& game, const PlayerData& player, const DefinitionTables& definitions,
                          PlayState& state, RewardPage& page)
     : game_(game), player_(player), definitions_(definitions), state_(state), page_(page) {
-  clicks_ = QObject::connect(&page_, &RewardPage::button_clicked, &page_,
-                             [this](int button) { claim_daily_reward(button); });
+  clicks_ =
+      QObject::connect(&page_, &RewardPage::button_clicked, &page_, [this](int button) { claim_daily_reward(button); });
 }
 
 DailyReward::~DailyReward() { QObject::disconnect(clicks_); }

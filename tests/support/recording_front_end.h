@@ -14,7 +14,7 @@ class RecordingFrontEnd final : public FrontEnd {
   void show_message(const std::string& text) override { messages.push_back(text); }
   bool ask_yes_no(const std::string& question, bool unattended_answer) override {
     questions.push_back(question);
-    return unattended_answer;
+    return yes_no_answer.value_or(unattended_answer);
   }
   std::optional<std::string> ask_picture_code(const std::string& image_bytes) override {
     pictures.push_back(image_bytes);
@@ -22,6 +22,9 @@ class RecordingFrontEnd final : public FrontEnd {
   }
   void open_address(const std::string& url) override { opened.push_back(url); }
   void end_program(int exit_code) override { end_codes.push_back(exit_code); }
+
+  // The person's answer to every Yes/No question; unset: the unattended answer.
+  std::optional<bool> yes_no_answer;
 
   std::vector<std::string> messages;
   std::vector<std::string> questions;

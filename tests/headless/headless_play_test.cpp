@@ -1,0 +1,86 @@
+// A whole headless run against the simulator's demo world while the simulator misbehaves: the
+// run recovers and keeps dispatching, ends at --duration with exit code 0 and stays idle between
+// cycles.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "headless_run.h"
+#include "simulator.h"
+#include "terminal.h"
+
+namespace railmate {
+namespace {
+
+class NoTerminal final : public Terminal {
+ public:
+  bool interactive() const override { return false; }
+  std::optional<std::string> read_line(const std::string&, bool) override { return std::nullopt; }
+};
+
+double cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+int count_of(const std::string& text, const std::string& piece) {
+  int count = 0;
+  for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+  return count;
+}
+
+TEST(HeadlessPlay, RecoversFromTheSimulatorsFaultsAndKeepsDispatching) {
+  sim::SimulatorOptions options = sim::options_on_free_ports();
+  options.world.demo = true;
+  sim::Simulator simulator(options);
+  const std::pair<const char*, const char*> faults[] = {
+      {"/traindb/ProfilesList", "too-many"},  // the maintenance question, answered Yes without a terminal
+      {"/traindb/MyDataList", "expired"},
+      {"/traindb/PlatformUpdate", "error-res"},
+      {"/traindb/TrainDispatch", "close"},
+      {"/traindb/IndustriesUpdate", "close"},
+  };
+  for (const auto& [path, kind] : faults) simulator.faults().add(*sim::make_fault_rule(path, kind));
+  simulator.faults().add(*sim::make_fault_rule("/traindb/", "close", -1, 0.03));  // replies dropped now and then
+
+  QTemporaryDir dir;
+  HeadlessOptions run;
+  run.qq = "10001";
+  run.config_file = std::filesystem::path(dir.filePath("train_config.ini").toStdString());
+  std::ofstream(*run.config_file) << simulator.config_section();
+  run.duration_seconds = 30;
+  run.save_password = false;
+  HeadlessEnvironment environment;
+  environment.executable_dir = dir.path().toStdString();
+  environment.hosts_file = dir.filePath("hosts").toStdString();
+  environment.picture_dir = dir.path().toStdString();
+  environment.password = "railmate";
+  NoTerminal terminal;
+  std::ostringstream out;
+  std::ostringstream err;
+
+  const double cpu_before = cpu_seconds();
+  const auto wall_before = std::chrono::steady_clock::now();
+  EXPECT_EQ(run_headless(run, environment, terminal, out, err), 0) << err.str();
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
+  const double cpu = cpu_seconds() - cpu_before;
+
+  const std::string log = out.str();
+  EXPECT_EQ(count_of(err.str(), "服务器维护!"), 1);
+  EXPECT_GE(count_of(log, "发送一列火车["), 3) << log;
+  EXPECT_NE(log.find("开始挂机"), std::string::npos);
+  EXPECT_NE(err.str().find("railmate: ran 00:00:"), std::string::npos) << err.str();
+  EXPECT_LT(wall, 40.0);
+  // The simulator runs in this process too; a busy loop would take a whole core.
+  EXPECT_LT(cpu / wall, 0.25) << cpu << " s CPU in " << wall << " s";
+}
+
+}  // namespace
+}  // namespace railmate
