@@ -2,6 +2,8 @@
 
 #include "demo_simulator.h"
 
+#include "app_gui.h"
+
 #include "engine/engine.h"
 #include "gui_front_end.h"
 #include "login/start_notices.h"
@@ -17,7 +19,7 @@ constexpr int kExitUsage = 2;
 
 }  // namespace
 
-int run_gui(const HeadlessOptions& options, GuiApp::MainWindowFactory make_main_window) {
+int run_gui(const HeadlessOptions& options) {
   GuiFrontEnd front_end;
   const std::filesystem::path program_dir = QCoreApplication::applicationDirPath().toStdString();
   std::filesystem::path settings_file = resolve_settings_path(options.config_file, program_dir);
@@ -45,7 +47,7 @@ int run_gui(const HeadlessOptions& options, GuiApp::MainWindowFactory make_main_
   QApplication::setQuitOnLastWindowClosed(false);
   QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &engine, [&engine] { engine.end_program(0); });
 
-  GuiApp windows(engine, std::move(make_main_window));
+  GuiApp windows(engine);
   if (options.demo) {
     engine.login_flow().account = kDemoAccount;
     engine.login_flow().password_box = kDemoPassword;

@@ -6,10 +6,6 @@
 
 #include "browser_runtime.h"
 #include "login/start_notices.h"
-#if __has_include("main_window.h")
-#include "main_window.h"
-#define RAILMATE_HAS_MAIN_WINDOW 1
-#endif
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -37,12 +33,7 @@ int main(int argc, char** argv) {
     railmate::prepare_web_engine();
     QApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon::fromTheme("railmate"));
-#ifdef RAILMATE_HAS_MAIN_WINDOW
-    return railmate::run_gui(command_line.options,
-                             [](railmate::Engine& engine) { return new railmate::MainWindow(engine); });
-#else
-    return railmate::run_gui(command_line.options, nullptr);
-#endif
+    return railmate::run_gui(command_line.options);
   }
 
   // Headless: no widget application, so no display is ever touched.

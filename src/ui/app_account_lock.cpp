@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "login/qq_login.h"
+
 #include <system_error>
 
 namespace railmate {
@@ -10,8 +12,7 @@ AccountLock::AccountLock(std::filesystem::path folder) : folder_(std::move(folde
 
 bool AccountLock::acquire(const std::string& qq) {
   if (lock_ && account_ == qq) return true;
-  lock_.reset();
-  account_.clear();
+  if (!is_qq_account(qq)) return false;  // the number becomes part of a file name
   std::error_code ignored;
   std::filesystem::create_directories(folder_, ignored);
   const std::filesystem::path file = folder_ / ("railmate-" + qq + ".lock");

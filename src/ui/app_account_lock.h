@@ -15,7 +15,7 @@ class AccountLock {
   explicit AccountLock(std::filesystem::path folder);
 
   // True when this program may play `qq`: it holds that account's lock now. Taking another
-  // account gives up the one held before.
+  // account gives up the one held before; a refusal keeps it.
   bool acquire(const std::string& qq);
   const std::string& account() const { return account_; }
 

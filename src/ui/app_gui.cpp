@@ -1,16 +1,14 @@
 #include "app_gui.h"
 
 #include "login_window.h"
+#include "main_window.h"
 
 #include "engine/engine.h"
 
 namespace railmate {
 
-GuiApp::GuiApp(Engine& engine, MainWindowFactory make_main_window, QObject* parent)
-    : QObject(parent),
-      engine_(engine),
-      make_main_window_(std::move(make_main_window)),
-      lock_(engine.store().path().parent_path()) {}
+GuiApp::GuiApp(Engine& engine, QObject* parent)
+    : QObject(parent), engine_(engine), lock_(engine.store().path().parent_path()) {}
 
 GuiApp::~GuiApp() {
   delete main_window_;
@@ -19,8 +17,9 @@ GuiApp::~GuiApp() {
 
 LoginWindow* GuiApp::open_login_window() {
   delete login_window_;
+  // Not deleted on close: closing it during a login's wait ends the program, and the handler
+  // below on the stack still uses the window.
   login_window_ = new LoginWindow(engine_, &lock_);
-  login_window_->setAttribute(Qt::WA_DeleteOnClose);
   // Queued: the main window's creation runs the whole session start, which must not nest inside
   // the login button's handler.
   connect(login_window_, &LoginWindow::logged_in, this, &GuiApp::open_main_window, Qt::QueuedConnection);
@@ -31,13 +30,11 @@ LoginWindow* GuiApp::open_login_window() {
 
 void GuiApp::open_main_window() {
   if (login_window_) login_window_->deleteLater();
-  if (!make_main_window_) {
-    engine_.end_program(0);
-    return;
-  }
-  main_window_ = make_main_window_(engine_);
-  main_window_->setAttribute(Qt::WA_DeleteOnClose);
-  main_window_->show();
+  auto* window = new MainWindow(engine_);  // starts the session once shown
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  connect(window, &MainWindow::user_switch_requested, this, &GuiApp::open_login_window);
+  main_window_ = window;
+  window->show();
 }
 
 }  // namespace railmate

@@ -4,8 +4,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 #include "app_account_lock.h"
 
 namespace railmate {
@@ -19,9 +17,7 @@ class GuiApp : public QObject {
   Q_OBJECT
 
  public:
-  using MainWindowFactory = std::function<QWidget*(Engine&)>;
-
-  GuiApp(Engine& engine, MainWindowFactory make_main_window, QObject* parent = nullptr);
+  explicit GuiApp(Engine& engine, QObject* parent = nullptr);
   ~GuiApp() override;
 
   // Shows a fresh login window; the main window of an earlier session, if any, goes.
@@ -33,7 +29,6 @@ class GuiApp : public QObject {
   void open_main_window();
 
   Engine& engine_;
-  MainWindowFactory make_main_window_;
   AccountLock lock_;
   QPointer<LoginWindow> login_window_;
   QPointer<QWidget> main_window_;

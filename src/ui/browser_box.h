@@ -22,8 +22,8 @@ class BrowserBox : public QWidget {
 
  public:
   enum class Profile {
-    Shared,   // the application's default (off-the-record) profile
-    OwnJar,   // a profile of its own, whose cookies nobody else sees
+    Shared,  // the application's default (off-the-record) profile
+    OwnJar,  // a profile of its own, whose cookies nobody else sees
   };
 
   explicit BrowserBox(QString address, QWidget* parent = nullptr, Profile profile = Profile::Shared);

@@ -23,9 +23,7 @@ QMessageBox::StandardButton run_box(QMessageBox::Icon icon, const std::string& t
 
 }  // namespace
 
-void GuiFrontEnd::show_message(const std::string& text) {
-  run_box(QMessageBox::Information, text, QMessageBox::Ok);
-}
+void GuiFrontEnd::show_message(const std::string& text) { run_box(QMessageBox::Information, text, QMessageBox::Ok); }
 
 bool GuiFrontEnd::ask_yes_no(const std::string& question, bool) {
   return run_box(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
@@ -37,9 +35,7 @@ std::optional<std::string> GuiFrontEnd::ask_picture_code(const std::string& imag
   return dialog.code();
 }
 
-void GuiFrontEnd::open_address(const std::string& url) {
-  QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
-}
+void GuiFrontEnd::open_address(const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }
 
 void GuiFrontEnd::end_program(int exit_code) {
   if (exit_code_) return;

@@ -30,7 +30,7 @@ namespace railmate {
 namespace {
 
 constexpr int kWindowWidth = 300;
-constexpr int kWindowHeight = 250;
+constexpr int kWindowHeight = 272;
 // The login button covers the code row until a code must be typed.
 const QRect kCompactLoginButton(42, 89, 216, 96);
 const QRect kCodeLoginButton(42, 143, 216, 40);
@@ -100,9 +100,9 @@ void LoginWindow::build_normal_tab(QWidget* tab) {
   qzone_box_ = named(new QCheckBox("空间", tab), "选择框1");
   qzone_box_->setGeometry(20, 192, 56, 20);
   alumni_box_ = named(new QCheckBox("校友", tab), "选择框2");
-  alumni_box_->setGeometry(76, 192, 56, 20);
+  alumni_box_->setGeometry(90, 192, 56, 20);
   routes_box_ = named(new QCheckBox("线路管理(取消能快速进入游戏)", tab), "选择框3");
-  routes_box_->setGeometry(132, 192, 166, 20);
+  routes_box_->setGeometry(20, 216, 260, 20);
 
   connect(login_button_, &QPushButton::clicked, this, &LoginWindow::press_login);
   connect(account_box_, &QComboBox::activated, this, &LoginWindow::account_chosen);
@@ -160,8 +160,8 @@ void LoginWindow::fill_accounts() {
 }
 
 void LoginWindow::start_notices() {
-  version_check_ = std::make_unique<VersionCheck>(
-      engine_.config().maker_version, [this](const VersionNotice& notice) { show_version_notice(notice); });
+  version_check_ = std::make_unique<VersionCheck>(engine_.config().maker_version,
+                                                  [this](const VersionNotice& notice) { show_version_notice(notice); });
 }
 
 void LoginWindow::show_version_notice(const VersionNotice& notice) {
@@ -184,7 +184,8 @@ void LoginWindow::show_flow() {
   code_box_->setText(text_of(flow_.code_box));
   QPixmap picture;
   const std::string& bytes = flow_.picture();
-  if (!bytes.empty()) picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
+  if (!bytes.empty())
+    picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
   picture_box_->setPixmap(picture);
   qzone_box_->setChecked(flow_.site_qzone());
   alumni_box_->setChecked(flow_.site_alumni());

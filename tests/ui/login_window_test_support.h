@@ -1,0 +1,96 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <deque>
+#include <fstream>
+#include <functional>
+
+#include "engine/engine.h"
+#include "core/front_end.h"
+#include "memory_keyring.h"
+#include "simulator.h"
+
+namespace railmate::testing_support {
+
+// The named child of `window`; fails the test when there is none.
+template <typename Widget>
+Widget* child(QWidget& window, const char* name) {
+  auto* widget = window.findChild<Widget*>(QString::fromUtf8(name));
+  EXPECT_NE(widget, nullptr) << name;
+  return widget;
+}
+
+// Runs the event loop until `done` holds or `ms` have passed; whether it held.
+inline bool wait_for(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < ms) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // no event loop runs them here
+  }
+  return done();
+}
+
+// Records what the engine asked of the person; Yes/No questions take the scripted answers, then
+// the unattended answer.
+class ScriptedPerson final : public FrontEnd {
+ public:
+  void show_message(const std::string& text) override { messages.push_back(text); }
+  bool ask_yes_no(const std::string& question, bool unattended_answer) override {
+    questions.push_back(question);
+    if (answers.empty()) return unattended_answer;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  std::optional<std::string> ask_picture_code(const std::string&) override { return std::nullopt; }
+  void open_address(const std::string& url) override { opened.push_back(url); }
+  void end_program(int exit_code) override { end_codes.push_back(exit_code); }
+
+  std::deque<bool> answers;
+  std::vector<std::string> messages;
+  std::vector<std::string> questions;
+  std::vector<std::string> opened;
+  std::vector<int> end_codes;
+};
+
+// An engine against a simulator of its own on free ports, with a settings file that points at it.
+class SimulatedLogin : public ::testing::Test {
+ protected:
+  static sim::SimulatorOptions simulator_options(std::string latest_version = sim::kProgramVersion) {
+    sim::SimulatorOptions options = sim::options_on_free_ports();
+    options.qq.latest_version = std::move(latest_version);
+    return options;
+  }
+
+  explicit SimulatedLogin(sim::SimulatorOptions options = simulator_options(), std::string extra_settings = {})
+      : simulator(std::move(options)), extra_settings_(std::move(extra_settings)) {}
+
+  std::filesystem::path folder() const { return dir.path().toStdString(); }
+
+  sim::Simulator simulator;
+  QTemporaryDir dir;
+  ScriptedPerson front_end;
+
+ private:
+  std::string extra_settings_;
+
+ protected:
+  Engine engine{settings_file(), front_end, ClockKind::Manual, std::make_unique<MemoryKeyring>(true)};
+
+ private:
+  std::filesystem::path settings_file() {
+    const std::filesystem::path file = folder() / "train_config.ini";
+    std::ofstream(file) << simulator.config_section() << extra_settings_;
+    return file;
+  }
+};
+
+}  // namespace railmate::testing_support
