@@ -93,11 +93,11 @@ TEST_F(MainWindowTest, ToolbarOnTheSettingsPageAsksUntilSavedOrGivenUp) {
     int page_after;
     size_t questions_after;
   } steps[] = {
-      {MainWindow::kShowSettings, {}, MainWindow::kSettingsPage, 0},                  // not on the page yet
-      {MainWindow::kShowMain, {false}, MainWindow::kSettingsPage, 1},                 // No: stays
-      {MainWindow::kShowCollections, {true}, MainWindow::kCollectionsPage, 2},        // Yes: goes
+      {MainWindow::kShowSettings, {}, MainWindow::kSettingsPage, 0},            // not on the page yet
+      {MainWindow::kShowMain, {false}, MainWindow::kSettingsPage, 1},           // No: stays
+      {MainWindow::kShowCollections, {true}, MainWindow::kCollectionsPage, 2},  // Yes: goes
       {MainWindow::kShowSettings, {}, MainWindow::kSettingsPage, 2},
-      {MainWindow::kShowSeries, {}, MainWindow::kSeriesPage, 2},                      // never again
+      {MainWindow::kShowSeries, {}, MainWindow::kSeriesPage, 2},  // never again
   };
   for (const auto& step : steps) {
     fixture.front_end.answers.assign(step.answers.begin(), step.answers.end());
@@ -254,7 +254,7 @@ TEST_F(MainWindowTest, HangupButtonFollowsThePlayState) {
 TEST_F(MainWindowTest, SafeModeBoxTakesTheHangupsAnswerAndFollowsTheSetting) {
   auto window = make_window();
   auto* box = child<QCheckBox>(*window, "选择框17");
-  EXPECT_TRUE(box->isChecked());  // a new account's default
+  EXPECT_TRUE(box->isChecked());            // a new account's default
   fixture.actions.safe_mode_answer = true;  // the hang-up asked and kept it on
   box->click();
   EXPECT_TRUE(box->isChecked());
