@@ -44,9 +44,7 @@ const LogLayout kLogEnlarged{{6, 23, 754, 500}, {6, 13, 740, 480}, {712, 20}};
 const char* const kToolButtons[] = {"更改用户", "软件界面", "好友列表", "软件设置",
                                     "帮助说明", "官方网站", "列车图谱", "Railmate系列"};
 
-QString coming_text(const char* what) {
-  return QStringLiteral("%1即将推出。").arg(QString::fromUtf8(what));
-}
+QString coming_text(const char* what) { return QStringLiteral("%1即将推出。").arg(QString::fromUtf8(what)); }
 
 }  // namespace
 
@@ -92,14 +90,16 @@ void MainWindow::make_pages() {
   pages_->addTab(new MainPage(state_, pages_), QStringLiteral("软件界面"));
   pages_->addTab(make_friends_page(state_, pages_), QStringLiteral("好友列表"));
   pages_->addTab(settings_page_, QStringLiteral("软件设置"));
-  pages_->addTab(make_text_page(QStringLiteral("挂机后程序自己上客、发车、接受线路、升级和领取奖励，"
-                                               "所做的一切都写在下方的日志里。\n设置在“软件设置”页修改，按“保存”后生效。"),
-                                pages_),
-                 QStringLiteral("帮助说明"));
+  pages_->addTab(
+      make_text_page(QStringLiteral("挂机后程序自己上客、发车、接受线路、升级和领取奖励，"
+                                    "所做的一切都写在下方的日志里。\n设置在“软件设置”页修改，按“保存”后生效。"),
+                     pages_),
+      QStringLiteral("帮助说明"));
   pages_->addTab(make_reward_page(state_, pages_), QStringLiteral("连续登录"));
   pages_->addTab(make_text_page(QStringLiteral("官方网站: ") + maker, pages_), QStringLiteral("官方网站"));
   pages_->addTab(make_text_page(coming_text("线路管理"), pages_), QStringLiteral("线路管理"));
-  pages_->addTab(make_collections_page(state_, [this] { state_.play.set_current_page(kCataloguePage); }, pages_),
+  pages_->addTab(make_collections_page(
+                     state_, [this] { state_.play.set_current_page(kCataloguePage); }, pages_),
                  QStringLiteral("乘客图谱"));
   pages_->addTab(make_catalogue_page(state_, pages_), QStringLiteral("图谱查询"));
   pages_->addTab(make_text_page(coming_text("中秋猜题"), pages_), QStringLiteral("中秋猜题"));
@@ -158,9 +158,8 @@ void MainWindow::make_bottom_row() {
   connect(&state_.settings, &SettingsFacade::changed, safe_mode, [show_safe_mode, this](const QString& section) {
     if (section.toStdString() == state_.qq) show_safe_mode();
   });
-  connect(safe_mode, &QCheckBox::clicked, this, [this, safe_mode](bool checked) {
-    safe_mode->setChecked(state_.actions.safe_mode_clicked(checked));
-  });
+  connect(safe_mode, &QCheckBox::clicked, this,
+          [this, safe_mode](bool checked) { safe_mode->setChecked(state_.actions.safe_mode_clicked(checked)); });
 
   auto* notice_group = new QGroupBox(this);
   notice_group->setObjectName(QStringLiteral("分组框9"));
@@ -235,17 +234,10 @@ void MainWindow::toolbar_clicked(int button) {
       state_.play.set_current_page(button - 1);
       if (check_maker_page_) check_maker_page_();
       break;
-    case kOpenMakerSite:
-      state_.front_end.open_address(state_.maker_site + "?l");
-      break;
-    case kShowCollections:
-      state_.play.set_current_page(kCollectionsPage);
-      break;
-    case kShowSeries:
-      state_.play.set_current_page(kSeriesPage);
-      break;
-    default:
-      break;
+    case kOpenMakerSite: state_.front_end.open_address(state_.maker_site + "?l"); break;
+    case kShowCollections: state_.play.set_current_page(kCollectionsPage); break;
+    case kShowSeries: state_.play.set_current_page(kSeriesPage); break;
+    default: break;
   }
 }
 
@@ -279,6 +271,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     closing_confirmed_ = true;
     hide();
     stop_play_and_wait();
+    state_.actions.end_program();
   }
   tray_->remove();
   event->accept();

@@ -27,11 +27,30 @@ class MainWindow : public QWidget {
   static constexpr int kWidth = 765;
   static constexpr int kHeight = 597;
   // Pages of 选择夹1.
-  enum Page { kMainPage = 0, kFriendsPage, kSettingsPage, kHelpPage, kRewardPage, kMakerPage, kRoutesPage,
-              kCollectionsPage, kCataloguePage, kMidAutumnPage, kSeriesPage, kPages };
+  enum Page {
+    kMainPage = 0,
+    kFriendsPage,
+    kSettingsPage,
+    kHelpPage,
+    kRewardPage,
+    kMakerPage,
+    kRoutesPage,
+    kCollectionsPage,
+    kCataloguePage,
+    kMidAutumnPage,
+    kSeriesPage
+  };
   // Buttons of 工具条1, left to right.
-  enum ToolButton { kSwitchUser = 0, kShowMain, kShowFriends, kShowSettings, kShowHelp, kOpenMakerSite,
-                    kShowCollections, kShowSeries };
+  enum ToolButton {
+    kSwitchUser = 0,
+    kShowMain,
+    kShowFriends,
+    kShowSettings,
+    kShowHelp,
+    kOpenMakerSite,
+    kShowCollections,
+    kShowSeries
+  };
 
   // After a login: takes the logged-in account into the engine and, once shown, runs the
   // first-login setup and the session start sequence.
@@ -81,7 +100,7 @@ class MainWindow : public QWidget {
   ClickableLabel* log_size_ = nullptr;
   TrayIcon* tray_ = nullptr;
   bool closing_confirmed_ = false;
-  Engine* engine_ = nullptr;             // with a window made on the engine
+  Engine* engine_ = nullptr;                // with a window made on the engine
   std::function<void()> check_maker_page_;  // nothing without browser boxes
 };
 

@@ -48,7 +48,8 @@ void MainWindow::add_browser_boxes(Engine& engine) {
   engine.set_browser_boxes_check([first, second] { return first && second; });
   // Only a box the person has opened has a page to check: the browser is made on first sight.
   check_maker_page_ = [first, &engine] {
-    if (first && first->view()) page_check(*first, engine.config().maker_page_marker, engine.clock(), engine.front_end());
+    if (first && first->view())
+      page_check(*first, engine.config().maker_page_marker, engine.clock(), engine.front_end());
   };
 }
 

@@ -71,12 +71,16 @@ void EngineActions::refresh_collections() {
                    engine_.player(), engine_.collections());
 }
 
-void EngineActions::load_cargo_catalogue() { railmate::load_cargo_catalogue(engine_.game(), engine_.cargo_catalogue()); }
+void EngineActions::load_cargo_catalogue() {
+  railmate::load_cargo_catalogue(engine_.game(), engine_.cargo_catalogue());
+}
 
 void EngineActions::show_cargo_buildings(int row) {
   railmate::show_cargo_buildings(engine_.stop(), engine_.cargo_catalogue(), engine_.tables().industry_node_defs, row);
 }
 
 void EngineActions::switch_user() { emit user_switch_requested(); }
+
+void EngineActions::end_program() { engine_.end_program(0); }
 
 }  // namespace railmate

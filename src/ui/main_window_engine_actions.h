@@ -32,6 +32,7 @@ class EngineActions : public QObject, public MainWindowActions {
   void stop_play() override;
   bool play_stopped() const override;
   void switch_user() override;
+  void end_program() override;
 
  signals:
   // The user asked for another account; the program opens the login window.

@@ -26,15 +26,15 @@ class MainWindowActions {
  public:
   virtual ~MainWindowActions() = default;
 
-  virtual void toggle_hangup() = 0;                // 按钮_挂机
+  virtual void toggle_hangup() = 0;                  // 按钮_挂机
   virtual bool safe_mode_clicked(bool checked) = 0;  // 选择框17; the box's state afterwards
-  virtual void refresh_info() = 0;                 // 按钮_刷新信息
-  virtual void confirm_routes() = 0;               // 按钮_确认线路
-  virtual void reload_routes() = 0;                // 按钮_不显示
-  virtual void refresh_friends() = 0;              // 按钮_刷新好友
-  virtual void refresh_collections() = 0;          // 按钮8
-  virtual void load_cargo_catalogue() = 0;         // 按钮_刷新图谱查询
-  virtual void show_cargo_buildings(int row) = 0;  // a row of the passenger catalogue selected
+  virtual void refresh_info() = 0;                   // 按钮_刷新信息
+  virtual void confirm_routes() = 0;                 // 按钮_确认线路
+  virtual void reload_routes() = 0;                  // 按钮_不显示
+  virtual void refresh_friends() = 0;                // 按钮_刷新好友
+  virtual void refresh_collections() = 0;            // 按钮8
+  virtual void load_cargo_catalogue() = 0;           // 按钮_刷新图谱查询
+  virtual void show_cargo_buildings(int row) = 0;    // a row of the passenger catalogue selected
   // After 保存 wrote the page: the derived values and the site-switch countdown follow it.
   virtual void settings_saved(const Settings& settings) = 0;
   // 选择框7 (优化乘客): a switch of this run only, read by the passenger loading.
@@ -45,6 +45,9 @@ class MainWindowActions {
   virtual bool play_stopped() const = 0;
   // Opens the login window again; the main window closes itself afterwards.
   virtual void switch_user() = 0;
+  // The window has closed after the play stopped: the program ends, and every wait of a start
+  // sequence still running ends with it.
+  virtual void end_program() = 0;
 };
 
 // The engine state the main window binds to; all of it outlives the window.

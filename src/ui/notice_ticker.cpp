@@ -15,7 +15,8 @@ QStringList notice_lines(const QString& version) {
           QStringLiteral("与作者无关")};
 }
 
-NoticeTicker::NoticeTicker(QLabel& label, QStringList lines) : QObject(&label), label_(label), lines_(std::move(lines)) {
+NoticeTicker::NoticeTicker(QLabel& label, QStringList lines)
+    : QObject(&label), label_(label), lines_(std::move(lines)) {
   label_.setText(lines_.value(0));
   label_.move(label_.x(), top_);
   auto* timer = new QTimer(this);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,8 +100,23 @@ double resident_mb() {
 }
 
 // The budget of the window with the demo world and no browser page shown; the simulator, which
-// shares this process, counts against it too.
+// shares this process, counts against it too. Measured in a process of its own (this test run
+// again alone), since earlier tests leave their memory behind.
 TEST_F(MainWindowDemo, StaysUnderTheMemoryBudgetWithEveryPlainPageShown) {
+  if (!qEnvironmentVariableIsSet("RAILMATE_MEMORY_PROBE")) {
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("RAILMATE_MEMORY_PROBE"), QStringLiteral("1"));
+    probe.setProcessEnvironment(environment);
+    probe.setProcessChannelMode(QProcess::ForwardedChannels);
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    probe.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+    ASSERT_TRUE(probe.waitForFinished(120'000));
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 0);
+    return;
+  }
   auto* pages = window->findChild<QTabWidget*>(QStringLiteral("选择夹1"));
   for (int page = 0; page < pages->count(); ++page) {
     if (page == MainWindow::kMakerPage || page == MainWindow::kSeriesPage) continue;  // browser pages

@@ -55,7 +55,7 @@ class RecordingActions final : public MainWindowActions {
   void toggle_hangup() override {
     ++toggles;
     play_.set_hangup_caption(play_.hangup_caption() == QStringLiteral("开始挂机") ? QStringLiteral("取消挂机")
-                                                                                    : QStringLiteral("开始挂机"));
+                                                                                  : QStringLiteral("开始挂机"));
   }
   bool safe_mode_clicked(bool checked) override { return safe_mode_answer.value_or(checked); }
   void refresh_info() override { ++refreshes; }
@@ -70,12 +70,14 @@ class RecordingActions final : public MainWindowActions {
   void stop_play() override { ++stops; }
   bool play_stopped() const override { return ++polls > stop_polls; }
   void switch_user() override { ++user_switches; }
+  void end_program() override { ++program_ends; }
 
   int toggles = 0;
   bool optimise_passengers = false;
   int refreshes = 0;
   int stops = 0;
   int user_switches = 0;
+  int program_ends = 0;
   int stop_polls = 0;
   mutable int polls = 0;
   std::optional<bool> safe_mode_answer;
@@ -107,9 +109,14 @@ struct MainWindowFixture {
   RecordingActions actions{play};
 
   MainWindowState state(const std::string& qq = "10001") {
-    return MainWindowState{qq,      "http://maker.example/", settings, front_end,   log,         summary,
-                           play,    rewards,                 tables,   houses,      friends,     collections,
-                           cargo,   train_kinds,             actions};
+    return MainWindowState{qq,       "http://maker.example/",
+                           settings, front_end,
+                           log,      summary,
+                           play,     rewards,
+                           tables,   houses,
+                           friends,  collections,
+                           cargo,    train_kinds,
+                           actions};
   }
 
   // Houses 11 面包房, 12 小屋, 13 农场 in the priority lists.

@@ -24,11 +24,13 @@ TEST(MainWindowTables, ATableKeepsItsSelectionWhileRowsComeAndGo) {
   auto* view = child<QTableView>(window, "超级列表框_火车");
   ASSERT_NE(view, nullptr);
   TableModel& trains = fixture.tables.trains;
-  trains.set_rows({train("0:1", "蒸汽机车", "00:10"), train("0:2", "和谐号", "00:20"), train("0:3", "绿皮车", "00:30")});
+  trains.set_rows(
+      {train("0:1", "蒸汽机车", "00:10"), train("0:2", "和谐号", "00:20"), train("0:3", "绿皮车", "00:30")});
   view->selectRow(1);
 
   // A train comes back before the selected one, another leaves, the countdowns move.
-  trains.set_rows({train("0:4", "复兴号", "00:05"), train("0:1", "蒸汽机车", "00:09"), train("0:2", "和谐号", "00:19")});
+  trains.set_rows(
+      {train("0:4", "复兴号", "00:05"), train("0:1", "蒸汽机车", "00:09"), train("0:2", "和谐号", "00:19")});
   const QModelIndexList selected = view->selectionModel()->selectedRows();
   ASSERT_EQ(selected.size(), 1);
   EXPECT_EQ(selected[0].row(), 2);

@@ -93,11 +93,11 @@ TEST_F(MainWindowTest, ToolbarOnTheSettingsPageAsksUntilSavedOrGivenUp) {
     int page_after;
     size_t questions_after;
   } steps[] = {
-      {MainWindow::kShowSettings, {}, MainWindow::kSettingsPage, 0},                  // not on the page yet
-      {MainWindow::kShowMain, {false}, MainWindow::kSettingsPage, 1},                 // No: stays
-      {MainWindow::kShowCollections, {true}, MainWindow::kCollectionsPage, 2},        // Yes: goes
+      {MainWindow::kShowSettings, {}, MainWindow::kSettingsPage, 0},            // not on the page yet
+      {MainWindow::kShowMain, {false}, MainWindow::kSettingsPage, 1},           // No: stays
+      {MainWindow::kShowCollections, {true}, MainWindow::kCollectionsPage, 2},  // Yes: goes
       {MainWindow::kShowSettings, {}, MainWindow::kSettingsPage, 2},
-      {MainWindow::kShowSeries, {}, MainWindow::kSeriesPage, 2},                      // never again
+      {MainWindow::kShowSeries, {}, MainWindow::kSeriesPage, 2},  // never again
   };
   for (const auto& step : steps) {
     fixture.front_end.answers.assign(step.answers.begin(), step.answers.end());
@@ -138,6 +138,7 @@ TEST_F(MainWindowTest, SwitchUserStopsThePlayWaitsAndClosesWithoutAskingToQuit) 
   EXPECT_EQ(fixture.actions.stops, 1);
   EXPECT_GT(fixture.actions.polls, 3);
   EXPECT_EQ(fixture.actions.user_switches, 1);
+  EXPECT_EQ(fixture.actions.program_ends, 0);  // another account comes
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(fixture.front_end.questions, std::vector<std::string>{"是否进行切换用户?"});
 }
@@ -149,12 +150,14 @@ TEST_F(MainWindowTest, ClosingAsksThenStopsThePlayAndWaitsForIt) {
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(fixture.actions.stops, 0);
+  EXPECT_EQ(fixture.actions.program_ends, 0);
 
   fixture.actions.stop_polls = 2;
   fixture.front_end.answers = {true};
   EXPECT_TRUE(window->close());
   EXPECT_EQ(fixture.actions.stops, 1);
   EXPECT_GT(fixture.actions.polls, 2);  // closed only once the hang-up said it had stopped
+  EXPECT_EQ(fixture.actions.program_ends, 1);
   EXPECT_EQ(fixture.front_end.questions, (std::vector<std::string>{"是否退出软件?", "是否退出软件?"}));
 }
 
@@ -251,7 +254,7 @@ TEST_F(MainWindowTest, HangupButtonFollowsThePlayState) {
 TEST_F(MainWindowTest, SafeModeBoxTakesTheHangupsAnswerAndFollowsTheSetting) {
   auto window = make_window();
   auto* box = child<QCheckBox>(*window, "选择框17");
-  EXPECT_TRUE(box->isChecked());  // a new account's default
+  EXPECT_TRUE(box->isChecked());            // a new account's default
   fixture.actions.safe_mode_answer = true;  // the hang-up asked and kept it on
   box->click();
   EXPECT_TRUE(box->isChecked());

@@ -33,9 +33,9 @@ class SettingsPageTest : public ::testing::Test {
 
 TEST_F(SettingsPageTest, NewAccountShowsTheDefaults) {
   SettingsPage page(fixture.state(qq));
-  const std::pair<const char*, const char*> boxes[] = {{"编辑框_发送间隔", "2"},  {"编辑框_旅客间隔", "0"},
-                                                       {"编辑框_切换间隔", "30"}, {"编辑框_强制刷新", "10"},
-                                                       {"编辑框1", "0"},          {"编辑框_连续登陆的关键字", "极速燃油"}};
+  const std::pair<const char*, const char*> boxes[] = {
+      {"编辑框_发送间隔", "2"},  {"编辑框_旅客间隔", "0"}, {"编辑框_切换间隔", "30"},
+      {"编辑框_强制刷新", "10"}, {"编辑框1", "0"},         {"编辑框_连续登陆的关键字", "极速燃油"}};
   for (const auto& [name, expected] : boxes) EXPECT_EQ(text(page, name), QString::fromUtf8(expected)) << name;
   for (const char* name : {"选择框1", "选择框2", "选择框3", "选择框5", "选择框9", "选择框10", "选择框11", "选择框12",
                            "选择框6", "选择框21", "选择框20", "选择框22"}) {
@@ -92,9 +92,9 @@ TEST_F(SettingsPageTest, AFileThatCannotBeWrittenIsNotReportedAsSaved) {
   SettingsStore store(std::filesystem::path(blocker.toStdString()) / "train_config.ini");
   SettingsFacade settings(store);
   MainWindowState state = fixture.state(qq);
-  MainWindowState blocked{state.qq,      state.maker_site, settings,     state.front_end, state.log,
-                          state.summary, state.play,       state.rewards, state.tables,   state.houses,
-                          state.friends, state.collections, state.cargo, state.train_kinds, state.actions};
+  MainWindowState blocked{state.qq,      state.maker_site,  settings,      state.front_end,   state.log,
+                          state.summary, state.play,        state.rewards, state.tables,      state.houses,
+                          state.friends, state.collections, state.cargo,   state.train_kinds, state.actions};
   SettingsPage page(blocked);
   child<QPushButton>(page, "按钮3")->click();
   ASSERT_EQ(fixture.front_end.messages.size(), 1u);

@@ -42,7 +42,8 @@ QWidget* make_reward_page(const MainWindowState& state, QWidget* parent) {
   });
   layout->addLayout(grid);
   layout->addWidget(named_label(
-      "标签10", QStringLiteral("奖励说明:\r\n         1.选择了获得火车那不是一列火车 而是可以选择升级自己本身有的火车!"), page));
+      "标签10",
+      QStringLiteral("奖励说明:\r\n         1.选择了获得火车那不是一列火车 而是可以选择升级自己本身有的火车!"), page));
   layout->addStretch();
   return page;
 }
