@@ -12,6 +12,10 @@ using TestApplication = QCoreApplication;
 // need the widget kind.
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+#ifdef RAILMATE_WIDGET_TESTS
+  // Listing the tests runs this without the test environment; never reach for a display then.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
   TestApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }
