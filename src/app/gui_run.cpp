@@ -56,6 +56,8 @@ int run_gui(const HeadlessOptions& options) {
 
   GuiApp windows(engine);
   if (options.demo) {
+    // The demo plays by itself: its fresh settings skip the first-login setup question.
+    engine.settings().set_first_login_pending(kDemoAccount, false);
     engine.login_flow().account = kDemoAccount;
     engine.login_flow().password_box = kDemoPassword;
   }
