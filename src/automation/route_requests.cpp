@@ -106,11 +106,7 @@ void confirm_routes_clicked(RouteRequestContext& context, PlayState& state) {
 }
 
 std::string profile_name(GameClient& game, std::string_view uid) {
-  const std::string id(uid);
-  GameRequest request;
-  request.name = "ProfilesList";
-  request.body = [&id](const Session& s) { return RequestBody().string_array("ids", {id}).string("fbtok", s.fbtok); };
-  return decode_unicode_escapes(text_between(game.post_once(request), "\"name\":\"", "\""));
+  return decode_unicode_escapes(text_between(game.post_once(profiles_list_request(std::string(uid))), "\"name\":\"", "\""));
 }
 
 }  // namespace railmate

@@ -144,12 +144,7 @@ std::string route_friend_name(GameClient& game, const std::string& tok, int32_t 
         .number_list("oids", std::to_string(oid));
   };
   const std::string friend_id = text_between(game.post_once(details), "\"fbuids\":[\"", "\"");
-  GameRequest profiles;
-  profiles.name = "ProfilesList";
-  profiles.body = [&friend_id](const Session& s) {
-    return RequestBody().string_array("ids", {friend_id}).string("fbtok", s.fbtok);
-  };
-  return text_between(decode_unicode_escapes(game.post_once(profiles)), "\"name\":\"", "\"");
+  return text_between(decode_unicode_escapes(game.post_once(profiles_list_request(friend_id))), "\"name\":\"", "\"");
 }
 
 }  // namespace railmate

@@ -26,13 +26,6 @@ GameRequest products_list_request() {
   return request;
 }
 
-GameRequest profiles_list_request() {
-  GameRequest request;
-  request.name = "ProfilesList";
-  request.body = [](const Session& s) { return RequestBody().string_array("ids", {s.fbuid}).string("fbtok", s.fbtok); };
-  return request;
-}
-
 Pass pass_of(LoadOutcome outcome) {
   switch (outcome) {
     case LoadOutcome::Loaded: return Pass::Done;
@@ -48,7 +41,7 @@ Pass read_player_name(Engine& engine) {
   GameClient& game = engine.game();
   engine.log().log_line("读取用户名称...");
   game.post_once(products_list_request());  // the game client asks for it; its reply is not used
-  const std::string reply = decode_unicode_escapes(game.post_once(profiles_list_request()));
+  const std::string reply = decode_unicode_escapes(game.post_once(profiles_list_request(game.session().fbuid)));
   engine.summary().set_name(QString::fromStdString(text_between(reply, "\"name\":\"", "\"")));
   if (reply.find(kMaintenanceMarker) != std::string::npos && !engine.maintenance_accepted()) {
     if (!engine.front_end().ask_yes_no(kMaintenanceQuestion, true)) {

@@ -9,6 +9,15 @@ std::string game_referer_line(const AppConfig& config) {
   return "Referer: " + config.game_static + "/app16641/train/Loading_0823.swf?v=12.288/[[DYNAMIC]]/1/[[DYNAMIC]]/2\r\n";
 }
 
+GameRequest profiles_list_request(std::string uid) {
+  GameRequest request;
+  request.name = "ProfilesList";
+  request.body = [uid = std::move(uid)](const Session& s) {
+    return RequestBody().string_array("ids", {uid}).string("fbtok", s.fbtok);
+  };
+  return request;
+}
+
 std::string game_request_url(const Session& session, const GameRequest& request) {
   return session.game_base_url + "/traindb/" + request.name + request.query;
 }

@@ -35,6 +35,9 @@ struct GameRequest {
   int64_t pause_us = 0;  // GameClient::game_call: pause between posts (the first few; then it backs off)
 };
 
+// ProfilesList for one player: the reply names the player ("name").
+GameRequest profiles_list_request(std::string uid);
+
 // The full address of a request on the session's game server.
 std::string game_request_url(const Session& session, const GameRequest& request);
 
