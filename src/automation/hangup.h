@@ -137,7 +137,7 @@ class Hangup {
   int64_t run_start_time_ = 0;
   int32_t site_switch_countdown_ = 0;
   int64_t last_forced_refresh_ = 0;  // unix time
-  int64_t last_ping_round_ = -1;     // running time of the last round of keep-alive and checks
+  int64_t last_ping_round_ = -1;     // the latest running time whose keep-alive and checks ran
   bool optimise_passengers_ = false;
 };
 

@@ -2,7 +2,6 @@
 #include <random>
 
 #include "core/text.h"
-#include "game/collections_loader.h"
 #include "game/house_priority.h"
 #include "game/player_data_loader.h"
 #include "game_tables.h"
@@ -89,8 +88,8 @@ void Hangup::hangup_cycle() {
 }
 
 void Hangup::send_train(TrainRecord& train, const Settings& settings) {
-  DispatchContext context{world_.game, world_.player.data, world_.tables, world_.state,
-                          text_to_int(settings.dispatch_limit_text), &hangup_timer()};
+  const int32_t limit = text_to_int(settings.dispatch_limit_text);
+  DispatchContext context{world_.game, world_.player.data, world_.tables, world_.state, limit, &hangup_timer()};
   dispatch_train(context, train);
   Clock& clock = world_.game.clock();
   pump_delay(clock, 0);

@@ -28,13 +28,12 @@ void Hangup::ping_tick() {
   if (run_start_time_ == 0) run_start_time_ = now;
   Clock& clock = world_.game.clock();
   PlayState& state = world_.state;
-  state.set_status(PlayState::kClockPart,
-                   QString::fromStdString(clock_text(clock, now, world_.player.clock_offset)));
+  state.set_status(PlayState::kClockPart, QString::fromStdString(clock_text(clock, now, world_.player.clock_offset)));
   const int64_t running_time = now - run_start_time_;
   state.set_status(PlayState::kRunTimePart, QString::fromStdString(hms_text(running_time)));
 
-  // A second tick on the same second (a doubled tick) must not run the round again.
-  if (running_time != last_ping_round_) {
+  // A doubled tick, or a clock offset renewed one second back, must not run a round again.
+  if (running_time > last_ping_round_) {
     last_ping_round_ = running_time;
     if (round_due(running_time, kKeepAliveEvery)) {
       keep_alive();

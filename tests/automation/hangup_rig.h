@@ -26,7 +26,10 @@ class RecordingHangupHost final : public HangupHost {
   }
   void check_route_requests() override { calls.push_back("route check"); }
   void refresh_collections() override { calls.push_back("collections"); }
-  void reload_player_and_tables() override { calls.push_back("reload"); }
+  void reload_player_and_tables() override {
+    calls.push_back("reload");
+    if (on_reload) on_reload();
+  }
   void refresh_tables() override { calls.push_back("refresh tables"); }
   bool browser_boxes_alive() const override { return boxes_alive; }
   bool ask_yes_no(const std::string& question) override {
@@ -45,6 +48,7 @@ class RecordingHangupHost final : public HangupHost {
   bool answer = false;
   bool boxes_alive = true;
   std::function<void(SessionStartKind)> on_start;
+  std::function<void()> on_reload;
 };
 
 // The hang-up loop on an engine's session and player, with tables, trains and houses of its own.

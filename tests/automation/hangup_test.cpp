@@ -60,8 +60,8 @@ class HangupTest : public testing_support::GameFixture {
     data().platform_marks.assign(count, "0");
   }
   std::string dispatch_reply(int64_t trip) {
-    return R"({"res":0,"exp":5,"cash":7,"arr_here":)" + std::to_string(now() + trip) +
-           R"(,"las":)" + std::to_string(now()) + R"(,"sid":1})";
+    return R"({"res":0,"exp":5,"cash":7,"arr_here":)" + std::to_string(now() + trip) + R"(,"las":)" +
+           std::to_string(now()) + R"(,"sid":1})";
   }
   // The buildings whose harvest points were reported, in order: one entry per passenger loaded.
   std::vector<int> loaded_from() {
@@ -84,8 +84,8 @@ TEST(HmsTextTest, HoursMinutesAndSecondsOfTwoDigitsAtLeast) {
     int64_t seconds;
     const char* text;
   } cases[] = {
-      {0, "00:00:00"},    {59, "00:00:59"},    {3599, "00:59:59"},
-      {3600, "01:00:00"}, {7199, "01:59:59"},  {360000, "100:00:00"},
+      {0, "00:00:00"},    {59, "00:00:59"},   {3599, "00:59:59"},
+      {3600, "01:00:00"}, {7199, "01:59:59"}, {360000, "100:00:00"},
   };
   for (const auto& c : cases) EXPECT_EQ(hms_text(c.seconds), c.text) << c.seconds;
 }
@@ -259,6 +259,8 @@ TEST_F(HangupTest, KeepAliveRunsExactlyOnceEveryTenMinutesOfRunningTime) {
   ASSERT_EQ(keep_alives().size(), 1u);
   EXPECT_EQ(keep_alives()[0].body, R"({"fbtok":"a|b|c","tok":"T","las":1699999500,"openkey":"KEY0","fbname":"",)"
                                    R"("lts":1699999000,"openid":"OID"})");
+  hangup.ping_tick();  // a doubled tick on the same second
+  EXPECT_EQ(keep_alives().size(), 1u);
   clock.advance_ms(599'000);
   EXPECT_EQ(keep_alives().size(), 1u);
   clock.advance_ms(1'000);

@@ -1,0 +1,132 @@
+// Hours of hang-up play on the manual clock against the strict simulated game: trains go, come
+// back and go again, the session is kept alive, and the game accepts every request.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "automation/train_record.h"
+#include "core/activity_log.h"
+#include "game/game_clock.h"
+#include "game/houses.h"
+#include "game/player_data_loader.h"
+#include "hangup_rig.h"
+#include "started_simulator.h"
+
+namespace railmate {
+namespace {
+
+class HangupSimulatorTest : public testing_support::StartedSimulator {
+ protected:
+  HangupSimulatorTest() : StartedSimulator(demo_world()) {}
+
+  static sim::SimulatorOptions demo_world() {
+    sim::SimulatorOptions options = world(40, 30);
+    options.world.demo = true;   // trips of about a minute
+    options.world.speed = 1e-6;  // the game's clock all but stands still unless moved with the manual one
+    return options;
+  }
+
+  void SetUp() override {
+    StartedSimulator::SetUp();
+    take_trains_and_houses();
+    // As the program does: the one-in-ten reload after a dispatch brings back the trains that went
+    // to a friend, and a session start renews houses that the game and the program see apart.
+    rig.host.on_reload = [this] { reload(); };
+    rig.host.on_start = [this](SessionStartKind) { reload(); };
+    QObject::connect(&engine.log(), &ActivityLog::line_logged, [this](const QString& line) {
+      if (line.contains(QStringLiteral("发送一列火车["))) ++sent_lines_;
+    });
+    rig.host.current.collect_city_home = false;
+    rig.host.current.collect_animal_park = false;
+  }
+
+  void take_trains_and_houses() {
+    const PlayerData& data = engine.player().data;
+    rig.trains.trains = build_train_list(data.local_trains, data.route_trains, engine.tables().car_defs);
+    rig.houses.clear();
+    const auto& industries = engine.tables().industry_node_defs;
+    for (const Building& building : data.buildings) {
+      if (listed_as_house(building)) {
+        rig.houses.push_back(house_record(building, industries, industry_index(industries, building.pid)));
+      }
+    }
+    rig.draw_trains();
+  }
+
+  void reload() {
+    ASSERT_EQ(load_player_data(game, engine.tables().levels, engine.player()), LoadOutcome::Loaded);
+    take_trains_and_houses();
+  }
+
+  // `seconds` of play, one second at a time. The game's clock is moved first, so it never lags
+  // behind the program's idea of the game's time (a train would then not be home yet).
+  void play(int seconds) {
+    auto& clock = static_cast<ManualClock&>(engine.clock());
+    sim::GameClock& game_clock = simulator.qzone_game().clock();
+    for (int i = 0; i < seconds; ++i) {
+      const int64_t behind = unix_now(clock) + 1 + engine.player().clock_offset - game_clock.now();
+      if (behind > 0) game_clock.advance(behind);
+      clock.advance_ms(1000);
+    }
+  }
+
+  std::size_t dispatch_requests() {
+    return requests("/traindb/TrainDispatch").size() + requests("/traindb/LocTrainDispatch").size();
+  }
+
+  // Log lines of successful dispatches; counted as logged, since the log keeps only the newest.
+  int sent_lines() {
+    QCoreApplication::processEvents();
+    return sent_lines_;
+  }
+
+  std::size_t keep_alives() {
+    std::size_t count = 0;
+    for (const sim::Request& request : requests("/traindb/MyDataList")) {
+      if (request.body.find(R"("fbname":"")") != std::string::npos) ++count;
+    }
+    return count;
+  }
+
+  testing_support::HangupRig rig{engine};
+  int sent_lines_ = 0;
+};
+
+TEST_F(HangupSimulatorTest, HoursOfFastPlaySendTrainsAgainAndAgain) {
+  rig.host.current.safe_mode = false;
+  rig.host.current.send_interval_text = "0";
+  rig.hangup.toggle_hangup();
+  rig.hangup.start_ping();
+  const std::size_t trains = rig.trains.trains.size();
+
+  play(3 * 3600);
+  const int32_t sent = session.sent_count;
+  EXPECT_GT(sent, static_cast<int32_t>(2 * trains));
+  EXPECT_EQ(dispatch_requests(), static_cast<std::size_t>(sent));  // the game took every one
+  EXPECT_EQ(sent_lines(), sent);
+  EXPECT_GT(rig.state.exp_total().toLongLong(), 0);
+  EXPECT_GT(rig.state.coins_total().toLongLong(), 0);
+  EXPECT_EQ(keep_alives(), 17u);  // running times 600 … 10200
+  EXPECT_GT(rig.host.count("reload"), 0);
+  EXPECT_TRUE(rig.hangup.running());
+  EXPECT_EQ(rig.activity(), "正在挂机。");
+}
+
+TEST_F(HangupSimulatorTest, SafeModePlayLoadsThroughTheGameAndSends) {
+  // No pause between houses: a pause would move the program's clock past the game's inside a
+  // cycle, and the game would find trains not yet home.
+  rig.host.current.passenger_interval_text = "0";
+  rig.hangup.toggle_hangup();
+  rig.hangup.start_ping();
+
+  play(5 * 60);
+  const int32_t sent = session.sent_count;
+  EXPECT_GT(sent, 20);
+  EXPECT_EQ(dispatch_requests(), static_cast<std::size_t>(sent));
+  EXPECT_FALSE(requests("/traindb/PlatformUpdate").empty());
+  EXPECT_EQ(rig.host.count("partial start"), 0);  // no update was refused three times in a row
+  EXPECT_EQ(rig.host.count("restart"), 0);
+}
+
+}  // namespace
+}  // namespace railmate
