@@ -3,6 +3,7 @@
 #include "automation/daily_reward.h"
 #include "automation/hangup.h"
 #include "engine_hangup_host.h"
+#include "player_refresh.h"
 #include "program_restart.h"
 #include "core/activity_log.h"
 #include "core/clock.h"
@@ -124,13 +125,10 @@ SessionStart Engine::start_session(const LoggedInAccount& account) {
   if (load_definitions(*game_, settings.upgrade_train_kind, tables_, train_kinds_) == LoadOutcome::Stopped) {
     return SessionStart::Stopped;
   }
-  switch (load_player_data(*game_, tables_.levels, player_)) {
-    case LoadOutcome::Loaded: summary_.show(player_.display); return SessionStart::Ready;
+  switch (read_player_data(*this)) {
+    case LoadOutcome::Loaded: return SessionStart::Ready;
     case LoadOutcome::Failed: return SessionStart::PlayerDataMissing;
     case LoadOutcome::Blocked:
-      front_end_.show_message("此号已经被封! 无法登陆游戏。");
-      end_program(kExitEndedByRule);
-      return SessionStart::Stopped;
     case LoadOutcome::Stopped: break;
   }
   return SessionStart::Stopped;

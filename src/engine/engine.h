@@ -141,6 +141,7 @@ class Engine : public QObject {
   void set_unattended(bool unattended) { unattended_ = unattended; }
 
   // From a finished login to the player data: game credentials, definition tables, player data.
+  // What feature tests start from; the program runs the whole start_game_session.
   SessionStart start_session(const LoggedInAccount& account);
 
   // Requests the stop and has the front-end end the program with `exit_code` once the call

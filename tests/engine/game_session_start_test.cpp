@@ -145,6 +145,20 @@ TEST_F(SimulatorSessionStart, APartialStartKeepsTheCredentialsAndBeginsWithTheDe
   EXPECT_EQ(engine.play_state().hangup_caption().toStdString(), "取消挂机");
 }
 
+TEST_F(SimulatorSessionStart, ClosingThePlayStopsPingAndTheHangUp) {
+  ASSERT_EQ(start_game_session(engine, SessionStartKind::Full), SessionStart::Ready);
+  clock.advance_ms(3'000);
+  engine.close_play();
+  EXPECT_FALSE(engine.hangup().running());
+  EXPECT_FALSE(engine.hangup().ping_running());
+  EXPECT_TRUE(engine.hangup().toggle_idle());
+  EXPECT_EQ(engine.play_state().hangup_caption().toStdString(), "开始挂机");
+  EXPECT_EQ(log_messages().back(), "取消挂机");
+  // Closed stays closed: nothing is pressed again.
+  engine.close_play();
+  EXPECT_FALSE(engine.hangup().running());
+}
+
 // The daily reward's page waits for a person when the automatic claim is off.
 class RewardPageStart : public SimulatorSessionStart {
  protected:

@@ -7,14 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 namespace railmate {
 namespace {
 
-// Every run is bounded by --duration, so a broken login fails the test quickly instead of hanging.
-constexpr const char* kRunDurationSeconds = "40";
+// Every run is bounded by --duration, so a broken login fails the test quickly instead of hanging;
+// a run that logs in plays until then.
+constexpr const char* kRunDurationSeconds = "10";
 constexpr int kRunLimitMs = 60'000;
 
 struct ProgramRun {
@@ -71,13 +73,29 @@ struct HeadlessProgram : ::testing::Test {
   }
 };
 
-const std::vector<std::string> kSessionLines{"获取KEY中...", "登录游戏...", "初始化数据...",
-                                             "正在读取玩家火车...(数量多可以能需要久点)", "读取玩家火车完毕!"};
+// The start sequence up to the hang-up, then the closing sequence at the end of the run.
+const std::vector<std::string> kSessionLines{"获取KEY中...", "登录游戏...", "初始化数据...", "读取用户名称...",
+                                             "读取游戏信息...", "正在读取玩家火车...(数量多可以能需要久点)",
+                                             "读取玩家火车完毕!", "读取好友信息...", "刷新信息(显示)...",
+                                             "检查奖励...", "检查奖励完毕", "检查路线完毕!", "开始挂机"};
+
+// Whether the session lines appear in order from the first line on (other lines may come
+// between them) and the run ends by stopping the hang-up.
+bool played_session(const std::vector<std::string>& lines) {
+  auto at = lines.begin();
+  if (at == lines.end() || *at != kSessionLines.front()) return false;
+  for (const std::string& line : kSessionLines) {
+    at = std::find(at, lines.end(), line);
+    if (at == lines.end()) return false;
+  }
+  return lines.back() == "取消挂机";
+}
 
 TEST_F(HeadlessProgram, LogsInLoadsThePlayerAndPrintsTheLogInOrder) {
   const ProgramRun first = run({"--qq", "10001"}, "railmate");
   EXPECT_EQ(first.exit_code, 0) << first.err;
-  EXPECT_EQ(first.log_messages, kSessionLines) << first.out;
+  EXPECT_TRUE(played_session(first.log_messages)) << first.out;
+  EXPECT_NE(first.err.find("railmate: ran 00:00:"), std::string::npos) << first.err;
   EXPECT_EQ(first.out.find("railmate\n"), std::string::npos);  // the password never shows
   EXPECT_EQ(first.err.find("railmate\n"), std::string::npos);
   EXPECT_EQ(simulator.main_server().recorder().with_path("/login").size(), 1u);
@@ -86,7 +104,7 @@ TEST_F(HeadlessProgram, LogsInLoadsThePlayerAndPrintsTheLogInOrder) {
   // The next run takes the password saved by the first.
   const ProgramRun second = run({"--qq", "10001", "--no-routes"}, std::nullopt);
   EXPECT_EQ(second.exit_code, 0) << second.err;
-  EXPECT_EQ(second.log_messages, kSessionLines);
+  EXPECT_TRUE(played_session(second.log_messages)) << second.out;
 }
 
 TEST_F(HeadlessProgram, AlumniSiteTalksToTheAlumniServer) {
@@ -199,7 +217,7 @@ TEST(DemoProgram, StartsItsOwnSimulatorAndLogsTheDemoAccountIn) {
   const ProgramRun result =
       run_program({"--headless", "--demo", "--duration", kRunDurationSeconds}, std::nullopt, dir.path());
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(result.log_messages, kSessionLines) << result.out;
+  EXPECT_TRUE(played_session(result.log_messages)) << result.out;
 }
 
 }  // namespace
