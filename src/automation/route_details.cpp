@@ -104,11 +104,7 @@ void apply_route_details(std::vector<TrainRecord>& trains, const std::vector<Rou
   for (TrainRecord& train : trains) {
     const auto found = by_oid.find(train.oid);
     if (found == by_oid.end() || found->second.used == found->second.details.size()) continue;
-    const RouteDetail& detail = *found->second.details[found->second.used++];
-    train.route_names = detail.route_names;
-    train.pending_player_id = detail.pending_player_id;
-    train.route_ids = detail.route_ids;
-    train.route_fbuids = detail.route_fbuids;
+    train.route = found->second.details[found->second.used++];
   }
 }
 
