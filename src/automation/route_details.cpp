@@ -86,6 +86,10 @@ std::optional<std::vector<RouteDetail>> route_details_of_reply(std::string_view 
     out.pending_player_id = json_text_of(json_member(&route.value(), "pending_player_id"));
     out.route_ids = json_text_of(json_member(&route.value(), "ids"));
     out.route_names = route_names_of(namer.name_route_friends(out.route_fbuids));
+    // Kept for the whole session, tens of thousands of them: no spare capacity.
+    for (std::string* text : {&out.route_fbuids, &out.pending_player_id, &out.route_ids, &out.route_names}) {
+      text->shrink_to_fit();
+    }
   }
   return details;
 }

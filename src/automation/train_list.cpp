@@ -25,6 +25,7 @@ LoadOutcome fetch_route_details(GameClient& game, const PlayerState& player, con
   game.log().log_line("正在读取列车信息...如果列车数量太多 可能会出现假死的现象 请耐心等待!");
   // Filled apart and swapped in at the end: until then the trains point into the old details.
   std::vector<RouteDetail> fetched;
+  fetched.reserve(player.data.route_trains.size());
   // The worker reads its own copy: a friends refresh may run while this thread waits.
   const FriendList friends = names.friends;
   const RouteNamer namer{friends, names.own_fbuid, names.own_name};
@@ -41,6 +42,7 @@ LoadOutcome fetch_route_details(GameClient& game, const PlayerState& player, con
   }
   list.route_details = std::move(fetched);
   apply_route_details(list.trains, list.route_details);
+  release_free_memory();
   return LoadOutcome::Loaded;
 }
 
