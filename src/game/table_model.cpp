@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 
 namespace railmate {
 
@@ -79,9 +79,10 @@ void TableModel::set_rows(std::vector<TableRow> rows, CellSource source) {
 void TableModel::merge_rows(std::vector<TableRow> rows) {
   make_keys_unique(rows);
 
-  std::unordered_set<std::string> wanted;
+  // Where each key stands in the new order. Views, not copies: a long table is not held twice.
+  std::unordered_map<std::string_view, std::size_t> wanted;
   wanted.reserve(rows.size());
-  for (const TableRow& row : rows) wanted.insert(row.key);
+  for (std::size_t i = 0; i < rows.size(); ++i) wanted.emplace(rows[i].key, i);
   // Rows that are gone leave first, in runs from the bottom up.
   for (int last = size() - 1; last >= 0;) {
     if (wanted.contains(rows_[last].key)) {
@@ -96,18 +97,19 @@ void TableModel::merge_rows(std::vector<TableRow> rows) {
     last = first - 1;
   }
 
-  std::unordered_set<std::string> shown;
-  shown.reserve(rows_.size());
-  for (const TableRow& row : rows_) shown.insert(row.key);
+  // Which new rows are shown already; the views are done with before any new row is moved from.
+  std::vector<bool> shown(rows.size());
+  for (const TableRow& row : rows_) shown[wanted.at(row.key)] = true;
+  wanted = {};
   // Every shown row is wanted now; walk the new order, updating rows in place, inserting the new
   // ones in runs and moving a shown row up when the order changed.
   for (std::size_t i = 0; i < rows.size();) {
     if (i < rows_.size() && rows_[i].key == rows[i].key) {
       update_row(static_cast<int>(i), rows[i]);
       ++i;
-    } else if (!shown.contains(rows[i].key)) {
+    } else if (!shown[i]) {
       std::size_t end = i + 1;
-      while (end < rows.size() && !shown.contains(rows[end].key)) ++end;
+      while (end < rows.size() && !shown[end]) ++end;
       insert_rows(static_cast<int>(i), rows.begin() + i, rows.begin() + end);
       i = end;
     } else {
