@@ -21,7 +21,7 @@ TableRow building_row(const HouseRecord& house, const Clock& clock, int32_t cloc
 CellSource trains_cells(const TrainList& list, const Clock& clock, int32_t clock_offset) {
   return [&list, &clock, clock_offset](int row, int column) {
     if (row >= static_cast<int>(list.trains.size())) return std::string();
-    return std::move(trains_table_row(list.trains[row], clock, clock_offset).cells.at(column));
+    return trains_table_cell(list.trains[row], column, clock, clock_offset);
   };
 }
 
