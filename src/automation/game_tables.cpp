@@ -17,6 +17,21 @@ TableRow building_row(const HouseRecord& house, const Clock& clock, int32_t cloc
                   house.building_id};
 }
 
+// The trains table's texts, from the train list as it is when they are shown.
+CellSource trains_cells(const TrainList& list, const Clock& clock, int32_t clock_offset) {
+  return [&list, &clock, clock_offset](int row, int column) {
+    if (row >= static_cast<int>(list.trains.size())) return std::string();
+    return trains_table_cell(list.trains[row], column, clock, clock_offset);
+  };
+}
+
+CellSource routes_cells(const TrainList& list, RouteOwnerNames owners) {
+  return [&list, owners = std::move(owners)](int row, int column) {
+    if (row >= static_cast<int>(list.trains.size())) return std::string();
+    return std::move(routes_table_row(list.trains[row], row + 1, owners).cells.at(column));
+  };
+}
+
 // One drawing of the tables; the number of trains the game upgraded meanwhile.
 int draw_tables(TablesContext& context, GameTables& tables) {
   const PlayerData& data = context.player.data;
@@ -51,12 +66,12 @@ int draw_tables(TablesContext& context, GameTables& tables) {
         upgrade_train(context.game, data.tok, train, cars, context.upgrade_target)) {
       ++upgraded;
     }
-    train_rows.push_back(trains_table_row(train, clock, offset));
+    train_rows.push_back(TableRow{train_row_key(train), {}, train.id});
     if (waiting_to_be_sent(train, clock, offset)) ++waiting;
-    if (context.route_management_on) route_rows.push_back(routes_table_row(train, static_cast<int>(i) + 1, owners));
+    if (context.route_management_on) route_rows.push_back(TableRow{train_row_key(train), {}, train.oid});
   }
-  tables.trains.set_rows(std::move(train_rows));
-  tables.routes.set_rows(std::move(route_rows));
+  tables.trains.set_rows(std::move(train_rows), trains_cells(context.train_list, clock, offset));
+  tables.routes.set_rows(std::move(route_rows), routes_cells(context.train_list, owners));
   tables.waiting_count = waiting;
   tables.waiting_box = waiting_count_text(waiting);
   return upgraded;

@@ -86,6 +86,10 @@ std::optional<std::vector<RouteDetail>> route_details_of_reply(std::string_view 
     out.pending_player_id = json_text_of(json_member(&route.value(), "pending_player_id"));
     out.route_ids = json_text_of(json_member(&route.value(), "ids"));
     out.route_names = route_names_of(namer.name_route_friends(out.route_fbuids));
+    // Kept for the whole session, tens of thousands of them: no spare capacity.
+    for (std::string* text : {&out.route_fbuids, &out.pending_player_id, &out.route_ids, &out.route_names}) {
+      text->shrink_to_fit();
+    }
   }
   return details;
 }
@@ -104,11 +108,7 @@ void apply_route_details(std::vector<TrainRecord>& trains, const std::vector<Rou
   for (TrainRecord& train : trains) {
     const auto found = by_oid.find(train.oid);
     if (found == by_oid.end() || found->second.used == found->second.details.size()) continue;
-    const RouteDetail& detail = *found->second.details[found->second.used++];
-    train.route_names = detail.route_names;
-    train.pending_player_id = detail.pending_player_id;
-    train.route_ids = detail.route_ids;
-    train.route_fbuids = detail.route_fbuids;
+    train.route = found->second.details[found->second.used++];
   }
 }
 

@@ -10,15 +10,6 @@
 
 namespace railmate {
 
-// One route's details from TrainDetailsList.
-struct RouteDetail {
-  std::string oid;                // the member name under which the reply lists the route
-  std::string route_fbuids;       // JSON text of its fbuids
-  std::string pending_player_id;  // JSON text
-  std::string route_ids;          // JSON text of its ids
-  std::string route_names;        // "[A]-[B]"; "[未知]" for an id of nobody known
-};
-
 // Who the ids of a route stand for: every friend's uid text and the player's own id are replaced
 // by the name in square brackets, as plain text anywhere in the text, friends in table order
 // first. Ids that are empty texts replace nothing.
@@ -40,7 +31,8 @@ std::optional<std::vector<RouteDetail>> route_details_of_reply(std::string_view 
 std::string route_names_of(std::string_view named_fbuids);
 
 // Gives each train the first unused detail of its route: every detail serves at most one train,
-// trains in list order. Local trains never match, since route oids are positive.
+// trains in list order. Local trains never match, since route oids are positive. The trains point
+// into `details`, which must outlive them or be applied anew.
 void apply_route_details(std::vector<TrainRecord>& trains, const std::vector<RouteDetail>& details);
 
 }  // namespace railmate

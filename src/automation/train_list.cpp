@@ -23,7 +23,9 @@ GameRequest train_details_request(std::string tok, std::string batch) {
 
 LoadOutcome fetch_route_details(GameClient& game, const PlayerState& player, const RouteNames& names, TrainList& list) {
   game.log().log_line("正在读取列车信息...如果列车数量太多 可能会出现假死的现象 请耐心等待!");
-  list.route_details.clear();
+  // Filled apart and swapped in at the end: until then the trains point into the old details.
+  std::vector<RouteDetail> fetched;
+  fetched.reserve(player.data.route_trains.size());
   // The worker reads its own copy: a friends refresh may run while this thread waits.
   const FriendList friends = names.friends;
   const RouteNamer namer{friends, names.own_fbuid, names.own_name};
@@ -36,10 +38,11 @@ LoadOutcome fetch_route_details(GameClient& game, const PlayerState& player, con
       return LoadOutcome::Stopped;
     }
     if (!details) continue;
-    list.route_details.insert(list.route_details.end(), std::make_move_iterator(details->begin()),
-                              std::make_move_iterator(details->end()));
+    fetched.insert(fetched.end(), std::make_move_iterator(details->begin()), std::make_move_iterator(details->end()));
   }
+  list.route_details = std::move(fetched);
   apply_route_details(list.trains, list.route_details);
+  release_free_memory();
   return LoadOutcome::Loaded;
 }
 

@@ -15,7 +15,12 @@ namespace railmate {
 class GameClient;
 
 // The player's trains and the route details last fetched for them.
+// Not copied: the trains point into the details.
 struct TrainList {
+  TrainList() = default;
+  TrainList(const TrainList&) = delete;
+  TrainList& operator=(const TrainList&) = delete;
+
   std::vector<TrainRecord> trains;
   std::vector<RouteDetail> route_details;  // reused by rebuilds that do not fetch
 };

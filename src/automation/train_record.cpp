@@ -64,4 +64,9 @@ std::vector<TrainRecord> build_train_list(const std::vector<LocalTrain>& local_t
   return trains;
 }
 
+const RouteDetail& TrainRecord::route_detail() const {
+  static const RouteDetail kNone;
+  return route != nullptr ? *route : kNone;
+}
+
 }  // namespace railmate

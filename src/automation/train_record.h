@@ -9,6 +9,15 @@
 
 namespace railmate {
 
+// One route's details from TrainDetailsList.
+struct RouteDetail {
+  std::string oid;                // the member name under which the reply lists the route
+  std::string route_fbuids;       // JSON text of its fbuids
+  std::string pending_player_id;  // JSON text
+  std::string route_ids;          // JSON text of its ids
+  std::string route_names;        // "[A]-[B]"; "[未知]" for an id of nobody known
+};
+
 // One of the player's trains, completed from its car definition.
 struct TrainRecord {
   std::string name;             // the car definition's name: the train's kind
@@ -20,15 +29,15 @@ struct TrainRecord {
   int32_t speed = 0;            // kph
   int car_index = -1;           // of the car definition in the car table
   std::vector<int32_t> fbuids;  // local train: the friends on its route
-  // Route details, empty until applied: the names on the route ("[A]-[B]") and the JSON texts of
-  // the route's fbuids, ids and pending_player_id.
-  std::string route_names;
-  std::string route_fbuids;
-  std::string route_ids;
-  std::string pending_player_id;
+  // The route's details once applied, null before. They stay in the train list's details: a large
+  // player has tens of thousands of routes, too many to hold twice.
+  const RouteDetail* route = nullptr;
   std::string nas;
   int64_t ldo = 0;   // route train: the route's last departure, game time
   int32_t sidx = 0;  // route train: non-zero for a friend's train
+
+  // The applied route details, or empty texts.
+  const RouteDetail& route_detail() const;
 };
 
 // max_cars × capacity_bonus, each read as an integer.

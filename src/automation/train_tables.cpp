@@ -35,12 +35,24 @@ std::string train_row_key(const TrainRecord& train) {
   return std::to_string(train.oid) + ':' + std::to_string(train.id);
 }
 
+std::string trains_table_cell(const TrainRecord& train, int column, const Clock& clock, int32_t clock_offset) {
+  switch (column) {
+    case 0: return train.name;
+    case 1: return std::to_string(train.speed);
+    case 2: return std::to_string(train.capacity);
+    case 3:
+      return train.arr_or == "null" ? clock_text(clock, text_to_int(train.arr_here), clock_offset) : std::string("-");
+    default: return std::string();  // the countdown, written by the play loop
+  }
+}
+
 TableRow trains_table_row(const TrainRecord& train, const Clock& clock, int32_t clock_offset) {
-  const std::string back =
-      train.arr_or == "null" ? clock_text(clock, text_to_int(train.arr_here), clock_offset) : std::string("-");
-  return TableRow{train_row_key(train),
-                  {train.name, std::to_string(train.speed), std::to_string(train.capacity), back, std::string()},
-                  train.id};
+  TableRow row{train_row_key(train), {}, train.id};
+  const int columns = static_cast<int>(trains_table_columns().size());
+  for (int column = 0; column < columns; ++column) {
+    row.cells.push_back(trains_table_cell(train, column, clock, clock_offset));
+  }
+  return row;
 }
 
 bool waiting_to_be_sent(const TrainRecord& train, const Clock& clock, int32_t clock_offset) {
@@ -56,17 +68,18 @@ TableRow routes_table_row(const TrainRecord& train, int number, const RouteOwner
   cells[2] = train.name;
   cells[3] = std::to_string(train.speed);
   cells[4] = std::to_string(train.capacity);
+  const RouteDetail& detail = train.route_detail();
   if (train.oid != 0) {
-    const std::string owner = text_between(train.route_names, "[", "]");
+    const std::string owner = text_between(detail.route_names, "[", "]");
     cells[5] = owner == names.own_name ? "自己" : owner;
   } else {
     cells[5] = "自己";
   }
   if (train.fbuids.empty()) {
-    cells[6] = std::to_string(std::count(train.route_fbuids.begin(), train.route_fbuids.end(), ',') + 1) + "/20";
-    cells[7] = train.route_names;
-    cells[8] = train.route_fbuids;
-    cells[9] = train.pending_player_id;
+    cells[6] = std::to_string(std::count(detail.route_fbuids.begin(), detail.route_fbuids.end(), ',') + 1) + "/20";
+    cells[7] = detail.route_names;
+    cells[8] = detail.route_fbuids;
+    cells[9] = detail.pending_player_id;
     return row;
   }
   cells[6] = std::to_string(train.fbuids.size()) + "/4";

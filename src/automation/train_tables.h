@@ -24,6 +24,8 @@ std::string train_row_key(const TrainRecord& train);
 // The trains table row; 返回时间 is the local time of arr_here for a train that may be sent,
 // "-" otherwise. `clock_offset`: seconds the game server runs ahead.
 TableRow trains_table_row(const TrainRecord& train, const Clock& clock, int32_t clock_offset);
+// One cell of that row, for a table that computes its cells when shown.
+std::string trains_table_cell(const TrainRecord& train, int column, const Clock& clock, int32_t clock_offset);
 
 // Whether the train waits to be sent: back by the game server's time ("null" counts as 0) and
 // its arr_or is "null".

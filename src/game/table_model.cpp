@@ -2,8 +2,9 @@
 
 #include <QSize>
 #include <algorithm>
+#include <stdexcept>
 #include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 
 namespace railmate {
 
@@ -31,12 +32,11 @@ int TableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant TableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= size()) return {};
-  const TableRow& row = rows_[index.row()];
   if (role == Qt::DisplayRole) {
-    const auto column = static_cast<std::size_t>(index.column());
-    return column < row.cells.size() ? QString::fromStdString(row.cells[column]) : QString();
+    const bool known = index.column() < static_cast<int>(columns_.size());
+    return known ? QString::fromStdString(cell(index.row(), index.column())) : QString();
   }
-  if (role == Qt::UserRole) return QVariant::fromValue<qint64>(row.value);
+  if (role == Qt::UserRole) return QVariant::fromValue<qint64>(rows_[index.row()].value);
   return {};
 }
 
@@ -47,13 +47,42 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
   return {};
 }
 
+std::string TableModel::cell(int row, int column) const {
+  const TableRow& shown = rows_.at(row);
+  if (column < 0 || column >= static_cast<int>(columns_.size())) throw std::out_of_range("no such table column");
+  if (!source_ || (shown.written >> column & 1u) != 0) return shown.cells.at(column);
+  return source_(row, column);
+}
+
 void TableModel::set_rows(std::vector<TableRow> rows) {
-  for (TableRow& row : rows) row.cells.resize(columns_.size());
+  if (source_) clear();
+  source_ = nullptr;
+  for (TableRow& row : rows) {
+    row.cells.resize(columns_.size());
+    row.written = 0;
+  }
+  merge_rows(std::move(rows));
+}
+
+void TableModel::set_rows(std::vector<TableRow> rows, CellSource source) {
+  if (!source_) clear();
+  source_ = std::move(source);
+  for (TableRow& row : rows) {
+    row.cells = {};
+    row.written = 0;
+  }
+  merge_rows(std::move(rows));
+  // The texts are not kept, so what changed is unknown: every row is told to redraw.
+  if (size() > 0) emit dataChanged(index(0, 0), index(size() - 1, static_cast<int>(columns_.size()) - 1));
+}
+
+void TableModel::merge_rows(std::vector<TableRow> rows) {
   make_keys_unique(rows);
 
-  std::unordered_set<std::string> wanted;
+  // Where each key stands in the new order. Views, not copies: a long table is not held twice.
+  std::unordered_map<std::string_view, std::size_t> wanted;
   wanted.reserve(rows.size());
-  for (const TableRow& row : rows) wanted.insert(row.key);
+  for (std::size_t i = 0; i < rows.size(); ++i) wanted.emplace(rows[i].key, i);
   // Rows that are gone leave first, in runs from the bottom up.
   for (int last = size() - 1; last >= 0;) {
     if (wanted.contains(rows_[last].key)) {
@@ -68,18 +97,19 @@ void TableModel::set_rows(std::vector<TableRow> rows) {
     last = first - 1;
   }
 
-  std::unordered_set<std::string> shown;
-  shown.reserve(rows_.size());
-  for (const TableRow& row : rows_) shown.insert(row.key);
+  // Which new rows are shown already; the views are done with before any new row is moved from.
+  std::vector<bool> shown(rows.size());
+  for (const TableRow& row : rows_) shown[wanted.at(row.key)] = true;
+  wanted = {};
   // Every shown row is wanted now; walk the new order, updating rows in place, inserting the new
   // ones in runs and moving a shown row up when the order changed.
   for (std::size_t i = 0; i < rows.size();) {
     if (i < rows_.size() && rows_[i].key == rows[i].key) {
       update_row(static_cast<int>(i), rows[i]);
       ++i;
-    } else if (!shown.contains(rows[i].key)) {
+    } else if (!shown[i]) {
       std::size_t end = i + 1;
-      while (end < rows.size() && !shown.contains(rows[end].key)) ++end;
+      while (end < rows.size() && !shown[end]) ++end;
       insert_rows(static_cast<int>(i), rows.begin() + i, rows.begin() + end);
       i = end;
     } else {
@@ -96,6 +126,12 @@ void TableModel::set_rows(std::vector<TableRow> rows) {
 
 void TableModel::update_row(int row, TableRow& fresh) {
   TableRow& shown = rows_[row];
+  if (source_) {
+    shown.cells = {};
+    shown.written = 0;
+    shown.value = fresh.value;
+    return;
+  }
   int first = static_cast<int>(columns_.size());
   int last = -1;
   for (int column = 0; column < static_cast<int>(columns_.size()); ++column) {
@@ -120,16 +156,20 @@ void TableModel::insert_rows(int at, std::vector<TableRow>::iterator first, std:
 }
 
 void TableModel::set_cell(int row, int column, std::string text) {
-  std::string& cell = rows_.at(row).cells.at(column);
-  if (cell == text) return;
-  cell = std::move(text);
+  if (cell(row, column) == text) return;
+  TableRow& shown = rows_[row];
+  if (source_) {
+    shown.cells.resize(columns_.size());
+    shown.written |= 1u << column;
+  }
+  shown.cells[column] = std::move(text);
   emit dataChanged(index(row, column), index(row, column));
 }
 
 void TableModel::clear() {
   if (rows_.empty()) return;
   beginRemoveRows(QModelIndex(), 0, size() - 1);
-  rows_.clear();
+  rows_ = {};
   endRemoveRows();
 }
 

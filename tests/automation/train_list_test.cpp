@@ -105,13 +105,14 @@ TEST(RouteDetails, EachDetailServesOneTrain) {
   const std::vector<RouteDetail> details{
       {"901", "f1", "p1", "i1", "[A]"}, {"900", "f0", "p0", "i0", "[B]"}, {"0", "fz", "pz", "iz", "[Z]"}};
   apply_route_details(trains, details);
-  EXPECT_EQ(trains[0].route_names, "[B]");
-  EXPECT_EQ(trains[0].route_fbuids, "f0");
-  EXPECT_EQ(trains[0].route_ids, "i0");
-  EXPECT_EQ(trains[0].pending_player_id, "p0");
-  EXPECT_EQ(trains[1].route_names, "");  // the one detail went to the first train
-  EXPECT_EQ(trains[2].route_names, "[Z]");
-  EXPECT_EQ(trains[3].route_names, "[A]");
+  EXPECT_EQ(trains[0].route_detail().route_names, "[B]");
+  EXPECT_EQ(trains[0].route_detail().route_fbuids, "f0");
+  EXPECT_EQ(trains[0].route_detail().route_ids, "i0");
+  EXPECT_EQ(trains[0].route_detail().pending_player_id, "p0");
+  EXPECT_EQ(trains[1].route, nullptr);  // the one detail went to the first train
+  EXPECT_EQ(trains[1].route_detail().route_names, "");
+  EXPECT_EQ(trains[2].route_detail().route_names, "[Z]");
+  EXPECT_EQ(trains[3].route_detail().route_names, "[A]");
 }
 
 TEST(TrainTables, TrainsTableCellsAndTheWaitingRule) {
@@ -160,11 +161,10 @@ TEST(TrainTables, RoutesTableRows) {
   EXPECT_EQ(local_row.cells[8], R"( "-103", "101", "555",)");
   EXPECT_EQ(local_row.cells[9], "");
 
+  RouteDetail route{"900", R"([ "7", "101" ])", "null", "[ 1 ]", "[Me]-[A]"};
   TrainRecord route_train;
   route_train.oid = 900;
-  route_train.route_names = "[Me]-[A]";
-  route_train.route_fbuids = R"([ "7", "101" ])";
-  route_train.pending_player_id = "null";
+  route_train.route = &route;
   const TableRow route_row = routes_table_row(route_train, 2, owners);
   EXPECT_EQ(route_row.cells[0], "900");
   EXPECT_EQ(route_row.cells[1], "2");
@@ -172,7 +172,7 @@ TEST(TrainTables, RoutesTableRows) {
   EXPECT_EQ(route_row.cells[6], "2/20");
   EXPECT_EQ(route_row.cells[7], "[Me]-[A]");
   EXPECT_EQ(route_row.cells[9], "null");
-  route_train.route_names = "[A]-[Me]";
+  route.route_names = "[A]-[Me]";
   EXPECT_EQ(routes_table_row(route_train, 2, owners).cells[5], "A");
 }
 

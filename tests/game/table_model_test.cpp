@@ -109,6 +109,34 @@ TEST(TableModel, RepeatedKeysAreToldApartByOrder) {
   EXPECT_TRUE(second_a.isValid());
 }
 
+// A computed table shows what its source says now, keeps a written cell until the next refresh
+// and still tells views which rows came and went.
+TEST(TableModel, AComputedTableAsksItsSourceAndKeepsRowsByKey) {
+  TableModel model({{"A", 50}, {"B", 0}});
+  std::vector<std::string> names{"a", "b", "c"};
+  const auto source = [&names](int row, int column) { return names.at(row) + std::to_string(column); };
+  model.set_rows(rows_of(names), source);
+  EXPECT_EQ(first_column(model), (std::vector<std::string>{"a0", "b0", "c0"}));
+  model.set_cell(1, 1, "written");
+  EXPECT_EQ(model.data(model.index(1, 1)).toString(), "written");
+  EXPECT_EQ(model.cell(1, 0), "b0");
+
+  const QPersistentModelIndex kept(model.index(2, 0));
+  Signals seen(model);
+  names = {"c", "d"};
+  model.set_rows(rows_of(names), source);
+  EXPECT_EQ(seen.resets, 0);
+  EXPECT_EQ(seen.removed, 1);
+  EXPECT_EQ(seen.inserted, 1);
+  EXPECT_EQ(seen.changed, 1);
+  EXPECT_EQ(kept.row(), 0);
+  EXPECT_EQ(first_column(model), (std::vector<std::string>{"c0", "d0"}));
+  EXPECT_EQ(model.cell(1, 1), "d1");
+
+  model.set_rows(rows_of({"x"}));  // stored again: the texts given
+  EXPECT_EQ(first_column(model), (std::vector<std::string>{"x"}));
+}
+
 TEST(ItemListModel, RefillsInPlaceAndKeepsTicksOfTheSameValue) {
   ItemListModel list(true);
   list.set_items({{"A", 1}, {"B", 2}, {"C", 3}});
