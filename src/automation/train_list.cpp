@@ -1,6 +1,7 @@
 #include "train_list.h"
 
 #include "core/activity_log.h"
+#include "core/memory_release.h"
 #include "core/threads.h"
 #include "session/game_client.h"
 

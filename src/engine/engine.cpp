@@ -7,6 +7,7 @@
 #include "program_restart.h"
 #include "core/activity_log.h"
 #include "core/clock.h"
+#include "core/memory_release.h"
 #include "game/definitions_loader.h"
 #include "login/login_flow.h"
 #include "login/saved_passwords.h"
@@ -52,7 +53,9 @@ Engine::Engine(const std::filesystem::path& settings_file, FrontEnd& front_end, 
                                                  .collections = collections_,
                                                  .state = play_state_,
                                                  .summary = summary_},
-                                       *hangup_host_)) {}
+                                       *hangup_host_)) {
+  keep_large_blocks_returnable();
+}
 
 Engine::~Engine() = default;
 

@@ -1,9 +1,8 @@
 #include "player_data_loader.h"
 
-#include <malloc.h>
-
 #include "core/activity_log.h"
 #include "core/clock.h"
+#include "core/memory_release.h"
 #include "core/threads.h"
 #include "level_display.h"
 #include "session/game_client.h"
@@ -58,16 +57,6 @@ LoadResult fetch_on_worker(GameClient& worker) {
   return result;
 }
 
-// A large player's replies and record lists run to megabytes. glibc raises its mmap threshold once
-// such a block is freed, so later ones would stay in the heap of the thread that read them,
-// resident for the whole session; a fixed threshold hands each large block back when it is freed.
-void keep_large_blocks_returnable() {
-#ifdef __GLIBC__
-  static const bool fixed = mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0;
-  static_cast<void>(fixed);
-#endif
-}
-
 void show_player(const ParsedPlayerData& parsed, const std::vector<LevelDef>& levels, PlayerDisplay& display) {
   if (parsed.money) display.money = *parsed.money;
   if (parsed.experience) {
@@ -109,7 +98,6 @@ GameRequest get_trains_data_request(std::string tok) {
 }
 
 LoadOutcome load_player_data(GameClient& game, const std::vector<LevelDef>& levels, PlayerState& state) {
-  keep_large_blocks_returnable();
   GameClient worker = game.worker_copy();
   LoadResult result;
   const WaitResult waited = run_and_wait(game.clock(), [&] { result = fetch_on_worker(worker); });
@@ -128,12 +116,6 @@ LoadOutcome load_player_data(GameClient& game, const std::vector<LevelDef>& leve
   state.train_id_batches = std::move(result.batches);
   release_free_memory();
   return LoadOutcome::Loaded;
-}
-
-void release_free_memory() {
-#ifdef __GLIBC__
-  malloc_trim(0);
-#endif
 }
 
 }  // namespace railmate

@@ -33,8 +33,4 @@ LoadOutcome load_player_data(GameClient& game, const std::vector<LevelDef>& leve
 GameRequest my_data_list_request();
 GameRequest get_trains_data_request(std::string tok);
 
-// Hands the free pages of every thread's heap back to the system. A large reply read on a worker
-// thread leaves holes in that thread's heap that otherwise stay resident for the whole session.
-void release_free_memory();
-
 }  // namespace railmate
