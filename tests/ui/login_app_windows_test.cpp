@@ -76,7 +76,7 @@ TEST_F(AppWindowsAfterAnUpdateNotice, MainWindowShowsTheVersionAsUpdatable) {
   log_in(*login);
   ASSERT_TRUE(wait_for([&] { return app.main_window() != nullptr && engine.hangup().running(); }, 20000))
       << ::testing::PrintToString(front_end.messages);
-  EXPECT_EQ(app.main_window()->windowTitle(), QStringLiteral("Railmate v5.5(可更新) beta"));
+  EXPECT_EQ(app.main_window()->windowTitle().toStdString(), "Railmate v5.5(可更新) beta");
 }
 
 }  // namespace

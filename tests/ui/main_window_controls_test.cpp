@@ -49,9 +49,9 @@ QString notice_after(QLabel& notice, int lines) {
 TEST_F(MainWindowControls, VersionTextFromTheStartupCheckInCaptionAndNotice) {
   for (const char* version : {"5.5", "5.5(可更新)"}) {
     auto window = make_window(version, "");
-    const QString text = QString::fromUtf8(version);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Railmate v") + text + QStringLiteral(" beta"));
-    EXPECT_EQ(notice_after(*child<QLabel>(*window, "透明标签"), 2), QStringLiteral("当前软件版本V") + text);
+    EXPECT_EQ(window->windowTitle().toStdString(), std::string("Railmate v") + version + " beta");
+    EXPECT_EQ(notice_after(*child<QLabel>(*window, "透明标签"), 2).toStdString(),
+              std::string("当前软件版本V") + version);
   }
 }
 
