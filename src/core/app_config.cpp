@@ -35,9 +35,13 @@ const Key kBaseUrls[] = {
 };
 
 const Key kVerbatim[] = {
-    {"maker_version", &AppConfig::maker_version}, {"maker_download", &AppConfig::maker_download},
-    {"maker_site", &AppConfig::maker_site},       {"signal_salt", &AppConfig::signal_salt},
-    {"signal_marker", &AppConfig::signal_marker}, {"maker_page_marker", &AppConfig::maker_page_marker},
+    {"maker_version", &AppConfig::maker_version},
+    {"maker_download", &AppConfig::maker_download},
+    {"maker_site", &AppConfig::maker_site},
+    {"signal_salt", &AppConfig::signal_salt},
+    {"signal_marker", &AppConfig::signal_marker},
+    {"maker_page_marker", &AppConfig::maker_page_marker},
+    {"maker_support_mail", &AppConfig::maker_support_mail},
 };
 
 std::string without_trailing_slash(std::string url) {

@@ -28,6 +28,8 @@ struct AppConfig {
   std::string maker_version;
   std::string maker_download;
   std::string maker_site;
+  // The maker's support mail address, without "mailto:"; empty: the bug-report line is not shown.
+  std::string maker_support_mail;
   // Text that the maker's page in a browser box must contain; empty: any page passes.
   std::string maker_page_marker;
   // Secrets of the platform signal and the password scrambler.

@@ -29,8 +29,12 @@ LoginWindow* GuiApp::open_login_window() {
 }
 
 void GuiApp::open_main_window() {
-  if (login_window_) login_window_->deleteLater();
-  auto* window = new MainWindow(engine_);  // starts the session once shown
+  std::string version_text = kVersion;
+  if (login_window_) {
+    version_text = login_window_->version_text();
+    login_window_->deleteLater();
+  }
+  auto* window = new MainWindow(engine_, version_text);  // starts the session once shown
   window->setAttribute(Qt::WA_DeleteOnClose);
   connect(window, &MainWindow::user_switch_requested, this, &GuiApp::open_login_window);
   main_window_ = window;

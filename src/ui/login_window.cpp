@@ -165,6 +165,7 @@ void LoginWindow::start_notices() {
 }
 
 void LoginWindow::show_version_notice(const VersionNotice& notice) {
+  version_text_ = notice.version_text;
   if (!notice.update_available) return;
   update_caption_->setText(text_of(notice.notice));
   tabs_->hide();

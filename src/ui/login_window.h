@@ -3,8 +3,10 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 #include "login/login_flow.h"
+#include "login/start_notices.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,8 +21,6 @@ namespace railmate {
 class AccountLock;
 class BrowserBox;
 class Engine;
-class VersionCheck;
-struct VersionNotice;
 
 // The program's first window, "Railmate - 登录": the normal login with saved accounts and picture
 // codes, the quick login in a browser, the site and route-management boxes and the update notice.
@@ -36,6 +36,9 @@ class LoginWindow : public QWidget {
 
   // Presses the login button once the window has come up (the demo).
   void press_login_soon();
+
+  // "5.5", or "5.5(可更新)" once the version check announced a newer version.
+  const std::string& version_text() const { return version_text_; }
 
  signals:
   // The flow's logged_in() holds the account; the window has hidden itself.
@@ -69,6 +72,7 @@ class LoginWindow : public QWidget {
   LoginFlow& flow_;
   AccountLock* lock_;
   std::unique_ptr<VersionCheck> version_check_;
+  std::string version_text_ = kVersion;
   bool busy_ = false;  // a handler waits for the network; the buttons are disabled meanwhile
   bool done_ = false;
 

@@ -17,6 +17,7 @@
 #include "core/settings_facade.h"
 #include "engine/engine.h"
 #include "game/player_summary.h"
+#include "main_window_dispatch_hint.h"
 #include "notice_ticker.h"
 #include "pages/main_page.h"
 #include "pages/pages.h"
@@ -29,7 +30,6 @@ namespace railmate {
 
 namespace {
 
-const QString kVersion = QStringLiteral("5.5");
 constexpr int kStopPollMs = 100;
 
 // Where the log group, its list and the 最大化 label sit: normal and enlarged.
@@ -50,7 +50,7 @@ QString coming_text(const char* what) { return QStringLiteral("%1即将推出。
 
 MainWindow::MainWindow(const MainWindowState& state, QWidget* parent) : QWidget(parent), state_(state) {
   setObjectName(QStringLiteral("主窗口"));
-  setWindowTitle(QStringLiteral("Railmate v") + kVersion + QStringLiteral(" beta"));
+  setWindowTitle(QStringLiteral("Railmate v") + QString::fromStdString(state_.version_text) + QStringLiteral(" beta"));
   setFixedSize(kWidth, kHeight);
   make_toolbar();
   make_pages();
@@ -86,15 +86,12 @@ void MainWindow::make_pages() {
   tab_font.setPointSizeF(tab_font.pointSizeF() * 0.8);
   pages_->tabBar()->setFont(tab_font);
   settings_page_ = new SettingsPage(state_, pages_);
+  new DispatchHint(*settings_page_);
   const QString maker = QString::fromStdString(state_.maker_site);
   pages_->addTab(new MainPage(state_, pages_), QStringLiteral("软件界面"));
   pages_->addTab(make_friends_page(state_, pages_), QStringLiteral("好友列表"));
   pages_->addTab(settings_page_, QStringLiteral("软件设置"));
-  pages_->addTab(
-      make_text_page(QStringLiteral("挂机后程序自己上客、发车、接受线路、升级和领取奖励，"
-                                    "所做的一切都写在下方的日志里。\n设置在“软件设置”页修改，按“保存”后生效。"),
-                     pages_),
-      QStringLiteral("帮助说明"));
+  pages_->addTab(make_help_page(state_, pages_), QStringLiteral("帮助说明"));
   pages_->addTab(make_reward_page(state_, pages_), QStringLiteral("连续登录"));
   pages_->addTab(make_text_page(QStringLiteral("官方网站: ") + maker, pages_), QStringLiteral("官方网站"));
   pages_->addTab(make_text_page(coming_text("线路管理"), pages_), QStringLiteral("线路管理"));
@@ -171,7 +168,7 @@ void MainWindow::make_bottom_row() {
   notice->setObjectName(QStringLiteral("透明标签"));
   notice->setGeometry(0, 0, 345, 20);
   notice->setAlignment(Qt::AlignCenter);
-  new NoticeTicker(*notice, notice_lines(kVersion));
+  new NoticeTicker(*notice, notice_lines(QString::fromStdString(state_.version_text)));
 }
 
 void MainWindow::make_status_bar() {
@@ -214,7 +211,7 @@ void MainWindow::start() {
   }
   const std::string site = state_.maker_site;
   state_.log.log_line("");
-  state_.log.log_line("系统：欢迎使用《Railmate程序》" + site + "  当前版本: V" + kVersion.toStdString() + "  ");
+  state_.log.log_line("系统：欢迎使用《Railmate程序》" + site + "  当前版本: V" + kVersion + "  ");
   state_.log.log_line("广告合作与BUG反馈: " + site);
 }
 
@@ -281,8 +278,9 @@ void MainWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
   const QString qq = QString::fromStdString(state_.qq);
+  const QString version = QString::fromStdString(state_.version_text);
   const QString balloon = QStringLiteral("登陆用户：") + state_.summary.name() + "(" + qq + ")\n" +
-                          QStringLiteral("当前版本：V") + kVersion + "\n" + QStringLiteral("使用交流：") +
+                          QStringLiteral("当前版本：V") + version + "\n" + QStringLiteral("使用交流：") +
                           QString::fromStdString(state_.maker_site);
   // Deferred: hiding inside the state change would undo the minimising on some window managers.
   QTimer::singleShot(0, tray_, [this, qq, balloon] {

@@ -53,8 +53,9 @@ class MainWindow : public QWidget {
   };
 
   // After a login: takes the logged-in account into the engine and, once shown, runs the
-  // first-login setup and the session start sequence.
-  explicit MainWindow(Engine& engine, QWidget* parent = nullptr);
+  // first-login setup and the session start sequence. `version_text` is what the start-up version
+  // check found: "5.5", or "5.5(可更新)" when a newer version was announced.
+  explicit MainWindow(Engine& engine, const std::string& version_text = kVersion, QWidget* parent = nullptr);
   // Over any engine state (tests give fixtures); start() is left to the caller.
   explicit MainWindow(const MainWindowState& state, QWidget* parent = nullptr);
   ~MainWindow() override;
@@ -77,7 +78,7 @@ class MainWindow : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  MainWindow(EngineActions* actions, Engine& engine, QWidget* parent);
+  MainWindow(EngineActions* actions, Engine& engine, const std::string& version_text, QWidget* parent);
   void start_session(Engine& engine);
   // The maker's pages on 官方网站 and Railmate系列, and the check of them the toolbar runs.
   void add_browser_boxes(Engine& engine);

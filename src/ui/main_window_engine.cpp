@@ -24,9 +24,11 @@ EngineActions* actions_for_account(Engine& engine) {
 
 }  // namespace
 
-MainWindow::MainWindow(Engine& engine, QWidget* parent) : MainWindow(actions_for_account(engine), engine, parent) {}
+MainWindow::MainWindow(Engine& engine, const std::string& version_text, QWidget* parent)
+    : MainWindow(actions_for_account(engine), engine, version_text, parent) {}
 
-MainWindow::MainWindow(EngineActions* actions, Engine& engine, QWidget* parent) : MainWindow(actions->state(), parent) {
+MainWindow::MainWindow(EngineActions* actions, Engine& engine, const std::string& version_text, QWidget* parent)
+    : MainWindow(actions->state(version_text), parent) {
   engine_ = &engine;
   actions->setParent(this);
   add_browser_boxes(engine);

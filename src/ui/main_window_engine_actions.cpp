@@ -14,7 +14,7 @@ namespace railmate {
 
 EngineActions::EngineActions(Engine& engine, QObject* parent) : QObject(parent), engine_(engine) {}
 
-MainWindowState EngineActions::state() {
+MainWindowState EngineActions::state(const std::string& version_text) {
   return MainWindowState{engine_.game().session().qq,
                          engine_.config().maker_site,
                          engine_.settings(),
@@ -29,7 +29,9 @@ MainWindowState EngineActions::state() {
                          engine_.collections(),
                          engine_.cargo_catalogue(),
                          engine_.train_kinds(),
-                         *this};
+                         *this,
+                         version_text,
+                         engine_.config().maker_support_mail};
 }
 
 void EngineActions::toggle_hangup() { engine_.hangup().toggle_hangup(); }

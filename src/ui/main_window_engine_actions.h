@@ -15,8 +15,9 @@ class EngineActions : public QObject, public MainWindowActions {
  public:
   explicit EngineActions(Engine& engine, QObject* parent = nullptr);
 
-  // The window's view of the engine, with these actions behind its buttons.
-  MainWindowState state();
+  // The window's view of the engine, with these actions behind its buttons; `version_text` as the
+  // login window's version check left it.
+  MainWindowState state(const std::string& version_text);
 
   void toggle_hangup() override;
   bool safe_mode_clicked(bool checked) override;

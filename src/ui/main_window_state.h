@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "login/start_notices.h"
 
 namespace railmate {
 
@@ -67,6 +68,8 @@ struct MainWindowState {
   CargoCatalogue& cargo;
   const TrainKindChoice& train_kinds;
   MainWindowActions& actions;
+  std::string version_text = kVersion;  // "5.5(可更新)" when the start-up check found a newer version
+  std::string support_mail{};           // the maker's support address; empty: no bug-report line
 };
 
 }  // namespace railmate

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace railmate {
 namespace {
@@ -27,6 +28,7 @@ LoginWindow* visible_login_window() {
 
 class AppWindows : public SimulatedLogin {
  protected:
+  explicit AppWindows(sim::SimulatorOptions options = simulator_options()) : SimulatedLogin(std::move(options)) {}
   void SetUp() override { engine.set_unattended(true); }  // pages that wait for a person go on
 
   LoginWindow* log_in(LoginWindow& window) {
@@ -59,6 +61,22 @@ TEST_F(AppWindows, LoginOpensThePlayingMainWindowAndSwitchingUserComesBack) {
   ASSERT_TRUE(wait_for([&] { return main.isNull(); }));
   EXPECT_FALSE(engine.hangup().running());
   EXPECT_NE(visible_login_window(), nullptr);
+}
+
+class AppWindowsAfterAnUpdateNotice : public AppWindows {
+ protected:
+  AppWindowsAfterAnUpdateNotice() : AppWindows(simulator_options("6.0")) {}
+};
+
+TEST_F(AppWindowsAfterAnUpdateNotice, MainWindowShowsTheVersionAsUpdatable) {
+  QPointer<LoginWindow> login = app.open_login_window();
+  auto* tabs = child<QTabWidget>(*login, "选择夹1");
+  ASSERT_TRUE(wait_for([&] { return !tabs->isVisible(); }));
+  child<QPushButton>(*login, "按钮_取消")->click();
+  log_in(*login);
+  ASSERT_TRUE(wait_for([&] { return app.main_window() != nullptr && engine.hangup().running(); }, 20000))
+      << ::testing::PrintToString(front_end.messages);
+  EXPECT_EQ(app.main_window()->windowTitle().toStdString(), "Railmate v5.5(可更新) beta");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -137,6 +139,15 @@ struct MainWindowFixture {
 template <class Widget>
 Widget* child(const QWidget& window, const char* name) {
   return window.findChild<Widget*>(QString::fromUtf8(name));
+}
+
+// A left click on a label that answers clicks.
+inline void click_label(QWidget* label) {
+  const QPointF at(2, 2);
+  QMouseEvent press(QEvent::MouseButtonPress, at, label->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+  QMouseEvent release(QEvent::MouseButtonRelease, at, label->mapToGlobal(at), Qt::LeftButton, {}, {});
+  QApplication::sendEvent(label, &press);
+  QApplication::sendEvent(label, &release);
 }
 
 }  // namespace railmate::testing_support

@@ -19,6 +19,7 @@ namespace railmate {
 namespace {
 
 using testing_support::child;
+using testing_support::click_label;
 using testing_support::MainWindowFixture;
 
 const std::string kSetupQuestion = "首次登录 是否进行软件设置?\r\n按否 将使用默认设置!";
@@ -175,14 +176,6 @@ TEST_F(MainWindowTest, OtherToolbarButtonsShowTheirPagesOrOpenTheMakerSite) {
   }
   window->toolbar_clicked(MainWindow::kOpenMakerSite);
   EXPECT_EQ(fixture.front_end.opened, std::vector<std::string>{"http://maker.example/?l"});
-}
-
-void click_label(QWidget* label) {
-  const QPointF at(2, 2);
-  QMouseEvent press(QEvent::MouseButtonPress, at, label->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
-  QMouseEvent release(QEvent::MouseButtonRelease, at, label->mapToGlobal(at), Qt::LeftButton, {}, {});
-  QApplication::sendEvent(label, &press);
-  QApplication::sendEvent(label, &release);
 }
 
 TEST_F(MainWindowTest, EnlargingTheLogTwiceBringsBackTheLayout) {
