@@ -30,15 +30,6 @@ using namespace railmate::bench;
 constexpr int kTickMs = 100;
 constexpr int kStartLimitMs = 120'000;
 
-sim::WorldOptions large_world() {
-  sim::WorldOptions world;
-  world.route_trains = 5000;
-  world.friends = 1000;
-  world.houses = 300;
-  world.demo = false;
-  return world;
-}
-
 // The longest gap between ticks of a 100 ms timer while the window starts the session; negative
 // when the start did not reach the hang-up.
 double worst_gap_during_start(const std::string& settings_file, FrontEnd& front_end) {
@@ -79,7 +70,7 @@ double worst_gap_during_start(const std::string& settings_file, FrontEnd& front_
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   SimulatorChild simulator;  // forked before any thread exists
-  if (!simulator.start(large_world())) {
+  if (!simulator.start(large_player_world())) {
     std::cerr << "cannot start the simulator" << std::endl;
     return 1;
   }

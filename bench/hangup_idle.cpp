@@ -29,21 +29,12 @@ using namespace railmate::bench;
 constexpr int64_t kSetBackSeconds = 4 * 3600;  // longer than the plain world's longest wait at home
 constexpr int kCountdownColumn = 4;
 
-sim::WorldOptions large_world() {
-  sim::WorldOptions world;
-  world.route_trains = 5000;
-  world.friends = 1000;
-  world.houses = 300;
-  world.demo = false;
-  return world;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   QCoreApplication app(argc, argv);
-  LargeGameSite site(large_world(), ClockKind::System, "空间校友=0\n");  // one game site here
+  LargeGameSite site(large_player_world(), ClockKind::System, "空间校友=0\n");  // one game site here
   Engine& engine = site.engine;
   engine.set_unattended(true);
   engine.open_account(LoggedInAccount{"10001", "", site.server.base_url()});

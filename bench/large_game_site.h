@@ -71,6 +71,17 @@ struct LargeGameSite {
   Engine engine{settings_file(), front_end, clock_kind};
 };
 
+// The large player of the session-start figures: 5,000 route trains, 1,000 friends, 300 houses,
+// the plain world's trips.
+inline sim::WorldOptions large_player_world() {
+  sim::WorldOptions world;
+  world.route_trains = 5000;
+  world.friends = 1000;
+  world.houses = 300;
+  world.demo = false;
+  return world;
+}
+
 inline void report_peak_memory(benchmark::State& state) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

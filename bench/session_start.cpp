@@ -26,15 +26,6 @@ namespace {
 using namespace railmate;
 using namespace railmate::bench;
 
-sim::WorldOptions large_world() {
-  sim::WorldOptions world;
-  world.route_trains = 5000;
-  world.friends = 1000;
-  world.houses = 300;
-  world.demo = false;
-  return world;
-}
-
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t middle = values.size() / 2;
@@ -46,7 +37,7 @@ double median(std::vector<double> values) {
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   SimulatorChild simulator;  // forked before any thread exists
-  if (!simulator.start(large_world())) {
+  if (!simulator.start(large_player_world())) {
     std::cerr << "cannot start the simulator" << std::endl;
     return 1;
   }
