@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "core/front_end.h"
 #include "memory_keyring.h"
+#include "scripted_front_end.h"
 #include "simulator.h"
 
 namespace railmate::testing_support {
@@ -38,29 +39,6 @@ inline bool wait_for(const std::function<bool()>& done, int ms = 5000) {
   return done();
 }
 
-// Records what the engine asked of the person; Yes/No questions take the scripted answers, then
-// the unattended answer.
-class ScriptedPerson final : public FrontEnd {
- public:
-  void show_message(const std::string& text) override { messages.push_back(text); }
-  bool ask_yes_no(const std::string& question, bool unattended_answer) override {
-    questions.push_back(question);
-    if (answers.empty()) return unattended_answer;
-    const bool answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  std::optional<std::string> ask_picture_code(const std::string&) override { return std::nullopt; }
-  void open_address(const std::string& url) override { opened.push_back(url); }
-  void end_program(int exit_code) override { end_codes.push_back(exit_code); }
-
-  std::deque<bool> answers;
-  std::vector<std::string> messages;
-  std::vector<std::string> questions;
-  std::vector<std::string> opened;
-  std::vector<int> end_codes;
-};
-
 // An engine against a simulator of its own on free ports, with a settings file that points at it.
 class SimulatedLogin : public ::testing::Test {
  protected:
@@ -77,7 +55,7 @@ class SimulatedLogin : public ::testing::Test {
 
   sim::Simulator simulator;
   QTemporaryDir dir;
-  ScriptedPerson front_end;
+  ScriptedFrontEnd front_end;
 
  private:
   std::string extra_settings_;

@@ -17,6 +17,7 @@
 #include "core/front_end.h"
 #include "core/settings_facade.h"
 #include "core/settings_store.h"
+#include "scripted_front_end.h"
 #include "game/cargo_catalogue.h"
 #include "game/collections_loader.h"
 #include "game/friends_loader.h"
@@ -24,29 +25,6 @@
 #include "main_window.h"
 
 namespace railmate::testing_support {
-
-// Answers Yes/No questions from a script (the unattended answer once the script is used up) and
-// records every question and message.
-class ScriptedFrontEnd final : public FrontEnd {
- public:
-  void show_message(const std::string& text) override { messages.push_back(text); }
-  bool ask_yes_no(const std::string& question, bool unattended_answer) override {
-    questions.push_back(question);
-    if (answers.empty()) return unattended_answer;
-    const bool answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  std::optional<std::string> ask_picture_code(const std::string&) override { return std::nullopt; }
-  void open_address(const std::string& url) override { opened.push_back(url); }
-  void end_program(int exit_code) override { end_codes.push_back(exit_code); }
-
-  std::deque<bool> answers;
-  std::vector<std::string> questions;
-  std::vector<std::string> messages;
-  std::vector<std::string> opened;
-  std::vector<int> end_codes;
-};
 
 // Counts what the window asked the engine to do; the hang-up winds down after `stop_polls`
 // looks at it.
