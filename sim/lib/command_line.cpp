@@ -20,6 +20,7 @@ that point Railmate at them. Stops on Ctrl+C (SIGINT) or SIGTERM.
   --details-per-batch N most route ids one TrainDetailsList may ask for
   --accounts N          demo accounts (default 1): QQ 10001, 10003, 10004, … each with password
                         railmate and a world of its own
+  --vip KIND            the player's QQ VIP: yearly (default), monthly or none
   --latest-version V    version the maker's page announces (default 5.5 = no update)
   --no-demo             the plain world: trips of an hour and more, as in the game, instead of
                         the demo world (trains back within about a minute, houses ready to
@@ -123,6 +124,11 @@ std::optional<SimulatorOptions> parse_command_line(const std::vector<std::string
       if (accounts < 1 || accounts > kMostDemoAccounts)
         throw BadOption{"--accounts: from 1 to " + std::to_string(kMostDemoAccounts)};
       options.qq.accounts = demo_qq_accounts(accounts);
+    } else if (option == "--vip") {
+      if (value == "yearly") options.world.vip = VipKind::Yearly;
+      else if (value == "monthly") options.world.vip = VipKind::Monthly;
+      else if (value == "none") options.world.vip = VipKind::None;
+      else throw BadOption{"--vip: yearly, monthly or none"};
     } else if (option == "--latest-version") {
       options.qq.latest_version = std::string(value);
     } else if (option == "--fault") {

@@ -16,7 +16,11 @@ std::string my_data_list(GameRequest& request) {
       throw Refusal{res::unknown_time, "las or lts was never handed out"};
   } else {
     hand_out(player.handed_las, player.las);
+    // A las of 0 is read as sync, which the keep-alive then sends back as las.
+    if (player.las == 0) hand_out(player.handed_las, request.now);
     hand_out(player.handed_sync, request.now);
+    // The client judges readiness from the harvest times shown here, load after load.
+    for (auto& building : player.buildings) building.shown_ht = building.ht;
   }
   json::array pl = platform_json(player);
   // A blocked account shows a passenger with id 0 on its platform.
