@@ -2,6 +2,10 @@
 
 #include <QDeadlineTimer>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <fstream>
 
 namespace railmate {
@@ -29,6 +33,12 @@ bool DemoSimulator::start(const std::filesystem::path& program_dir, const std::f
                           std::string& error) {
   const std::filesystem::path program = program_dir / kSimulatorProgram;
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // The simulator ends with the program, however the program ends, even killed outright.
+  const pid_t parent = ::getpid();
+  process_.setChildProcessModifier([parent] {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(1);  // the program had already ended
+  });
   process_.start(QString::fromStdString(program.string()), {"--port", "0", "--alumni-port", "0"});
   if (!process_.waitForStarted(kStartLimitMs)) {
     error = "cannot start the simulator " + program.string() + ": " + process_.errorString().toStdString();

@@ -4,6 +4,7 @@
 
 #include "app_gui.h"
 
+#include "core/stop_signals.h"
 #include "engine/engine.h"
 #include "gui_front_end.h"
 #include "login/saved_passwords.h"
@@ -11,6 +12,7 @@
 #include "login_window.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace railmate {
@@ -22,6 +24,12 @@ constexpr int kExitUsage = 2;
 
 int run_gui(const HeadlessOptions& options) {
   GuiFrontEnd front_end;
+  // SIGINT and SIGTERM end the program through its closing sequence, as closing the last window
+  // does. Taken from the start: one that comes while the demo starts waits for the engine.
+  Engine* running = nullptr;
+  const StopSignals stop_signals([&running] {
+    if (running != nullptr) running->end_program(0);
+  });
   const std::filesystem::path program_dir = QCoreApplication::applicationDirPath().toStdString();
   std::filesystem::path settings_file = resolve_settings_path(options.config_file, program_dir);
   QTemporaryDir demo_dir;
@@ -37,6 +45,8 @@ int run_gui(const HeadlessOptions& options) {
   // The demo's settings file goes with the run, so it keeps no password either.
   const PasswordSaving saving = options.save_password && !options.demo ? PasswordSaving::Keep : PasswordSaving::Never;
   Engine engine(settings_file, front_end, ClockKind::System, {}, saving);
+  running = &engine;
+  const auto forget_engine = qScopeGuard([&running] { running = nullptr; });
   // Going on with defaults would lose the user's settings at the first save, or hide them.
   if (const std::string problem = engine.store().load_outcome().text(engine.store().path()); !problem.empty()) {
     front_end.show_message(problem);
