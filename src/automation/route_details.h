@@ -18,9 +18,10 @@ namespace railmate {
 // by the name in square brackets, as plain text anywhere in the text, friends in table order
 // first. Ids that are empty texts replace nothing.
 //
-// Built once per friends table: the names are looked up by id, so naming many routes costs
-// one look-up per id. Where plain-text replacement could give something else (an id inside
-// another id or inside a name, ids that are not digits), a route is named by replacing text.
+// Made once per friends table, which it reads when made: the names are looked up by id, so
+// naming many routes costs one look-up per id. Where plain-text replacement could give
+// something else (an id inside another id or inside a name, ids that are not digits), a route
+// is named by replacing text.
 class RouteNamer {
  public:
   RouteNamer(const FriendList& friends, std::string own_fbuid, std::string own_name);

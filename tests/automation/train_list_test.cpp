@@ -60,17 +60,20 @@ TEST(BuildTrainList, LocalThenRouteTrainsAndUnknownKindsLeftOut) {
 }
 
 // Names by friend: 101 is Ann, 202 is Bob; the player is 7, named Me.
-struct Names {
-  Names() {
-    Friend ann;
-    ann.uid = "101";
-    ann.qzonename = "Ann";
-    Friend bob;
-    bob.uid = "202";
-    bob.qzonename = "Bob";
-    friends.assign({ann, bob});
-  }
+FriendList ann_and_bob() {
+  Friend ann;
+  ann.uid = "101";
+  ann.qzonename = "Ann";
+  Friend bob;
+  bob.uid = "202";
+  bob.qzonename = "Bob";
   FriendList friends;
+  friends.assign({ann, bob});
+  return friends;
+}
+
+struct Names {
+  FriendList friends = ann_and_bob();  // before the namer, which looks them up once
   RouteNamer namer{friends, "7", "Me"};
 };
 
