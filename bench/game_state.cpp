@@ -39,10 +39,10 @@ void BM_TrainListAndTables(benchmark::State& state) {
   LargePlayer& large = player();
   TrainList list;
   const RouteNames names = large.names();
-  rebuild_train_list(large.engine.game(), large.engine.player(), large.tables.car_defs, true, true, names, list);
+  rebuild_train_list(large.account.game(), large.account.player(), large.tables.car_defs, true, true, names, list);
   GameTables tables;
-  TablesContext context{large.engine.game(),
-                        large.engine.player(),
+  TablesContext context{large.account.game(),
+                        large.account.player(),
                         large.tables,
                         large.houses,
                         list,
@@ -53,7 +53,7 @@ void BM_TrainListAndTables(benchmark::State& state) {
                         -1,
                         {}};
   for (auto _ : state) {
-    rebuild_train_list(large.engine.game(), large.engine.player(), large.tables.car_defs, true, false, names, list);
+    rebuild_train_list(large.account.game(), large.account.player(), large.tables.car_defs, true, false, names, list);
     refresh_tables(context, tables);
   }
   if (tables.trains.size() < kRouteTrains || large.friends.friends.size() != kFriends) {
@@ -71,9 +71,9 @@ BENCHMARK(BM_TrainListAndTables)
 void BM_FetchRouteDetails(benchmark::State& state) {
   LargePlayer& large = player();
   TrainList list;
-  list.trains = build_train_list(large.engine.player().data.local_trains, large.engine.player().data.route_trains,
+  list.trains = build_train_list(large.account.player().data.local_trains, large.account.player().data.route_trains,
                                  large.tables.car_defs);
-  for (auto _ : state) fetch_route_details(large.engine.game(), large.engine.player(), large.names(), list);
+  for (auto _ : state) fetch_route_details(large.account.game(), large.account.player(), large.names(), list);
   if (list.route_details.size() < kRouteTrains / 2) state.SkipWithError("too few route details");
   bench::report_peak_memory(state);
 }
@@ -89,10 +89,10 @@ BENCHMARK(BM_FetchRouteDetails)
 void BM_NameRouteDetails(benchmark::State& state) {
   LargePlayer& large = player();
   std::vector<std::string> replies;
-  for (const std::string& batch : large.engine.player().train_id_batches) {
+  for (const std::string& batch : large.account.player().train_id_batches) {
     if (batch.empty()) continue;
     replies.push_back(
-        large.engine.game().game_call(train_details_request(large.engine.player().data.tok, batch)).value_or(""));
+        large.account.game().game_call(train_details_request(large.account.player().data.tok, batch)).value_or(""));
   }
   const RouteNames names = large.names();
   std::size_t routes = 0;

@@ -2,16 +2,13 @@
 
 #include "windows_entry.h"
 
+#include "engine/exit_codes.h"
+
 #include <dlfcn.h>
 
 #include <system_error>
 
 namespace railmate {
-namespace {
-
-constexpr int kExitUsage = 2;
-
-}  // namespace
 
 std::filesystem::path running_program_dir() {
   std::error_code error;
