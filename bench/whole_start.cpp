@@ -82,7 +82,9 @@ std::optional<Split> split_run(const sim::WorldOptions& world, const QTemporaryD
   if (!run) return std::nullopt;
   const double server_ms = simulator.cpu_ms() - server_before;
   std::size_t claims = 0;
-  for (const RecordedRequest& request : simulator.recorded()) claims += request.target.find(kRewardClaim) != std::string::npos;
+  for (const RecordedRequest& request : simulator.recorded()) {
+    claims += request.target.find(kRewardClaim) != std::string::npos;
+  }
   return Split{run->wall_ms, run->cpu_ms, server_ms, static_cast<double>(claims) * kPauseAfterClaimMs};
 }
 

@@ -112,12 +112,11 @@ std::string RouteNamer::name_route_friends(std::string text) const {
 
 std::string RouteNamer::route_names(const boost::json::value* fbuids) const {
   auto by_replacing = [&] { return route_names_of(name_route_friends(json_text_of(fbuids))); };
-  // Ids that are texts of digits: the JSON text is "[ \"id\", \"id\" ]" and naming stays inside each id.
+  // Ids that are texts of digits: the JSON text is "[ \"id\", \"id\" ]", naming stays inside each.
   if (!by_lookup_ || fbuids == nullptr || !fbuids->is_array()) return by_replacing();
   const boost::json::array& ids = fbuids->get_array();
-  if (!std::all_of(ids.begin(), ids.end(), [](const value& id) { return id.is_string() && digits_value(id.get_string()); })) {
-    return by_replacing();
-  }
+  const auto digits = [](const value& id) { return id.is_string() && digits_value(id.get_string()).has_value(); };
+  if (!std::all_of(ids.begin(), ids.end(), digits)) return by_replacing();
   std::string names;
   for (const value& id : ids) {
     if (&id != ids.begin()) names += '-';
