@@ -7,6 +7,7 @@
 
 #include "credentials.h"
 #include "faults.h"
+#include "game/world_cases.h"
 #include "http_server.h"
 
 namespace sim {
@@ -27,6 +28,7 @@ struct WorldOptions {
   bool local_trains_visit_friends = false;  // a local train with a friend on its stops goes there
   bool demo = false;                        // short trips, rich player, houses ready to upgrade and full of passengers
   std::size_t oversized_bytes = 4 << 20;    // padding of an OversizedJson reply
+  WorldCases cases;                         // rarer cases made certain
 };
 
 // Values the game's request signature is built from.
