@@ -45,6 +45,7 @@ class MidAutumn : public QObject {
   QString progress_text() const { return progress_text_; }  // 标签19
   // 超级列表框_中秋猜题: the counts, each item's value its image.
   ItemListModel& counts() { return counts_; }
+  const ItemListModel& counts() const { return counts_; }
   // The building plans last reported; empty before any.
   const std::string& building_plan_count() const { return building_plan_count_; }
 
