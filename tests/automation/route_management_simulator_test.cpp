@@ -149,6 +149,8 @@ struct RulesCase {
   std::vector<Route> left;
 };
 
+void PrintTo(const RulesCase& c, std::ostream* out) { *out << c.what; }
+
 class DeleteRulesSimulatorTest : public RouteManagementSimulatorTest, public testing::WithParamInterface<RulesCase> {};
 
 // The idle route: car 1 (capacity 12), 3 friends, last departure 60 days ago; the recent one: car
