@@ -64,11 +64,11 @@ struct RunLateness {
 };
 
 // Leaves, by the rules, every route that has not departed for a day, while the hang-up plays.
-double worst_gap_during_route_clean_up(Engine& engine, FrontEnd& front_end, TickWatch& watch) {
-  RouteManagement routes({engine.game(), engine.player(), engine.trains(), engine.game_tables().routes,
-                          engine.friends().checklist, front_end, engine.route_management_on(), [&engine] {
-                            TablesContext context = engine.tables_context();
-                            reload_routes(context, engine.game_tables(), false);
+double worst_gap_during_route_clean_up(AccountSession& account, FrontEnd& front_end, TickWatch& watch) {
+  RouteManagement routes({account.game(), account.player(), account.trains(), account.game_tables().routes,
+                          account.friends().checklist, front_end, account.route_management_on(), [&account] {
+                            TablesContext context = account.tables_context();
+                            reload_routes(context, account.game_tables(), false);
                           }});
   routes.route_tab_changed(1);
   const int deletable = routes.deletable().size();
@@ -77,7 +77,7 @@ double worst_gap_during_route_clean_up(Engine& engine, FrontEnd& front_end, Tick
   const int left = routes.delete_by_rules_clicked();
   const double late_ms = watch.stop();
   std::printf("  %d deletable routes, %d left by the rules; %zu trains now\n", deletable, left,
-              engine.trains().trains.size());
+              account.trains().trains.size());
   return left > 0 ? late_ms : -1;
 }
 
@@ -85,27 +85,28 @@ RunLateness worst_gaps(const std::string& settings_file, FrontEnd& front_end) {
   auto engine = std::make_unique<Engine>(settings_file, front_end, ClockKind::System,
                                          std::unique_ptr<SecretKeyring>{}, PasswordSaving::Never);
   engine->set_unattended(true);
-  if (!log_in_demo_account(*engine)) return {};
+  AccountSession* account = log_in_demo_account(*engine);
+  if (account == nullptr) return {};
   engine->settings().set_first_login_pending("10001", false);  // no setup question to answer
 
   TickWatch watch;
   QEventLoop until_playing;
-  QObject::connect(&engine->play_state(), &PlayState::hangup_caption_changed, &until_playing, &QEventLoop::quit);
+  QObject::connect(&account->play_state(), &PlayState::hangup_caption_changed, &until_playing, &QEventLoop::quit);
   QTimer::singleShot(kStartLimitMs, &until_playing, &QEventLoop::quit);
 
   watch.start();
-  MainWindow window(*engine);
+  MainWindow window(*account);
   window.show();
   until_playing.exec();
   RunLateness lateness;
   lateness.start_ms = watch.stop();
-  const bool playing = engine->play_state().hangup_caption() == QStringLiteral("取消挂机");
-  std::printf("  %zu trains, %zu friends, %zu houses; hang-up %s\n", engine->trains().trains.size(),
-              static_cast<std::size_t>(engine->friends().friends.size()), engine->houses().size(),
+  const bool playing = account->play_state().hangup_caption() == QStringLiteral("取消挂机");
+  std::printf("  %zu trains, %zu friends, %zu houses; hang-up %s\n", account->trains().trains.size(),
+              static_cast<std::size_t>(account->friends().friends.size()), account->houses().size(),
               playing ? "started" : "NOT started");
   if (!playing) lateness.start_ms = -1;
-  if (playing) lateness.routes_ms = worst_gap_during_route_clean_up(*engine, front_end, watch);
-  engine->close_play();
+  if (playing) lateness.routes_ms = worst_gap_during_route_clean_up(*account, front_end, watch);
+  account->close_play();
   return lateness;
 }
 

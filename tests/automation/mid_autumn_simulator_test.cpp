@@ -6,7 +6,6 @@
 
 #include "automation/mid_autumn/mid_autumn.h"
 #include "core/activity_log.h"
-#include "game/friends_loader.h"
 #include "started_simulator.h"
 
 namespace railmate {
@@ -22,23 +21,18 @@ class MidAutumnSimulatorTest : public testing_support::StartedSimulator {
 
   MidAutumnSimulatorTest() : StartedSimulator(three_of_each()) {}
 
-  void SetUp() override {
-    StartedSimulator::SetUp();
-    ASSERT_EQ(load_friends(game, engine.friends()), LoadOutcome::Loaded);
-  }
-
   int lines_with(const std::string& part) {
     QCoreApplication::processEvents();
     int count = 0;
-    for (const std::string& line : engine.log().lines()) count += line.find(part) != std::string::npos;
+    for (const std::string& line : account.log().lines()) count += line.find(part) != std::string::npos;
     return count;
   }
 
-  MidAutumn event{game, engine.player(), engine.friends().friends, engine.tables().mixture_defs};
+  MidAutumn event{game, account.player(), account.friends().friends, account.definitions().mixture_defs};
 };
 
 TEST_F(MidAutumnSimulatorTest, ScanAsksEachRabbitOnceThenMixingRunsOutAfterThree) {
-  const auto& friends = engine.friends().friends.records();
+  const auto& friends = account.friends().friends.records();
   ASSERT_EQ(friends.size(), 6u);
   event.scan_friends_for_mooncakes();
   EXPECT_EQ(requests("/traindb/getMoonCake").size(), friends.size());

@@ -5,15 +5,15 @@
 #include "automation/mid_autumn/mid_autumn.h"
 #include "automation/mid_autumn/mixture_counts.h"
 #include "game/friends.h"
-#include "game_fixture.h"
+#include "loopback_game_fixture.h"
 
 namespace railmate {
 namespace {
 
-class MidAutumnTest : public testing_support::GameFixture {
+class MidAutumnTest : public testing_support::LoopbackGameFixture {
  protected:
   MidAutumnTest() {
-    engine.player().data.tok = "T";
+    account.player().data.tok = "T";
     set_friends(1);
   }
 
@@ -37,7 +37,7 @@ class MidAutumnTest : public testing_support::GameFixture {
 
   FriendList friends;
   std::vector<MixtureDef> mixtures{{"1", "面粉", "", ""}, {"2", "蛋黄", "", ""}};
-  MidAutumn event{game, engine.player(), friends, mixtures};
+  MidAutumn event{game, account.player(), friends, mixtures};
 };
 
 constexpr const char* kCounts =
@@ -133,7 +133,7 @@ TEST_F(MidAutumnTest, MixingEndsAtTheFirstRefusalOrEmptyReply) {
 
 TEST_F(MidAutumnTest, ScanEndsOnTheStopShowingHowFarItGot) {
   set_friends(3);
-  auto stop = clock.create_timer([this] { engine.stop().request(); });
+  auto stop = clock.create_timer([this] { account.stop().request(); });
   stop->set_single_shot(true);
   stop->start(1500);
   event.scan_friends_for_mooncakes();

@@ -10,7 +10,6 @@
 #include "automation/game_tables.h"
 #include "automation/route_management/route_management.h"
 #include "core/activity_log.h"
-#include "game/friends_loader.h"
 #include "started_simulator.h"
 
 namespace railmate {
@@ -31,33 +30,29 @@ class RouteManagementSimulatorTest : public testing_support::StartedSimulator {
   RouteManagementSimulatorTest() : StartedSimulator(route_cases()) {}
 
   void SetUp() override {
-    StartedSimulator::SetUp();
-    ASSERT_EQ(load_friends(game, engine.friends()), LoadOutcome::Loaded);
-    fill_friend_checklist(engine.friends());
-    ASSERT_EQ(reload(true), LoadOutcome::Loaded);
     routes = std::make_unique<RouteManagement>(RouteManagement::Parts{
-        game, engine.player(), engine.trains(), engine.game_tables().routes, engine.friends().checklist, front_end,
-        engine.route_management_on(), [this] { reload(false); }});
+        game, account.player(), account.trains(), account.tables().routes, account.friends().checklist, front_end,
+        account.route_management_on(), [this] { reload(false); }});
     simulator.main_server().recorder().clear();
   }
 
   LoadOutcome reload(bool fetch_details) {
-    TablesContext context = engine.tables_context();
-    return reload_routes(context, engine.game_tables(), fetch_details);
+    TablesContext context = account.tables_context();
+    return reload_routes(context, account.tables(), fetch_details);
   }
 
-  TableModel& table() { return engine.game_tables().routes; }
+  TableModel& table() { return account.tables().routes; }
   // The routes table's row of a route; -1 when the player has no train on it.
   int row_of(Route route) {
-    const auto& trains = engine.trains().trains;
+    const auto& trains = account.trains().trains;
     for (std::size_t r = 0; r < trains.size(); ++r) {
       if (trains[r].oid == kFirstRoute + route) return static_cast<int>(r);
     }
     return -1;
   }
   std::string cell(Route route, int column) { return table().cell(row_of(route), column); }
-  std::string friend_uid(int position) { return std::to_string(engine.friends().checklist.item(position).value); }
-  std::string friend_name(int position) { return engine.friends().checklist.item(position).text; }
+  std::string friend_uid(int position) { return std::to_string(account.friends().checklist.item(position).value); }
+  std::string friend_name(int position) { return account.friends().checklist.item(position).text; }
 
   // Request bodies sent to `name` that name the route.
   std::size_t posts_for(const std::string& name, Route route) {
@@ -69,7 +64,7 @@ class RouteManagementSimulatorTest : public testing_support::StartedSimulator {
   std::vector<std::string> log_lines_with(const std::string& part) {
     QCoreApplication::processEvents();
     std::vector<std::string> found;
-    for (const std::string& line : engine.log().lines()) {
+    for (const std::string& line : account.log().lines()) {
       if (line.find(part) != std::string::npos) found.push_back(line.substr(line.find(' ', line.find(' ') + 1) + 1));
     }
     std::reverse(found.begin(), found.end());
@@ -82,8 +77,8 @@ class RouteManagementSimulatorTest : public testing_support::StartedSimulator {
 TEST_F(RouteManagementSimulatorTest, InvitationsSkipFullAndPendingRoutesAndFallToTheNextFriend) {
   ASSERT_EQ(cell(kNineteen, 6), "19/20");
   ASSERT_EQ(cell(kFull, 6), "20/20");
-  engine.friends().checklist.set_checked(0, true);   // F0: waits on one route, sits on another
-  engine.friends().checklist.set_checked(20, true);  // F20: on none
+  account.friends().checklist.set_checked(0, true);   // F0: waits on one route, sits on another
+  account.friends().checklist.set_checked(20, true);  // F20: on none
   routes->add_routes_clicked();
 
   EXPECT_EQ(posts_for("TrainExtend", kFull), 0u) << "a full route gets no invitation";
@@ -103,7 +98,7 @@ TEST_F(RouteManagementSimulatorTest, InvitationsSkipFullAndPendingRoutesAndFallT
   EXPECT_TRUE(routes->add_routes_enabled());
 
   // The play's redraw keeps the new pending state, and the game agrees with it.
-  engine.refresh_tables();
+  account.refresh_tables();
   EXPECT_EQ(cell(kNineteen, 9), '"' + friend_uid(0) + '"');
   ASSERT_EQ(reload(true), LoadOutcome::Loaded);
   EXPECT_EQ(cell(kNineteen, 9), '"' + friend_uid(0) + '"');
@@ -134,7 +129,7 @@ TEST_F(RouteManagementSimulatorTest, DeletableRoutesAreTheJoinedOnesAtHome) {
   ASSERT_EQ(deletable.size(), 2);
   const Route expected[] = {kIdleSmall, kRecentLarge};
   for (int row = 0; row < 2; ++row) {
-    const TrainRecord& train = engine.trains().trains.at(deletable.value(row));
+    const TrainRecord& train = account.trains().trains.at(deletable.value(row));
     EXPECT_EQ(train.oid, kFirstRoute + expected[row]);
     EXPECT_EQ(deletable.cell(row, 1), std::to_string(row + 1));
     EXPECT_EQ(deletable.cell(row, 10), last_departure_text(train.ldo));
@@ -196,19 +191,19 @@ TEST_F(RouteManagementSimulatorTest, SelectedRouteIsLeftAndTheTablesRefilled) {
   EXPECT_GE(row_of(kIdleSmall), 0);
   ASSERT_EQ(routes->deletable().size(), 1);
   EXPECT_EQ(routes->deletable().table().cell(0, 0), std::to_string(kFirstRoute + kIdleSmall));
-  EXPECT_EQ(table().size(), static_cast<int>(engine.trains().trains.size()));
+  EXPECT_EQ(table().size(), static_cast<int>(account.trains().trains.size()));
 }
 
 TEST_F(RouteManagementSimulatorTest, RunSurvivesRedrawsInItsWaitsAndEndsWhenItsWindowCloses) {
-  engine.friends().checklist.set_checked(20, true);
+  account.friends().checklist.set_checked(20, true);
   // The play redraws the tables inside the run's waits; the page closes after a few rows.
   int redraws = 0;
-  auto redraw = engine.clock().create_timer([&] {
+  auto redraw = account.clock().create_timer([&] {
     ++redraws;
     reload(false);
   });
   redraw->start(1);
-  auto close = engine.clock().create_timer([&] { routes.reset(); });
+  auto close = account.clock().create_timer([&] { routes.reset(); });
   close->set_single_shot(true);
   close->start(static_cast<int64_t>(row_of(kWithF0)) + 2);
   RouteManagement* run = routes.get();
@@ -229,7 +224,7 @@ TEST_F(RouteManagementSimulatorTest, RunSurvivesRedrawsInItsWaitsAndEndsWhenItsW
 
 TEST_F(RouteManagementSimulatorTest, RoutePageNeedsRouteManagement) {
   EXPECT_TRUE(routes->route_page_clicked());
-  RouteManagement off({game, engine.player(), engine.trains(), table(), engine.friends().checklist, front_end, false, {}});
+  RouteManagement off({game, account.player(), account.trains(), table(), account.friends().checklist, front_end, false, {}});
   EXPECT_FALSE(off.route_page_clicked());
   ASSERT_FALSE(front_end.messages.empty());
   EXPECT_EQ(front_end.messages.back(), "数据是未读取的 所以 你突破也没用 没法显示(需要登录时勾选线程管理)");

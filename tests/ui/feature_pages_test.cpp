@@ -14,7 +14,6 @@
 #include "automation/game_tables.h"
 #include "automation/mid_autumn/mid_autumn.h"
 #include "automation/route_management/route_management.h"
-#include "game/friends_loader.h"
 #include "pages/feature_pages.h"
 #include "started_simulator.h"
 
@@ -40,26 +39,18 @@ class FeaturePagesTest : public testing_support::StartedSimulator {
 
   FeaturePagesTest() : StartedSimulator(route_cases()) {}
 
-  void SetUp() override {
-    StartedSimulator::SetUp();
-    ASSERT_EQ(load_friends(game, engine.friends()), LoadOutcome::Loaded);
-    fill_friend_checklist(engine.friends());
-    TablesContext context = engine.tables_context();
-    ASSERT_EQ(reload_routes(context, engine.game_tables()), LoadOutcome::Loaded);
-  }
-
   void reload_without_fetch() {
-    TablesContext context = engine.tables_context();
-    reload_routes(context, engine.game_tables(), false);
+    TablesContext context = account.tables_context();
+    reload_routes(context, account.tables(), false);
   }
 
-  RouteManagement routes{{game, engine.player(), engine.trains(), engine.game_tables().routes,
-                          engine.friends().checklist, front_end, true, [this] { reload_without_fetch(); }}};
-  MidAutumn event{game, engine.player(), engine.friends().friends, engine.tables().mixture_defs};
+  RouteManagement routes{{game, account.player(), account.trains(), account.tables().routes,
+                          account.friends().checklist, front_end, true, [this] { reload_without_fetch(); }}};
+  MidAutumn event{game, account.player(), account.friends().friends, account.definitions().mixture_defs};
 };
 
 TEST_F(FeaturePagesTest, RoutePageShowsTheDeletableRoutesOnItsRoutesTabAndLeavesByTheRules) {
-  std::unique_ptr<QWidget> page(make_route_page(routes, engine.game_tables().routes, engine.friends().checklist, nullptr));
+  std::unique_ptr<QWidget> page(make_route_page(routes, account.tables().routes, account.friends().checklist, nullptr));
   page->show();
   auto* tabs = named<QTabWidget>(*page, "选择夹3");
   ASSERT_EQ(tabs->count(), 2);
@@ -94,9 +85,9 @@ TEST_F(FeaturePagesTest, RoutePageShowsTheDeletableRoutesOnItsRoutesTabAndLeaves
 }
 
 TEST_F(FeaturePagesTest, FriendSearchSelectsTheFoundFriend) {
-  std::unique_ptr<QWidget> page(make_route_page(routes, engine.game_tables().routes, engine.friends().checklist, nullptr));
+  std::unique_ptr<QWidget> page(make_route_page(routes, account.tables().routes, account.friends().checklist, nullptr));
   auto* friends = named<QListView>(*page, "选择列表框_好友1");
-  const std::string wanted = engine.friends().checklist.item(3).text;
+  const std::string wanted = account.friends().checklist.item(3).text;
   named<QLineEdit>(*page, "编辑框2")->setText(QString::fromStdString(wanted));
   named<QPushButton>(*page, "按钮11")->click();
   EXPECT_EQ(friends->currentIndex().data().toString().toStdString(), wanted);
