@@ -150,6 +150,7 @@ void AccountSession::end(SessionEndReason reason, int exit_code) {
   connection_->stop().request();
   emit events_.session_ended(reason);
   emit ended(reason, exit_code);
+  if (reason == SessionEndReason::EndedByRule) engine_.account_ended(exit_code);
 }
 
 void AccountSession::toggle_hangup() { hangup_->toggle_hangup(); }

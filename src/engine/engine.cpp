@@ -55,9 +55,6 @@ AccountSession& Engine::add_session(std::unique_ptr<AccountSession> session) {
   AccountSession& added = *session;
   added.setParent(this);
   restarts_[added.qq()].series.session_started(clock_->now_ms());
-  connect(&added, &AccountSession::ended, this, [this](SessionEndReason reason, int exit_code) {
-    if (reason == SessionEndReason::EndedByRule) account_ended(exit_code);
-  });
   // Queued: the hang-up that asks is on the call stack and must unwind first.
   connect(&added, &AccountSession::restart_requested, this, [this, &added] { restart_session(&added); },
           Qt::QueuedConnection);

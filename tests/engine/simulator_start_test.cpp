@@ -29,7 +29,8 @@ sim::SimulatorOptions small_world(bool trains_in_player_data) {
 
 std::filesystem::path settings_file(const QTemporaryDir& dir, const sim::Simulator& simulator) {
   const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
-  std::ofstream(file) << simulator.config_section();
+  // No house upgrades: each would read the player data again.
+  std::ofstream(file) << simulator.config_section() << "\n[10001]\n自动升级房屋=0\n";
   return file;
 }
 

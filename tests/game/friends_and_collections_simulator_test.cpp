@@ -60,6 +60,7 @@ TEST_F(GameStateSimulatorTest, AnExpiredSessionIsReopenedAndAskedAgainWithTheNew
 TEST_F(GameStateSimulatorTest, CollectionsRenewPowerListsAndWantedCodes) {
   PlayerState& player = account.player();
   player.data.maxPower = -1;
+  player.collection_progress.clear();  // what the session start read
   CollectionsState collections;
   ASSERT_EQ(load_collections(game, false, {true, true, true, true}, player, collections), LoadOutcome::Loaded);
   EXPECT_GT(player.data.maxPower, 0);

@@ -92,7 +92,7 @@ TEST(CommandLineParsing, ReadsEveryOption) {
   const CommandLine parsed = parse_command_line(
       {"--headless", "--qq", "10001", "--config", "/tmp/x.ini", "--site", "alumni", "--no-routes", "--duration", "90"});
   ASSERT_EQ(parsed.action, CommandLine::Action::Run);
-  EXPECT_EQ(parsed.options.qq, "10001");
+  EXPECT_EQ(parsed.options.accounts, std::vector<std::string>{"10001"});
   EXPECT_EQ(parsed.options.config_file, std::filesystem::path("/tmp/x.ini"));
   EXPECT_EQ(parsed.options.site, SiteChoice::Alumni);
   EXPECT_FALSE(parsed.options.route_management);
@@ -107,8 +107,12 @@ TEST(CommandLineParsing, ReadsEveryOption) {
   const CommandLine demo = parse_command_line({"--demo", "--headless", "--qq", "10002"});
   ASSERT_EQ(demo.action, CommandLine::Action::Run);
   EXPECT_TRUE(demo.options.demo);
-  EXPECT_EQ(demo.options.qq, "10002");
-  EXPECT_EQ(parse_command_line({"--headless", "--demo"}).options.qq, "10001");
+  EXPECT_EQ(demo.options.accounts, std::vector<std::string>{"10002"});
+  EXPECT_EQ(parse_command_line({"--headless", "--demo"}).options.accounts, std::vector<std::string>{"10001"});
+  // Several accounts play side by side; the same one twice is a mistake.
+  EXPECT_EQ(parse_command_line({"--headless", "--qq", "10001", "--qq", "10003"}).options.accounts,
+            (std::vector<std::string>{"10001", "10003"}));
+  EXPECT_EQ(parse_command_line({"--headless", "--qq", "10001", "--qq", "10001"}).action, CommandLine::Action::Error);
   EXPECT_FALSE(demo.gui);
 
   const CommandLine windows = parse_command_line({"--config", "/tmp/x.ini"});

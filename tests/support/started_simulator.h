@@ -29,7 +29,8 @@ inline AccountSession& open_simulated_session(Engine& engine, const std::string&
 
 // A small simulated world with the demo account logged in and its session started by the
 // program's own start sequence, on a manual clock; then the play stops (as on closing), so game
-// features run against a quiet session.
+// features run against a quiet session. The start leaves today's rewards and the route requests
+// to the features under test.
 class StartedSimulator : public testing::Test {
  protected:
   static sim::SimulatorOptions world(int route_trains, int friends) {
@@ -56,7 +57,7 @@ class StartedSimulator : public testing::Test {
  private:
   std::filesystem::path settings_file() {
     const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
-    std::ofstream(file) << simulator.config_section();
+    std::ofstream(file) << simulator.config_section() << "\n[10001]\n自动接受=0\n自动领取奖品=0\n";
     return file;
   }
 
