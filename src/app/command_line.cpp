@@ -10,7 +10,7 @@
 namespace railmate {
 namespace {
 
-std::optional<int> whole_seconds(const std::string& text) {
+std::optional<int> whole_number(const std::string& text) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
@@ -22,6 +22,32 @@ std::optional<SiteChoice> site_named(const std::string& text) {
   if (text == "alumni") return SiteChoice::Alumni;
   if (text == "both") return SiteChoice::Both;
   return std::nullopt;
+}
+
+// "days=N,capacity=N,friends=N", any of them, each once: the rules named are on with their
+// limits. Nothing named leaves nothing out, so an empty text is refused rather than taken as
+// "leave every route".
+std::optional<DeleteRules> leave_rules(const std::string& text) {
+  DeleteRules rules;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find(',', start), text.size());
+    const std::string piece = text.substr(start, end - start);
+    const std::size_t equals = piece.find('=');
+    if (equals == std::string::npos) return std::nullopt;
+    const std::string name = piece.substr(0, equals);
+    const std::optional<int> limit = whole_number(piece.substr(equals + 1));
+    if (!limit) return std::nullopt;
+    const std::pair<bool*, int*> rule = name == "days"       ? std::pair{&rules.days_on, &rules.days}
+                                        : name == "capacity" ? std::pair{&rules.capacity_on, &rules.capacity}
+                                        : name == "friends"  ? std::pair{&rules.friends_on, &rules.friends}
+                                                             : std::pair<bool*, int*>{nullptr, nullptr};
+    if (rule.first == nullptr || *rule.first) return std::nullopt;
+    *rule.first = true;
+    *rule.second = *limit;
+    start = end + 1;
+  }
+  return rules;
 }
 
 CommandLine failure(std::string error) {
@@ -63,8 +89,13 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       result.options.demo = true;
       continue;
     }
-    const bool takes_value =
-        argument == "--qq" || argument == "--config" || argument == "--site" || argument == "--duration";
+    if (argument == "--mid-autumn") {
+      result.options.mid_autumn = true;
+      if (headless_only.empty()) headless_only = argument;
+      continue;
+    }
+    const bool takes_value = argument == "--qq" || argument == "--config" || argument == "--site" ||
+                             argument == "--duration" || argument == "--leave-routes";
     if (!takes_value) return failure("unknown argument: " + argument);
     if (i + 1 >= arguments.size()) return failure(argument + " needs a value");
     const std::string& value = arguments[++i];
@@ -84,13 +115,22 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       const std::optional<SiteChoice> site = site_named(value);
       if (!site) return failure("--site takes qzone, alumni or both, not: " + value);
       result.options.site = *site;
+    } else if (argument == "--leave-routes") {
+      result.options.leave_routes = leave_rules(value);
+      if (!result.options.leave_routes) {
+        return failure("--leave-routes takes days=N, capacity=N and friends=N (one or more, each once, joined by "
+                       "commas), not: " + value);
+      }
     } else {
-      result.options.duration_seconds = whole_seconds(value);
+      result.options.duration_seconds = whole_number(value);
       if (!result.options.duration_seconds) return failure("--duration needs a whole number of seconds, not: " + value);
     }
   }
   result.gui = !headless;
   if (result.gui && !headless_only.empty()) return failure(headless_only + " goes with --headless only");
+  if (result.options.leave_routes && !result.options.route_management) {
+    return failure("--leave-routes needs route management: leave out --no-routes");
+  }
   if (result.options.demo) {
     // The demo world is the simulator's: its settings file is a fresh one made for the run.
     if (result.options.config_file) return failure("--demo uses a settings file of its own; leave out --config");
@@ -107,7 +147,9 @@ std::string help_text() {
        railmate --demo [--no-save-password]
        railmate --headless --qq NUMBER [--qq NUMBER ...] [--config FILE]
                 [--site qzone|alumni|both] [--no-routes] [--duration SECONDS]
+                [--leave-routes RULES] [--mid-autumn]
        railmate --headless --demo [--qq NUMBER ...] [--site ...] [--no-routes] [--duration SECONDS]
+                [--leave-routes RULES] [--mid-autumn]
        railmate --help
 
 Without --headless railmate opens its login window; after a login the main window plays the
@@ -122,7 +164,8 @@ square brackets ("[10003] 12-15 01:02:03 ..."), and one account's failure ends t
 only.
 
 Options:
-  --headless           run without windows; --qq, --site, --no-routes and --duration need it
+  --headless           run without windows; --qq, --site, --no-routes, --duration,
+                       --leave-routes and --mid-autumn need it
   --qq NUMBER          the QQ account to log in; repeat it to play several accounts
   --config FILE        the settings file; default: train_config.ini beside the program when it
                        exists, else $XDG_CONFIG_HOME/railmate/train_config.ini
@@ -133,6 +176,15 @@ Options:
   --no-save-password   keep no password: neither look up a saved one nor save this one
   --duration SECONDS   how long the run may last: when the time has passed every account stops
                        playing and the run ends (without it the run plays until stopped)
+  --leave-routes RULES once the account plays, leave every route of a friend that all the rules
+                       given allow, and log each route left; RULES is one or more of days=N
+                       (not departed for N days or more), capacity=N (a train taking at most N
+                       passengers) and friends=N (at most N friends on the route), joined by
+                       commas, e.g. days=7,capacity=20. Your own routes and trains on their way
+                       are never left. Needs route management (not with --no-routes)
+  --mid-autumn         once the account plays, ask every friend's rabbit for mid-autumn
+                       ingredients (one friend a second), log what they gave, then mix mooncakes
+                       until the ingredients run out
   --demo               try railmate without risking an account: starts the bundled game-server
                        simulator (railmate-sim, beside this program) on free loopback ports with
                        a fresh settings file, logs in its demo account (QQ 10001, password

@@ -8,6 +8,8 @@
 
 #include "automation/daily_reward.h"
 #include "automation/hangup.h"
+#include "automation/mid_autumn/mid_autumn.h"
+#include "automation/route_management/route_management.h"
 #include "core/activity_log.h"
 #include "core/clock.h"
 #include "core/settings_facade.h"
@@ -40,7 +42,21 @@ AccountSession::AccountSession(Engine& engine, const LoggedInAccount& account,
                                                  .collections = collections_,
                                                  .state = play_state_,
                                                  .summary = summary_},
-                                       *hangup_host_)) {
+                                       *hangup_host_)),
+      route_management_(std::make_unique<RouteManagement>(RouteManagement::Parts{
+          .game = *game_,
+          .player = player_,
+          .trains = trains_,
+          .routes = tables_.routes,
+          .checklist = friends_.checklist,
+          .front_end = front_end_,
+          .route_management_on = route_management_on_,
+          .reload_routes =
+              [this] {
+                TablesContext context = tables_context();
+                railmate::reload_routes(context, tables_, false);
+              }})),
+      mid_autumn_(std::make_unique<MidAutumn>(*game_, player_, friends_.friends, definitions_.mixture_defs)) {
   Session& session = game_->session();
   session.qq = account.qq;
   session.g_tk = account.g_tk;
@@ -50,6 +66,8 @@ AccountSession::AccountSession(Engine& engine, const LoggedInAccount& account,
 AccountSession::~AccountSession() {
   // Nothing of this account may wait on, or fire into, what goes away below.
   connection_->stop().request();
+  mid_autumn_.reset();
+  route_management_.reset();
   hangup_.reset();
   hangup_host_.reset();
   daily_reward_.reset();

@@ -35,6 +35,8 @@ class Engine;
 class GameClient;
 class Hangup;
 class HttpClient;
+class MidAutumn;
+class RouteManagement;
 class SessionHangupHost;
 class StopSource;
 enum class SessionStartKind;
@@ -97,6 +99,9 @@ class AccountSession : public QObject {
   RewardPage& reward_page() { return reward_page_; }
   DailyReward& daily_reward() { return *daily_reward_; }
   Hangup& hangup() { return *hangup_; }
+  // The page 线路管理 and the page 中秋猜题.
+  RouteManagement& route_management() { return *route_management_; }
+  MidAutumn& mid_autumn() { return *mid_autumn_; }
 
   // 进行线路 as it read when the session was opened; held for the whole session.
   bool route_management_on() const { return route_management_on_; }
@@ -179,6 +184,8 @@ class AccountSession : public QObject {
   std::unique_ptr<DailyReward> daily_reward_;
   std::unique_ptr<SessionHangupHost> hangup_host_;
   std::unique_ptr<Hangup> hangup_;
+  std::unique_ptr<RouteManagement> route_management_;
+  std::unique_ptr<MidAutumn> mid_autumn_;
   std::function<bool()> browser_boxes_check_;
   std::optional<SessionEndReason> end_reason_;
   int exit_code_ = 0;

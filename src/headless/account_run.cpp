@@ -5,6 +5,8 @@
 #include "terminal.h"
 
 #include "automation/hangup.h"
+#include "automation/mid_autumn/mid_autumn.h"
+#include "automation/route_management/route_management.h"
 #include "automation/play_state.h"
 #include "core/text.h"
 #include "engine/account_login.h"
@@ -83,6 +85,21 @@ std::optional<int> log_in(Engine& engine, AccountLogin& login, FrontEnd& front_e
   }
 }
 
+// What the command line asks for once the session plays: the route clean-up, then the
+// mid-autumn scan and mixing. Each ends early when the session's stop comes.
+void run_once(AccountSession& session, const HeadlessOptions& options) {
+  const QPointer<AccountSession> alive(&session);
+  if (options.leave_routes) {
+    RouteManagement& routes = session.route_management();
+    routes.fill_deletable_routes();
+    routes.rules() = *options.leave_routes;
+    routes.delete_by_rules_clicked();
+  }
+  if (!options.mid_autumn || !alive || session.stop().requested()) return;
+  session.mid_autumn().scan_friends_for_mooncakes();
+  if (alive && !session.stop().requested()) session.mid_autumn().mix_mooncakes();
+}
+
 // A total of 统计 as a number; "-" (nothing yet) reads as 0.
 int64_t total_value(const QString& total) { return static_cast<int64_t>(text_to_number(total.toStdString())); }
 
@@ -121,9 +138,16 @@ std::optional<int> AccountRun::log_in_and_start(const HeadlessOptions& options,
   if (const std::optional<int> failed = log_in(engine_, *login, front_end, err_)) return exit_code_ = *failed;
 
   AccountSession& session = engine_.open_session(*login);  // bound as it opens
-  if (session.start() == SessionStart::PlayerDataMissing) {
-    exit_code_ = kExitGameDataMissing;
-    close();
+  switch (session.start()) {
+    case SessionStart::PlayerDataMissing:
+      exit_code_ = kExitGameDataMissing;
+      close();
+      break;
+    case SessionStart::Ready:
+      // From the event loop, so the other accounts start meanwhile.
+      QTimer::singleShot(0, &session, [&session, options] { run_once(session, options); });
+      break;
+    case SessionStart::Stopped: break;
   }
   return std::nullopt;
 }

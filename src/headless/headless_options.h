@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "automation/route_management/delete_rules.h"
+
 namespace railmate {
 
 enum class SiteChoice { Qzone, Alumni, Both };
@@ -18,6 +20,8 @@ struct HeadlessOptions {
   std::optional<int> duration_seconds;  // bounds the automatic play
   bool demo = false;                    // against a simulator of its own, demo account by default
   bool save_password = true;            // keep the password of a successful login for the next run
+  std::optional<DeleteRules> leave_routes;  // once the session plays: leave the routes these rules allow
+  bool mid_autumn = false;                  // once the session plays: ask every rabbit, then mix mooncakes
 };
 
 }  // namespace railmate

@@ -19,6 +19,7 @@
 #include "game/player_summary.h"
 #include "main_window_dispatch_hint.h"
 #include "notice_ticker.h"
+#include "pages/feature_pages.h"
 #include "pages/main_page.h"
 #include "pages/pages.h"
 #include "pages/widgets.h"
@@ -92,12 +93,16 @@ void MainWindow::make_pages() {
   pages_->addTab(make_help_page(state_, pages_), QStringLiteral("帮助说明"));
   pages_->addTab(make_reward_page(state_, pages_), QStringLiteral("连续登录"));
   pages_->addTab(make_text_page(QStringLiteral("官方网站: ") + maker, pages_), QStringLiteral("官方网站"));
-  pages_->addTab(make_text_page(coming_text("线路管理"), pages_), QStringLiteral("线路管理"));
+  pages_->addTab(state_.routes ? make_route_page(*state_.routes, state_.tables.routes, state_.friends.checklist, pages_)
+                                : make_text_page(coming_text("线路管理"), pages_),
+                 QStringLiteral("线路管理"));
   pages_->addTab(make_collections_page(
                      state_, [this] { state_.play.set_current_page(kCataloguePage); }, pages_),
                  QStringLiteral("乘客图谱"));
   pages_->addTab(make_catalogue_page(state_, pages_), QStringLiteral("图谱查询"));
-  pages_->addTab(make_text_page(coming_text("中秋猜题"), pages_), QStringLiteral("中秋猜题"));
+  pages_->addTab(state_.mid_autumn ? make_mid_autumn_page(*state_.mid_autumn, pages_)
+                                    : make_text_page(coming_text("中秋猜题"), pages_),
+                 QStringLiteral("中秋猜题"));
   pages_->addTab(make_text_page(QStringLiteral("Railmate系列: ") + maker, pages_), QStringLiteral("Railmate系列"));
   PlayState& play = state_.play;
   pages_->setCurrentIndex(play.current_page());

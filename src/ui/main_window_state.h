@@ -10,9 +10,11 @@ namespace railmate {
 
 class ActivityLog;
 class FrontEnd;
+class MidAutumn;
 class PlayState;
 class PlayerSummary;
 class RewardPage;
+class RouteManagement;
 class SettingsFacade;
 struct CargoCatalogue;
 struct CollectionsState;
@@ -71,6 +73,10 @@ struct MainWindowState {
   MainWindowActions& actions;
   std::string version_text = kVersion;  // "5.5(可更新)" when the start-up check found a newer version
   std::string support_mail{};           // the maker's support address; empty: no bug-report line
+  // The account's route management (线路管理, 按钮_线路管理) and mid-autumn event (中秋猜题); a
+  // window without them shows those pages as still to come.
+  RouteManagement* routes = nullptr;
+  MidAutumn* mid_autumn = nullptr;
 };
 
 }  // namespace railmate

@@ -27,7 +27,9 @@ MainWindowState SessionActions::state(const std::string& version_text) {
                          session_.train_kinds(),
                          *this,
                          version_text,
-                         engine.config().maker_support_mail};
+                         engine.config().maker_support_mail,
+                         &session_.route_management(),
+                         &session_.mid_autumn()};
 }
 
 void SessionActions::toggle_hangup() { session_.toggle_hangup(); }

@@ -10,6 +10,7 @@
 #include <deque>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace railmate {
 namespace {
@@ -65,7 +66,26 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"demo_keeps_its_own_settings",
                         {"--headless", "--demo", "--config", "/tmp/x.ini"},
                         CommandLine::Action::Error,
-                        "--config"}),
+                        "--config"},
+        CommandLineCase{"leave_routes_and_mid_autumn",
+                        {"--headless", "--demo", "--leave-routes", "days=1", "--mid-autumn"},
+                        CommandLine::Action::Run,
+                        ""},
+        CommandLineCase{"leave_routes_needs_headless", {"--leave-routes", "days=1"}, CommandLine::Action::Error,
+                        "--headless"},
+        CommandLineCase{"mid_autumn_needs_headless", {"--mid-autumn"}, CommandLine::Action::Error, "--headless"},
+        CommandLineCase{"leave_routes_needs_route_management",
+                        {"--headless", "--demo", "--no-routes", "--leave-routes", "days=1"},
+                        CommandLine::Action::Error,
+                        "--no-routes"},
+        CommandLineCase{"no_rule_would_leave_everything", {"--headless", "--demo", "--leave-routes", ""},
+                        CommandLine::Action::Error, "--leave-routes"},
+        CommandLineCase{"rule_twice", {"--headless", "--demo", "--leave-routes", "days=1,days=2"},
+                        CommandLine::Action::Error, "--leave-routes"},
+        CommandLineCase{"unknown_rule", {"--headless", "--demo", "--leave-routes", "age=1"},
+                        CommandLine::Action::Error, "--leave-routes"},
+        CommandLineCase{"rule_without_number", {"--headless", "--demo", "--leave-routes", "days=,capacity=5"},
+                        CommandLine::Action::Error, "--leave-routes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineParsing, ReadsEveryOption) {
@@ -101,9 +121,33 @@ TEST(CommandLineParsing, ReadsEveryOption) {
   EXPECT_EQ(windows.options.config_file, std::filesystem::path("/tmp/x.ini"));
 }
 
+TEST(CommandLineParsing, ReadsTheRouteRules) {
+  struct Case {
+    const char* rules;
+    DeleteRules expected;
+  } cases[] = {
+      {"days=1", {.days_on = true, .days = 1}},
+      {"capacity=20,friends=3", {.capacity_on = true, .capacity = 20, .friends_on = true, .friends = 3}},
+      {"friends=0,days=7,capacity=12",
+       {.days_on = true, .days = 7, .capacity_on = true, .capacity = 12, .friends_on = true, .friends = 0}},
+  };
+  for (const Case& c : cases) {
+    const CommandLine parsed = parse_command_line({"--headless", "--demo", "--leave-routes", c.rules});
+    ASSERT_TRUE(parsed.options.leave_routes) << c.rules << ": " << parsed.error;
+    const DeleteRules& rules = *parsed.options.leave_routes;
+    EXPECT_EQ(std::tie(rules.days_on, rules.days, rules.capacity_on, rules.capacity, rules.friends_on, rules.friends),
+              std::tie(c.expected.days_on, c.expected.days, c.expected.capacity_on, c.expected.capacity,
+                       c.expected.friends_on, c.expected.friends))
+        << c.rules;
+  }
+  EXPECT_FALSE(parse_command_line({"--headless", "--demo"}).options.leave_routes);
+  EXPECT_FALSE(parse_command_line({"--headless", "--demo"}).options.mid_autumn);
+}
+
 TEST(CommandLineHelp, DocumentsEveryOptionAndExitCode) {
   const std::string help = help_text();
-  for (const char* part : {"--headless", "--qq", "--config", "--site", "--no-routes", "--duration", "RAILMATE_PASSWORD",
+  for (const char* part : {"--headless", "--qq", "--config", "--site", "--no-routes", "--duration", "--leave-routes",
+                           "--mid-autumn", "RAILMATE_PASSWORD",
                            "picture", "stdout", "stderr", "  0  ", "  2  ", "  3  ", "  4  "})
     EXPECT_NE(help.find(part), std::string::npos) << part;
 }

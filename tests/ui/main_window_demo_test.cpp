@@ -132,6 +132,17 @@ TEST_F(MainWindowDemo, StaysUnderTheMemoryBudgetWithEveryPlainPageShown) {
   }
 }
 
+TEST_F(MainWindowDemo, RoutePageButtonOpensTheRoutePageOfTheSession) {
+  auto* pages = window->findChild<QTabWidget*>(QStringLiteral("选择夹1"));
+  auto* button = window->findChild<QPushButton*>(QStringLiteral("按钮_线路管理"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->isEnabled()) << "route management is on for the demo login";
+  button->click();
+  EXPECT_EQ(pages->currentIndex(), MainWindow::kRoutesPage);
+  EXPECT_NE(pages->currentWidget()->findChild<QTabWidget*>(QStringLiteral("选择夹3")), nullptr);
+  EXPECT_NE(pages->widget(MainWindow::kMidAutumnPage)->findChild<QWidget*>(QStringLiteral("功能区")), nullptr);
+}
+
 // With RAILMATE_SCREENSHOTS=<folder>: a picture of every page, main_<index>.png.
 TEST_F(MainWindowDemo, Screenshots) {
   const QString folder = qEnvironmentVariable("RAILMATE_SCREENSHOTS");
@@ -140,6 +151,8 @@ TEST_F(MainWindowDemo, Screenshots) {
   auto* pages = window->findChild<QTabWidget*>(QStringLiteral("选择夹1"));
   for (int page = 0; page < pages->count(); ++page) {
     account.play_state().set_current_page(page);
+    if (page == MainWindow::kRoutesPage) window->findChild<QTabWidget*>(QStringLiteral("选择夹3"))->setCurrentIndex(1);
+    if (page == MainWindow::kMidAutumnPage) window->findChild<QPushButton*>(QStringLiteral("按钮20"))->click();
     if (page == MainWindow::kCataloguePage) {
       window->findChild<QPushButton*>(QStringLiteral("按钮_刷新图谱查询"))->click();
       window->findChild<QTableView*>(QStringLiteral("超级列表框_图谱查询_乘客列表"))->selectRow(3);

@@ -7,6 +7,7 @@
 
 #include "credentials.h"
 #include "faults.h"
+#include "game/world_cases.h"
 #include "http_server.h"
 #include "refusal_record.h"
 
@@ -33,6 +34,7 @@ struct WorldOptions {
   bool never_dispatched = false;            // las 0: the player has never sent a train
   bool demo = false;                        // short trips, rich player, houses ready to upgrade and full of passengers
   std::size_t oversized_bytes = 4 << 20;    // padding of an OversizedJson reply
+  WorldCases cases;                         // rarer cases made certain
 };
 
 // Values the game's request signature is built from.

@@ -34,6 +34,7 @@ class Generator {
     make_route_trains();
     make_requests();
     make_collections();
+    apply_world_cases(options_.cases, player_, now_);
     return std::move(player_);
   }
 
