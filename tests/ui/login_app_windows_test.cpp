@@ -10,6 +10,7 @@
 #include "core/settings_facade.h"
 #include "engine/account_session.h"
 #include "engine/engine.h"
+#include "session/game_client.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -81,7 +82,7 @@ class AppWindowsWithTwoAccounts : public AppWindows {
  protected:
   static sim::SimulatorOptions two_accounts() {
     sim::SimulatorOptions options = simulator_options();
-    options.qq.accounts.push_back({"10003", "railmate"});
+    options.qq.accounts = sim::demo_qq_accounts(2);
     return options;
   }
   AppWindowsWithTwoAccounts() : AppWindows(two_accounts()) {}
