@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "run_reports.h"
+
 namespace sim {
 
 SimulatorOptions options_on_free_ports() {
@@ -97,9 +99,13 @@ struct Simulator::Impl {
   }
 
   Response serve(const Request& request, QqSite* qq_site, GameServer& game) {
-    if (request.path().starts_with("/__sim/")) return control(request, fault_plan);
+    if (request.path().starts_with("/__sim/")) {
+      if (auto report = run_report(request, fault_tally, main.recorder())) return *report;
+      return control(request, fault_plan);
+    }
     auto fault = fault_plan.take(request.target);
     if (fault) {
+      fault_tally.count(fault->kind);
       if (auto reply = transport_reply(*fault)) return *reply;
     }
     std::optional<FaultKind> game_fault;
@@ -121,6 +127,7 @@ struct Simulator::Impl {
 
   CredentialRegistry credentials;
   FaultPlan fault_plan;
+  FaultTally fault_tally;
   QqSite qq;
   GameServer qzone;
   GameServer alumni;
