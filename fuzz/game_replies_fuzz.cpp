@@ -5,6 +5,7 @@
 #include "automation/train_record.h"
 #include "core/json_fields.h"
 #include "core/json_text.h"
+#include "core/text.h"
 #include "fuzz_check.h"
 #include "game/collections.h"
 #include "game/definitions.h"
@@ -41,7 +42,8 @@ void read_friends(std::string_view reply) {
 
 void read_collections(std::string_view reply) {
   const auto collected = parse_has_collect(reply);
-  fuzz::check(!collected || parse_json(reply), "only JSON gives collections");
+  // Read as text, as far as the first zero byte and with bad UTF-8 replaced.
+  fuzz::check(!collected || parse_json(utf8_to_local(reply)), "only JSON gives collections");
   if (!collected) return;
   const auto lists = collection_lists(*collected, {true, true, true, true});
   fuzz::check(lists.progress.size() <= collection_catalogue().size(), "progress per catalogue kind");

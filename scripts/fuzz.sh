@@ -11,16 +11,19 @@ seconds=${1:-60}
 shift || true
 build=${RAILMATE_FUZZ_DIR:-$root/build-fuzz}
 targets=("$@")
+build_targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=(player_data_fuzz game_replies_fuzz definitions_fuzz login_replies_fuzz http_headers_fuzz
            settings_file_fuzz sim_request_fuzz)
+  build_targets=(railmate_fuzz)
 fi
 
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DRAILMATE_BUILD_FUZZ=ON -DRAILMATE_BUILD_TESTS=OFF -DRAILMATE_BUILD_BENCH=OFF >/dev/null
 build_start=$SECONDS
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+cmake --build "$build" -j"$(nproc)" --target "${build_targets[@]}" >"$build/build.log" ||
+  { tail -30 "$build/build.log"; exit 1; }
 echo "fuzz: built in $((SECONDS - build_start)) s"
 
 mkdir -p "$build/crashes" "$build/logs"
