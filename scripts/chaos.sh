@@ -31,7 +31,8 @@ curl -s "$sim_url/__sim/faults" >"$work/records/faults.json" || true
 
 failures=()
 ((status == 0)) || failures+=("exit $status")
-restarts=$(cat "$work/records/restarts.txt" 2>/dev/null | wc -l)
+restarts=0
+[[ -f $work/records/restarts.txt ]] && restarts=$(wc -l <"$work/records/restarts.txt")
 ((restarts == 0)) || failures+=("$restarts restarts")
 if grep -qE 'AddressSanitizer|runtime error|Segmentation|Aborted|terminate called' "$work/records/stderr.log"; then
   failures+=("crash")
@@ -47,7 +48,7 @@ for count in $windows; do ((count > 0)) || failures+=("a window without a dispat
 read -r cpu_average cpu_worst < <(awk -v hz="$(getconf CLK_TCK)" '
   NR == 1 { t0 = $1; c0 = $5; mt = $1; mc = $5 }
   { if ($1 - mt >= 60) { p = ($5 - mc) / hz / ($1 - mt) * 100; if (p > worst) worst = p; mt = $1; mc = $5 } last_t = $1; last_c = $5 }
-  END { span = last_t - t0; printf "%.1f %.1f\n", span > 0 ? (last_c - c0) / hz / span * 100 : 0, worst }' \
+  END { span = last_t - t0; average = span > 0 ? (last_c - c0) / hz / span * 100 : 0; printf "%.1f %.1f\n", average, worst }' \
   "$work/records/samples.txt")
 awk -v a="$cpu_average" -v w="$cpu_worst" 'BEGIN { exit !(a <= 25 && w <= 60) }' || failures+=("CPU too high")
 

@@ -2,14 +2,14 @@
 # Looks for the secrets of a finished run (scripts/lib/long_run.sh's work folder) where they must
 # never be: any file the program wrote, any stdout or stderr line, any process title or thread
 # name seen while it ran. The secrets are the password and what the simulator's recorded
-# requests show the program was handed: skey, password digest, openkey, fbtok.
+# requests showed the program was handed (records/secrets.txt): skey, password digest, openkey,
+# fbtok.
 # Usage: secrets_sweep.sh WORK_DIR PASSWORD   (exit 1 when one is found)
 set -euo pipefail
 work=$1 password=$2
-here=$(cd "$(dirname "$0")" && pwd)
 secrets=$(
   echo "password $password"
-  python3 "$here/lib/secrets_of_requests.py" "$work"/records/requests-*.json
+  sort -u "$work/records/secrets.txt" 2>/dev/null || true
 )
 places=("$work/home" "$work/records/stdout.log" "$work/records/stderr.log" "$work/records/titles.txt")
 leaks=0

@@ -56,12 +56,14 @@ start_railmate() {
 }
 
 # sample_railmate INTERVAL: every INTERVAL seconds a line "second rss_kb fds threads cpu_ticks
-# home_bytes" to samples.txt (home_bytes: all Railmate has written), the process title to titles.txt and the simulator's recorded requests (for the
-# secrets sweep), until Railmate ends. A Railmate that restarted itself is followed, and each
+# home_bytes" to samples.txt (home_bytes: all Railmate has written), the process title and
+# thread names to titles.txt and the secrets the simulator's recorded requests show to
+# secrets.txt, until Railmate ends. A Railmate that restarted itself is followed, and each
 # restart noted in restarts.txt.
 sample_railmate() {
   (
-    local start=$SECONDS n=0 next
+    set +e +o pipefail  # the process may end between two looks
+    local start=$SECONDS next
     while true; do
       if [[ ! -d /proc/$railmate_pid ]]; then
         next=$(pgrep -n -f -- "--config $work/home/train_config.ini" || true)
@@ -70,15 +72,18 @@ sample_railmate() {
         railmate_pid=$next
       fi
       local rss threads fds ticks
-      rss=$(awk '/^VmRSS/ {print $2}' "/proc/$railmate_pid/status" 2>/dev/null) || break
-      threads=$(awk '/^Threads/ {print $2}' "/proc/$railmate_pid/status" 2>/dev/null) || break
+      rss=$(awk '/^VmRSS/ {print $2}' "/proc/$railmate_pid/status" 2>/dev/null)
+      threads=$(awk '/^Threads/ {print $2}' "/proc/$railmate_pid/status" 2>/dev/null)
       fds=$(ls "/proc/$railmate_pid/fd" 2>/dev/null | wc -l)
-      ticks=$(awk '{print $14 + $15}' "/proc/$railmate_pid/stat" 2>/dev/null) || break
+      ticks=$(awk '{print $14 + $15}' "/proc/$railmate_pid/stat" 2>/dev/null)
+      [[ -n $rss && -n $ticks ]] || continue
       echo "$((SECONDS - start)) $rss $fds $threads $ticks $(du -sb "$work/home" | cut -f1)" \
         >>"$work/records/samples.txt"
       { tr '\0' ' ' <"/proc/$railmate_pid/cmdline"; echo; cat /proc/$railmate_pid/task/*/comm; } \
         >>"$work/records/titles.txt" 2>/dev/null || true
-      curl -s "$sim_url/__sim/requests" >"$work/records/requests-$((n++ % 1000)).json" || true
+      if curl -s "$sim_url/__sim/requests" >"$work/records/requests.json"; then
+        python3 "$root/scripts/lib/secrets_of_requests.py" "$work/records/requests.json" >>"$work/records/secrets.txt"
+      fi
       sleep "$1"
     done
   ) &
@@ -88,7 +93,7 @@ sample_railmate() {
 # wait_railmate: Railmate's exit code (137 after a SIGKILL).
 wait_railmate() {
   wait "$pipeline_pid" || true
-  wait "${helper_pids[@]}" 2>/dev/null || true
+  ((${#helper_pids[@]} == 0)) || wait "${helper_pids[@]}" 2>/dev/null || true
   helper_pids=()
   return "$(cat "$work/records/exit" 2>/dev/null || echo 255)"
 }
