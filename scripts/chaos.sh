@@ -52,7 +52,7 @@ read -r cpu_average cpu_worst < <(awk -v hz="$(getconf CLK_TCK)" '
   "$work/records/samples.txt")
 awk -v a="$cpu_average" -v w="$cpu_worst" 'BEGIN { exit !(a <= 25 && w <= 60) }' || failures+=("CPU too high")
 
-echo "chaos: dispatches per $((window / 60))-minute window: $windows"
+echo "chaos: dispatches per ${window}-second window: $windows"
 echo "chaos: faults fired: $(tr -d '{}"' <"$work/records/faults.json" | tr ',' ' ')"
 echo "chaos: stderr lines: $(wc -l <"$work/records/stderr.log"); restarts: $restarts"
 sweep=0

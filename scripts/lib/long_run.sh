@@ -51,6 +51,7 @@ start_railmate() {
   railmate_pid=""
   while [[ -z $railmate_pid ]]; do
     railmate_pid=$(pgrep -n -f -- "--config $work/home/train_config.ini" || true)
+    [[ -n $railmate_pid || ! -f $work/records/exit ]] || { echo "railmate did not start" >&2; return 1; }
     [[ -n $railmate_pid ]] || sleep 0.05
   done
 }
