@@ -31,6 +31,7 @@ that point Railmate at them. Stops on Ctrl+C (SIGINT) or SIGTERM.
                         only by ProfilesList)
   --local-to-friend     local trains with a friend on their stops go to that friend and come
                         home from there (the dispatch reply has no arr_here)
+  --account QQ:PASSWORD one more account, logging in without a picture code
   --fault PATH:KIND[:TIMES[:PROB]]
                         provoke a fault on requests whose target contains PATH (empty = all);
                         KIND: close, delay, delay=MS, never, 500, error-res, expired, too-many,
@@ -49,6 +50,8 @@ Accounts: QQ 10001 / password railmate (also on the quick-login page),
           QQ 10003, 10004, … / password railmate with --accounts 2, 3, ….
 Faults at run time: curl -X POST http://127.0.0.1:17641/__sim/fault \
   -d '{"path":"/traindb/MyDataList","kind":"expired","times":1}'   (DELETE clears them)
+Reports: GET /__sim/faults (how often each fault kind has hit), GET /__sim/requests (the
+recorded requests).
 )";
 
 namespace {
@@ -131,6 +134,11 @@ std::optional<SimulatorOptions> parse_command_line(const std::vector<std::string
       else throw BadOption{"--vip: yearly, monthly or none"};
     } else if (option == "--latest-version") {
       options.qq.latest_version = std::string(value);
+    } else if (option == "--account") {
+      const auto colon = value.find(':');
+      if (colon == std::string_view::npos || colon == 0) throw BadOption{"--account: expected QQ:PASSWORD"};
+      options.qq.accounts.push_back({.qq = std::string(value.substr(0, colon)),
+                                     .password = std::string(value.substr(colon + 1))});
     } else if (option == "--fault") {
       auto rule = parse_fault_rule(value);
       if (!rule) throw BadOption{"--fault: expected PATH:KIND[:TIMES[:PROB]], got " + std::string(value)};

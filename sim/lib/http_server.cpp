@@ -1,4 +1,5 @@
 #include "http_server.h"
+#include "request_parser.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -56,7 +57,6 @@ std::string percent_decode(std::string_view text) {
   return out;
 }
 
-constexpr std::size_t kHeaderLimit = 64 * 1024;
 constexpr int kIoThreads = 2;
 // After a failed accept (no descriptors left, a connection reset while queued) the next try
 // waits this long, so a process out of descriptors is not spun on.
@@ -189,48 +189,6 @@ void Recorder::clear() {
 
 namespace {
 
-// Reads one request straight into a Request. Beast's own message container files a repeated
-// field right after the first of that name, which would hide the order the client really used.
-class RequestParser : public http::basic_parser<true> {
- public:
-  const Request& request() const { return request_; }
-  Request take_request() { return std::move(request_); }
-  unsigned version() const { return version_; }
-  // Whether any of a request has arrived yet.
-  bool got_some() const { return !request_.method.empty(); }
-
- private:
-  void on_request_impl(http::verb, beast::string_view method, beast::string_view target, int version,
-                       beast::error_code&) override {
-    request_.method = std::string(method);
-    request_.target = std::string(target);
-    request_.version = "HTTP/" + std::to_string(version / 10) + "." + std::to_string(version % 10);
-    version_ = static_cast<unsigned>(version);
-  }
-  void on_response_impl(int, beast::string_view, int, beast::error_code&) override {}
-  void on_field_impl(http::field, beast::string_view name, beast::string_view value, beast::error_code&) override {
-    request_.headers.emplace_back(name, value);
-  }
-  void on_header_impl(beast::error_code&) override {}
-  void on_body_init_impl(const boost::optional<std::uint64_t>&, beast::error_code&) override {}
-  std::size_t on_body_impl(beast::string_view data, beast::error_code&) override { return append_body(data); }
-  void on_chunk_header_impl(std::uint64_t, beast::string_view, beast::error_code&) override {
-    request_.chunked = true;
-  }
-  std::size_t on_chunk_body_impl(std::uint64_t, beast::string_view data, beast::error_code&) override {
-    return append_body(data);
-  }
-  void on_finish_impl(beast::error_code&) override {}
-
-  std::size_t append_body(beast::string_view data) {
-    request_.body.append(data);
-    return data.size();
-  }
-
-  Request request_;
-  unsigned version_ = 11;
-};
-
 class Connection;
 
 // What the connections share with the server: the handler, the recorder and every open
@@ -346,7 +304,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void read_header() {
     parser_.emplace();
-    parser_->header_limit(kHeaderLimit);
     parser_->body_limit(state_->limits.max_body);
     arm_deadline();
     http::async_read_header(socket_, buffer_, *parser_,

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "run_reports.h"
 #include "transport_rules.h"
 
 namespace sim {
@@ -112,9 +113,13 @@ struct Simulator::Impl {
   }
 
   Response serve(const Request& request, QqSite* qq_site, GameServer& game) {
-    if (request.path().starts_with("/__sim/")) return control(request, fault_plan, refusals);
+    if (request.path().starts_with("/__sim/")) {
+      if (auto report = run_report(request, fault_tally, main.recorder())) return *report;
+      return control(request, fault_plan, refusals);
+    }
     auto fault = fault_plan.take(request.target);
     if (fault) {
+      fault_tally.count(fault->kind);
       if (auto reply = transport_reply(*fault)) return *reply;
     }
     std::optional<FaultKind> game_fault;
@@ -147,6 +152,7 @@ struct Simulator::Impl {
   RefusalRecord refusals;
   CredentialRegistry credentials;
   FaultPlan fault_plan;
+  FaultTally fault_tally;
   QqSite qq;
   GameServer qzone;
   GameServer alumni;
