@@ -360,7 +360,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     Request request = parser_->take_request();
     parser_.reset();
     // A large body leaves a large buffer behind; the next request starts small again.
-    if (buffer_.capacity() > kHeaderLimit) buffer_ = beast::flat_buffer();
+    if (buffer_.capacity() > kRequestHeaderLimit) buffer_ = beast::flat_buffer();
     request.remote_address = remote_address();
     state_->recorder.add(request);
     response_ = run_handler(*state_, request);
