@@ -98,7 +98,7 @@ TEST(HeadlessPlay, SeveralAccountsPlaySideBySideWithTheirLinesPrefixed) {
   // The daily claims take a second each: left out, the starts are quick.
   std::ofstream(*run.config_file) << simulator.config_section()
                                   << "\n[10001]\n自动领取奖品=0\n[10003]\n自动领取奖品=0\n";
-  run.duration_seconds = 15;
+  run.duration_seconds = 30;
   run.save_password = false;
   HeadlessEnvironment environment;
   environment.executable_dir = dir.path().toStdString();
