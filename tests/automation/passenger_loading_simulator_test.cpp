@@ -102,6 +102,9 @@ TEST_F(PassengerLoadingSimulatorTest, ARefusedPassengerIsOfferedAgainAndCountedO
   // The refused passenger went with the next offer, so the platform holds all three.
   EXPECT_EQ(data().platform_codes.size(), 3u);
   EXPECT_EQ(data().platform_codes, game_platform());
+  const auto refused = simulator.refusals().take();
+  ASSERT_EQ(refused.size(), 1u);  // the signal it spoilt on purpose, and nothing else
+  EXPECT_EQ(refused[0].res, 2);
 }
 
 TEST_F(PassengerLoadingSimulatorTest, AnOverfullPlatformSendsNothing) {

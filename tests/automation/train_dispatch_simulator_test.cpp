@@ -74,7 +74,8 @@ TEST_F(TrainDispatchSimulatorTest, TheGameTakesLocalAndRouteTrainsWithTheirCapac
   const Case cases[] = {
       {"local train, two stay behind", true, 2},
       {"route train, two stay behind", false, 2},
-      {"route train, full platform", false, -1},
+      // No full platform here: the game lets everybody go only from a platform it holds full
+      // itself, which a platform filled in the program's copy alone is not.
   };
   int32_t sent = 0;
   for (const Case& c : cases) {

@@ -31,6 +31,7 @@ TEST_F(VipGiftSimulatorTest, TheGiftIsLoggedOnceADay) {
   EXPECT_TRUE(std::regex_match(lines[1], std::regex("领取特权:获得金币\\+[1-9][0-9]*"))) << lines[1];
   EXPECT_EQ(lines[0], "领取特权:x1 极速燃油");
 
+  simulator.refusals().provoked_on_purpose();  // a second claim on the same day
   claim_vip_gift(game, account.player().data);  // refused: already taken today
   EXPECT_EQ(requests("/traindb/GiftBoxSend").size(), 2u);
   EXPECT_EQ(gift_lines().size(), 3u);

@@ -193,7 +193,7 @@ struct GameServer::Impl {
       refusals.add(site, request, -1, 200, expired.why);
       return expiry_reply();
     } catch (const Refusal& refusal) {
-      if (offering) ++offering->refused_offers;
+      if (offering) note_refused_offer(*offering);
       return refused(request, refusal);
     }
   }

@@ -66,14 +66,16 @@ std::vector<int> newcomers_of(const Player& player, const std::vector<Passenger>
   return newcomers;
 }
 
-void check_newcomers(Player& player, const std::vector<int>& newcomers, int64_t now) {
-  LoadingBatch& batch = player.loading;
-  if (!batch.open) {
-    batch = LoadingBatch{};
-    batch.open = true;
+LoadingBatch& open_batch(Player& player) {
+  if (!player.loading.open) {
+    player.loading = LoadingBatch{};
+    player.loading.open = true;
   }
-  ++batch.offers;
-  ++batch.reports_left;
+  return player.loading;
+}
+
+void check_newcomers(Player& player, const std::vector<int>& newcomers, int64_t now) {
+  const LoadingBatch& batch = open_batch(player);
   if (static_cast<int>(newcomers.size()) > 1 + player.refused_offers)
     throw Refusal{res::wrong_platform, "one newcomer per offer, besides the ones refused before"};
   std::vector<int> loaded = batch.newcomers;
@@ -95,6 +97,11 @@ void check_report(Player& player, const Building& building) {
 
 }  // namespace
 
+void note_refused_offer(Player& player) {
+  ++player.refused_offers;
+  ++open_batch(player).reports_left;  // the client reports every passenger it offered
+}
+
 void verify_signal(const GameRequest& request, std::string_view payload) {
   auto expected =
       request_signal(payload, request.secrets.signal_salt, request.secrets.signal_marker, request.player.sec);
@@ -113,6 +120,7 @@ json::object platform_update(GameRequest& request) {
     check_newcomers(request.player, newcomers, request.now);
     auto& loaded = request.player.loading.newcomers;
     loaded.insert(loaded.end(), newcomers.begin(), newcomers.end());
+    ++request.player.loading.reports_left;
   }
   request.player.refused_offers = 0;
   request.player.platform = std::move(platform);

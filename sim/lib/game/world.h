@@ -34,8 +34,7 @@ struct Building {
 struct LoadingBatch {
   bool open = false;
   std::vector<int> newcomers;  // accepted into the platform
-  int offers = 0;              // PlatformUpdates with newcomers, accepted or refused
-  int reports_left = 0;        // IndustriesUpdates still to come, one per offered passenger
+  int reports_left = 0;        // IndustriesUpdates still to come, one per offer, accepted or refused
 };
 
 struct Passenger {
