@@ -6,6 +6,7 @@
 # QtDBus.
 #   cmake -DSOURCE_DIR=<repo> [-DQT_INCLUDE_ROOT=<dir holding QtCore/>] -P layering_check.cmake
 
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 set(_chain "core <- net <- login <- session <- game <- automation <- engine <- {ui, headless} <- app")
 set(_rank_core 0)
 set(_rank_net 1)
