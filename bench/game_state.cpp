@@ -38,10 +38,10 @@ void BM_TrainListAndTables(benchmark::State& state) {
   LargePlayer& large = player();
   TrainList list;
   const RouteNames names = large.names();
-  rebuild_train_list(large.engine.game(), large.engine.player(), large.tables.car_defs, true, true, names, list);
+  rebuild_train_list(large.account.game(), large.account.player(), large.tables.car_defs, true, true, names, list);
   GameTables tables;
-  TablesContext context{large.engine.game(),
-                        large.engine.player(),
+  TablesContext context{large.account.game(),
+                        large.account.player(),
                         large.tables,
                         large.houses,
                         list,
@@ -52,7 +52,7 @@ void BM_TrainListAndTables(benchmark::State& state) {
                         -1,
                         {}};
   for (auto _ : state) {
-    rebuild_train_list(large.engine.game(), large.engine.player(), large.tables.car_defs, true, false, names, list);
+    rebuild_train_list(large.account.game(), large.account.player(), large.tables.car_defs, true, false, names, list);
     refresh_tables(context, tables);
   }
   if (tables.trains.size() < kRouteTrains || large.friends.friends.size() != kFriends) {
@@ -70,9 +70,9 @@ BENCHMARK(BM_TrainListAndTables)
 void BM_FetchRouteDetails(benchmark::State& state) {
   LargePlayer& large = player();
   TrainList list;
-  list.trains = build_train_list(large.engine.player().data.local_trains, large.engine.player().data.route_trains,
+  list.trains = build_train_list(large.account.player().data.local_trains, large.account.player().data.route_trains,
                                  large.tables.car_defs);
-  for (auto _ : state) fetch_route_details(large.engine.game(), large.engine.player(), large.names(), list);
+  for (auto _ : state) fetch_route_details(large.account.game(), large.account.player(), large.names(), list);
   if (list.route_details.size() < kRouteTrains / 2) state.SkipWithError("too few route details");
   bench::report_peak_memory(state);
 }

@@ -36,7 +36,8 @@ double worst_gap_during_start(const std::string& settings_file, FrontEnd& front_
   auto engine = std::make_unique<Engine>(settings_file, front_end, ClockKind::System,
                                          std::unique_ptr<SecretKeyring>{}, PasswordSaving::Never);
   engine->set_unattended(true);
-  if (!log_in_demo_account(*engine)) return -1;
+  AccountSession* account = log_in_demo_account(*engine);
+  if (account == nullptr) return -1;
   engine->settings().set_first_login_pending("10001", false);  // no setup question to answer
 
   QElapsedTimer since_tick;
@@ -47,20 +48,20 @@ double worst_gap_during_start(const std::string& settings_file, FrontEnd& front_
     worst_ms = std::max(worst_ms, since_tick.restart());
   });
   QEventLoop until_playing;
-  QObject::connect(&engine->play_state(), &PlayState::hangup_caption_changed, &until_playing, &QEventLoop::quit);
+  QObject::connect(&account->play_state(), &PlayState::hangup_caption_changed, &until_playing, &QEventLoop::quit);
   QTimer::singleShot(kStartLimitMs, &until_playing, &QEventLoop::quit);
 
   since_tick.start();
   ticker.start(kTickMs);
-  MainWindow window(*engine);
+  MainWindow window(*account);
   window.show();
   until_playing.exec();
   ticker.stop();
-  const bool playing = engine->play_state().hangup_caption() == QStringLiteral("取消挂机");
-  std::printf("  %zu trains, %zu friends, %zu houses; hang-up %s\n", engine->trains().trains.size(),
-              static_cast<std::size_t>(engine->friends().friends.size()), engine->houses().size(),
+  const bool playing = account->play_state().hangup_caption() == QStringLiteral("取消挂机");
+  std::printf("  %zu trains, %zu friends, %zu houses; hang-up %s\n", account->trains().trains.size(),
+              static_cast<std::size_t>(account->friends().friends.size()), account->houses().size(),
               playing ? "started" : "NOT started");
-  engine->close_play();
+  account->close_play();
   // The gap counts from the tick due, so a tick on time is a gap of about kTickMs.
   return playing ? static_cast<double>(worst_ms - kTickMs) : -1;
 }

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/account_login.h"
+#include "engine/account_session.h"
 #include "engine/engine.h"
 #include "headless_run.h"
 #include "login/login_flow.h"
@@ -219,7 +221,7 @@ inline int headless_start(
     const QTemporaryDir& dir, const std::string& config_section,
     std::function<void(const std::string&)> on_line = [](const std::string&) {}, bool route_management = true) {
   HeadlessOptions options;
-  options.qq = "10001";
+  options.accounts = {"10001"};
   options.route_management = route_management;
   options.config_file = write_settings(dir, config_section);
   HeadlessEnvironment environment;
@@ -236,17 +238,17 @@ inline int headless_start(
   return code;
 }
 
-// Logs the demo account into the Qzone site with the engine's login and takes it into the
-// session, as the login window would; false when the login failed.
-inline bool log_in_demo_account(Engine& engine) {
-  LoginFlow& flow = engine.login_flow();
+// Logs the demo account into the Qzone site with a login of the engine and opens its session,
+// as the login window would; nullptr when the login failed.
+inline AccountSession* log_in_demo_account(Engine& engine) {
+  const std::unique_ptr<AccountLogin> login = engine.begin_login();
+  LoginFlow& flow = login->flow();
   flow.account = "10001";
   flow.password_box = "railmate";
   flow.set_site_qzone(true);
   flow.set_site_alumni(false);
-  if (flow.press_login() != LoginFlow::Outcome::LoggedIn) return false;
-  engine.open_account(*flow.logged_in());
-  return true;
+  if (flow.press_login() != LoginFlow::Outcome::LoggedIn) return nullptr;
+  return &engine.open_session(*login);
 }
 
 }  // namespace railmate::bench

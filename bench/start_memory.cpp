@@ -79,13 +79,13 @@ int main(int argc, char** argv) {
 
   PlayerState player;
   LargeGameSite site(large_world(route_trains));
-  if (load_player_data(site.engine.game(), {}, player) != LoadOutcome::Loaded ||
+  if (load_player_data(site.account.game(), {}, player) != LoadOutcome::Loaded ||
       player.data.route_trains.size() != static_cast<std::size_t>(route_trains)) {
     std::cerr << "the client holds " << player.data.route_trains.size() << " route trains, not " << route_trains
               << std::endl;
     return 1;
   }
-  const std::size_t reply_bytes = site.engine.game().game_call(my_data_list_request()).value_or("").size();
+  const std::size_t reply_bytes = site.account.game().game_call(my_data_list_request()).value_or("").size();
   std::printf("check: the same world loaded in-process holds all %zu route trains; its player data is %.1f MB\n",
               player.data.route_trains.size(), static_cast<double>(reply_bytes) / (1024.0 * 1024.0));
   return 0;

@@ -18,6 +18,8 @@ that point Railmate at them. Stops on Ctrl+C (SIGINT) or SIGTERM.
   --friends N           friends of each player (up to 2000)
   --houses N            houses of each player (up to 1000)
   --details-per-batch N most route ids one TrainDetailsList may ask for
+  --accounts N          demo accounts (default 1): QQ 10001, 10003, 10004, … each with password
+                        railmate and a world of its own
   --latest-version V    version the maker's page announces (default 5.5 = no update)
   --no-demo             the plain world: trips of an hour and more, as in the game, instead of
                         the demo world (trains back within about a minute, houses ready to
@@ -42,12 +44,16 @@ signal), 3 (not allowed now), 4 (not enough coins), 5 (no such thing), 6 (alread
 one card cannot make), 10 (las or lts never handed out); -1 is the expired session.
 
 Accounts: QQ 10001 / password railmate (also on the quick-login page),
-          QQ 10002 / password railmate (always asks for a picture code).
+          QQ 10002 / password railmate (always asks for a picture code),
+          QQ 10003, 10004, … / password railmate with --accounts 2, 3, ….
 Faults at run time: curl -X POST http://127.0.0.1:17641/__sim/fault \
   -d '{"path":"/traindb/MyDataList","kind":"expired","times":1}'   (DELETE clears them)
 )";
 
 namespace {
+
+// Each account's world is generated on its first request; a few hundred stay small in memory.
+constexpr int kMostDemoAccounts = 500;
 
 template <typename Number>
 Number number_of(std::string_view option, std::string_view text) {
@@ -112,6 +118,11 @@ std::optional<SimulatorOptions> parse_command_line(const std::vector<std::string
       options.world.houses = count_of(option, value);
     } else if (option == "--details-per-batch") {
       options.world.route_details_per_batch = count_of(option, value);
+    } else if (option == "--accounts") {
+      const int accounts = count_of(option, value);
+      if (accounts < 1 || accounts > kMostDemoAccounts)
+        throw BadOption{"--accounts: from 1 to " + std::to_string(kMostDemoAccounts)};
+      options.qq.accounts = demo_qq_accounts(accounts);
     } else if (option == "--latest-version") {
       options.qq.latest_version = std::string(value);
     } else if (option == "--fault") {

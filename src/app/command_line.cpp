@@ -71,7 +71,11 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     if (argument != "--config" && headless_only.empty()) headless_only = argument;
     if (argument == "--qq") {
       if (!is_qq_account(value)) return failure("--qq needs a QQ number (decimal digits), not: " + value);
-      result.options.qq = value;
+      if (std::find(result.options.accounts.begin(), result.options.accounts.end(), value) !=
+          result.options.accounts.end()) {
+        return failure("--qq " + value + " is given twice");
+      }
+      result.options.accounts.push_back(value);
       qq_given = true;
     } else if (argument == "--config") {
       if (value.empty()) return failure("--config needs a file name");
@@ -90,7 +94,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   if (result.options.demo) {
     // The demo world is the simulator's: its settings file is a fresh one made for the run.
     if (result.options.config_file) return failure("--demo uses a settings file of its own; leave out --config");
-    if (!qq_given) result.options.qq = kDemoAccount;
+    if (!qq_given) result.options.accounts.push_back(kDemoAccount);
   } else if (!qq_given && !result.gui) {
     return failure("--headless needs --qq NUMBER");
   }
@@ -101,21 +105,25 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
 std::string help_text() {
   return R"(Usage: railmate [--config FILE] [--no-save-password]
        railmate --demo [--no-save-password]
-       railmate --headless --qq NUMBER [--config FILE] [--site qzone|alumni|both]
-                [--no-routes] [--duration SECONDS]
-       railmate --headless --demo [--qq NUMBER] [--site ...] [--no-routes] [--duration SECONDS]
+       railmate --headless --qq NUMBER [--qq NUMBER ...] [--config FILE]
+                [--site qzone|alumni|both] [--no-routes] [--duration SECONDS]
+       railmate --headless --demo [--qq NUMBER ...] [--site ...] [--no-routes] [--duration SECONDS]
        railmate --help
 
 Without --headless railmate opens its login window; after a login the main window plays the
 game. With --demo the window logs the simulator's demo account in by itself.
 
-With --headless railmate logs a QQ account in to the train game, opens its game session and
-loads the game data, printing the activity log as it goes. It never opens a window and runs
-without a display.
+With --headless railmate logs a QQ account in to the train game, opens its game session, loads
+the game data and plays unattended (dispatching trains, collecting, claiming rewards) until
+--duration has passed or it is stopped, printing the activity log as it goes. It never opens a
+window and runs without a display. With --qq given several times the accounts play side by side,
+each in a session of its own; every stdout line then begins with the account's QQ number in
+square brackets ("[10003] 12-15 01:02:03 ..."), and one account's failure ends that account
+only.
 
 Options:
   --headless           run without windows; --qq, --site, --no-routes and --duration need it
-  --qq NUMBER          the QQ account to log in
+  --qq NUMBER          the QQ account to log in; repeat it to play several accounts
   --config FILE        the settings file; default: train_config.ini beside the program when it
                        exists, else $XDG_CONFIG_HOME/railmate/train_config.ini
                        (~/.config/railmate/ by default)
@@ -123,16 +131,18 @@ Options:
                        remembers to alternate between the two)
   --no-routes          no route management during this login (faster start)
   --no-save-password   keep no password: neither look up a saved one nor save this one
-  --duration SECONDS   how long the run may last: when the time has passed it ends at once,
-                       wherever it is (the run also ends once the player data is loaded)
+  --duration SECONDS   how long the run may last: when the time has passed every account stops
+                       playing and the run ends (without it the run plays until stopped)
   --demo               try railmate without risking an account: starts the bundled game-server
                        simulator (railmate-sim, beside this program) on free loopback ports with
                        a fresh settings file, logs in its demo account (QQ 10001, password
-                       railmate, unless --qq and RAILMATE_PASSWORD say otherwise) and stops the
-                       simulator at the end
+                       railmate, unless --qq and RAILMATE_PASSWORD say otherwise; with several
+                       --qq the simulator has demo accounts 10001, 10003, 10004, ...) and stops
+                       the simulator at the end
   -h, --help           this text
 
-Password: taken from the environment variable RAILMATE_PASSWORD; else the password saved at
+Password: taken from the environment variable RAILMATE_PASSWORD_<QQ> (the account's own, e.g.
+RAILMATE_PASSWORD_10001), else RAILMATE_PASSWORD; else the password saved at
 the account's last login (system keyring, or the settings file); else asked on the terminal
 without echo. With none of these railmate says so on stderr and exits with 2. After a
 successful login the password is kept for the next run (unless --no-save-password): in the
@@ -148,9 +158,13 @@ Output: every new activity-log line on stdout, oldest first, exactly as logged (
 HH:MM:SS message"). Messages, questions and notices go to stderr. A yes/no question reads y or
 n from the terminal; without a terminal the answer that lets the run go on unattended is taken.
 
-SIGINT (Ctrl+C) and SIGTERM end the run at once, like the end of --duration (exit code 0).
+SIGINT (Ctrl+C) and SIGTERM end the run at once, like the end of --duration (exit code 0): every
+account stops playing, and a summary line per account goes to stderr.
 
-Exit codes:
+When the game server keeps refusing, the account's session starts again by itself after a pause
+that grows with restarts in a row (5 s up to 5 minutes); the summary line counts the restarts.
+
+Exit codes (with several accounts: the highest any account ended with):
   0  normal end
   1  the player data could not be loaded
   2  usage or configuration error (also: no password available, a --config file that cannot

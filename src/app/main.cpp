@@ -7,13 +7,13 @@
 #include "headless/terminal.h"
 
 #include "browser_runtime.h"
+#include "engine/exit_codes.h"
 #include "login/start_notices.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <iostream>
@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
   const railmate::CommandLine command_line = railmate::parse_command_line(arguments);
   switch (command_line.action) {
     case railmate::CommandLine::Action::Help: std::cout << railmate::help_text(); return 0;
-    case railmate::CommandLine::Action::Error: std::cerr << "railmate: " << command_line.error << std::endl; return 2;
+    case railmate::CommandLine::Action::Error:
+      std::cerr << "railmate: " << command_line.error << std::endl;
+      return railmate::kExitUsage;
     case railmate::CommandLine::Action::Run: break;
   }
 
@@ -56,17 +58,21 @@ int main(int argc, char** argv) {
   environment.picture_dir = QDir::tempPath().toStdString();
   if (const char* password = std::getenv("RAILMATE_PASSWORD")) environment.password = password;
   if (!environment.password) environment.password = railmate::service_credential_password();
-
   railmate::HeadlessOptions options = command_line.options;
-  QTemporaryDir demo_dir;
+  for (const std::string& qq : options.accounts) {
+    if (const char* password = std::getenv(("RAILMATE_PASSWORD_" + qq).c_str())) {
+      environment.account_passwords[qq] = password;
+    }
+  }
+
   railmate::DemoSimulator demo;
   if (options.demo) {
     std::string error;
-    options.config_file = std::filesystem::path(demo_dir.filePath("train_config.ini").toStdString());
-    if (!demo_dir.isValid() || !demo.start(environment.executable_dir, *options.config_file, error)) {
-      std::cerr << "railmate: " << (error.empty() ? "cannot make a temporary folder" : error) << std::endl;
-      return 2;
+    if (!demo.start(environment.executable_dir, railmate::demo_accounts_for(options.accounts), error)) {
+      std::cerr << "railmate: " << error << std::endl;
+      return railmate::kExitUsage;
     }
+    options.config_file = demo.settings_file();
     if (!environment.password) environment.password = railmate::kDemoPassword;
     options.save_password = false;  // the demo's settings file is thrown away with the run
   }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace railmate {
 
@@ -10,7 +11,7 @@ enum class SiteChoice { Qzone, Alumni, Both };
 
 // What the command line asks of a headless run.
 struct HeadlessOptions {
-  std::string qq;
+  std::vector<std::string> accounts;  // --qq, in order; several play side by side
   std::optional<std::filesystem::path> config_file;
   SiteChoice site = SiteChoice::Qzone;
   bool route_management = true;

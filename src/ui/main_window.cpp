@@ -15,7 +15,7 @@
 #include "core/activity_log.h"
 #include "core/front_end.h"
 #include "core/settings_facade.h"
-#include "engine/engine.h"
+#include "engine/account_session.h"
 #include "game/player_summary.h"
 #include "main_window_dispatch_hint.h"
 #include "notice_ticker.h"
@@ -29,8 +29,6 @@
 namespace railmate {
 
 namespace {
-
-constexpr int kStopPollMs = 100;
 
 // Where the log group, its list and the 最大化 label sit: normal and enlarged.
 struct LogLayout {
@@ -61,7 +59,7 @@ MainWindow::MainWindow(const MainWindowState& state, QWidget* parent) : QWidget(
 }
 
 MainWindow::~MainWindow() {
-  if (engine_) engine_->set_browser_boxes_check({});
+  if (session_) session_->set_browser_boxes_check({});
 }
 
 void MainWindow::make_toolbar() {
@@ -238,21 +236,7 @@ void MainWindow::toolbar_clicked(int button) {
   }
 }
 
-void MainWindow::stop_play_and_wait() {
-  MainWindowActions& actions = state_.actions;
-  actions.stop_play();
-  if (actions.play_stopped()) return;
-  QEventLoop wait;
-  QTimer poll;
-  connect(&poll, &QTimer::timeout, &wait, [&wait, &actions] {
-    if (actions.play_stopped()) wait.quit();
-  });
-  poll.start(kStopPollMs);
-  wait.exec();
-}
-
 void MainWindow::switch_user() {
-  stop_play_and_wait();
   state_.actions.switch_user();
   closing_confirmed_ = true;
   tray_->remove();
@@ -267,11 +251,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     closing_confirmed_ = true;
     hide();
-    stop_play_and_wait();
     state_.actions.end_program();
   }
   tray_->remove();
   event->accept();
+}
+
+void MainWindow::close_without_asking() {
+  closing_confirmed_ = true;
+  close();
 }
 
 void MainWindow::changeEvent(QEvent* event) {

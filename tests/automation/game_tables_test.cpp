@@ -4,7 +4,7 @@
 
 #include "automation/game_tables.h"
 #include "game/player_summary.h"
-#include "game_fixture.h"
+#include "loopback_game_fixture.h"
 
 namespace railmate {
 namespace {
@@ -21,7 +21,7 @@ HouseRecord house(int32_t id, const std::string& name, int32_t level) {
   return record;
 }
 
-class GameTablesTest : public testing_support::GameFixture {
+class GameTablesTest : public testing_support::LoopbackGameFixture {
  protected:
   GameTablesTest() {
     definitions.car_defs = {car("3", "蒸汽", "3", "12", "40", "100"), car("4", "快车", "5", "10", "80", "500")};

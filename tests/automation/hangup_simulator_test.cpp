@@ -33,7 +33,7 @@ class HangupSimulatorTest : public testing_support::StartedSimulator {
     // to a friend, and a session start renews houses that the game and the program see apart.
     rig.host.on_reload = [this] { reload(); };
     rig.host.on_start = [this](SessionStartKind) { reload(); };
-    QObject::connect(&engine.log(), &ActivityLog::line_logged, [this](const QString& line) {
+    QObject::connect(&account.log(), &ActivityLog::line_logged, [this](const QString& line) {
       if (line.contains(QStringLiteral("发送一列火车["))) ++sent_lines_;
     });
     rig.host.current.collect_city_home = false;
@@ -41,10 +41,10 @@ class HangupSimulatorTest : public testing_support::StartedSimulator {
   }
 
   void take_trains_and_houses() {
-    const PlayerData& data = engine.player().data;
-    rig.trains.trains = build_train_list(data.local_trains, data.route_trains, engine.tables().car_defs);
+    const PlayerData& data = account.player().data;
+    rig.trains.trains = build_train_list(data.local_trains, data.route_trains, account.definitions().car_defs);
     rig.houses.clear();
-    const auto& industries = engine.tables().industry_node_defs;
+    const auto& industries = account.definitions().industry_node_defs;
     for (const Building& building : data.buildings) {
       if (listed_as_house(building)) {
         rig.houses.push_back(house_record(building, industries, industry_index(industries, building.pid)));
@@ -54,7 +54,7 @@ class HangupSimulatorTest : public testing_support::StartedSimulator {
   }
 
   void reload() {
-    ASSERT_EQ(load_player_data(game, engine.tables().levels, engine.player()), LoadOutcome::Loaded);
+    ASSERT_EQ(load_player_data(game, account.definitions().levels, account.player()), LoadOutcome::Loaded);
     take_trains_and_houses();
   }
 
@@ -64,7 +64,7 @@ class HangupSimulatorTest : public testing_support::StartedSimulator {
     auto& clock = static_cast<ManualClock&>(engine.clock());
     sim::GameClock& game_clock = simulator.qzone_game().clock();
     for (int i = 0; i < seconds; ++i) {
-      const int64_t behind = unix_now(clock) + 1 + engine.player().clock_offset - game_clock.now();
+      const int64_t behind = unix_now(clock) + 1 + account.player().clock_offset - game_clock.now();
       if (behind > 0) game_clock.advance(behind);
       clock.advance_ms(1000);
     }
@@ -88,7 +88,7 @@ class HangupSimulatorTest : public testing_support::StartedSimulator {
     return count;
   }
 
-  testing_support::HangupRig rig{engine};
+  testing_support::HangupRig rig{account};
   int sent_lines_ = 0;
 };
 

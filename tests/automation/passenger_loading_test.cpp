@@ -8,12 +8,12 @@
 #include "automation/request_signal.h"
 #include "core/text.h"
 #include "game/collections_loader.h"
-#include "game_fixture.h"
+#include "loopback_game_fixture.h"
 
 namespace railmate {
 namespace {
 
-class PassengerLoadingTest : public testing_support::GameFixture {
+class PassengerLoadingTest : public testing_support::LoopbackGameFixture {
  protected:
   PassengerLoadingTest() {
     data().sl = "2";  // room for 16
@@ -25,7 +25,7 @@ class PassengerLoadingTest : public testing_support::GameFixture {
     house.cargo_ids = {3};
   }
 
-  PlayerData& data() { return engine.player().data; }
+  PlayerData& data() { return account.player().data; }
   int32_t now() { return static_cast<int32_t>(unix_now(clock)); }
   std::vector<sim::Request> updates() { return requests("/traindb/PlatformUpdate"); }
   std::string pl_of(const sim::Request& request) { return text_between(request.body, "{\"pl\":", ",\"signal\""); }
@@ -33,7 +33,7 @@ class PassengerLoadingTest : public testing_support::GameFixture {
 
   HouseRecord house;
   CollectionsState collections;
-  PassengerLoader loader{game, engine.player(), collections, 11};
+  PassengerLoader loader{game, account.player(), collections, 11};
 };
 
 TEST_F(PassengerLoadingTest, ReadyPassengersAreLimitedByRoomAndCapacity) {
@@ -134,7 +134,7 @@ TEST_F(PassengerLoadingTest, RefusedUpdatesResynchroniseSecThenEscalate) {
        {}},
   };
   for (const Case& c : cases) {
-    PassengerLoader fresh{game, engine.player(), collections, 3};
+    PassengerLoader fresh{game, account.player(), collections, 3};
     std::vector<int32_t> escalations;
     fresh.on_repeated_rejection = [&](int32_t count) { escalations.push_back(count); };
     server.recorder().clear();

@@ -4,12 +4,12 @@
 #include "automation/game_tables.h"
 #include "automation/play_state.h"
 #include "automation/train_dispatch.h"
-#include "game_fixture.h"
+#include "loopback_game_fixture.h"
 
 namespace railmate {
 namespace {
 
-class TrainDispatchTest : public testing_support::GameFixture {
+class TrainDispatchTest : public testing_support::LoopbackGameFixture {
  protected:
   TrainDispatchTest() {
     data().sl = "2";  // room for 16
@@ -26,7 +26,7 @@ class TrainDispatchTest : public testing_support::GameFixture {
     route_train.arr_or = "null";
   }
 
-  PlayerData& data() { return engine.player().data; }
+  PlayerData& data() { return account.player().data; }
   void platform(std::vector<int32_t> codes, std::vector<std::string> marks) {
     data().platform_codes = std::move(codes);
     data().platform_marks = std::move(marks);
@@ -38,7 +38,7 @@ class TrainDispatchTest : public testing_support::GameFixture {
   GameTables tables;
   PlayState state;
   std::unique_ptr<ClockTimer> hangup_timer = clock.create_timer([] {});
-  DispatchContext context{game, engine.player().data, tables, state, 0, hangup_timer.get()};
+  DispatchContext context{game, account.player().data, tables, state, 0, hangup_timer.get()};
   TrainRecord route_train;
 };
 

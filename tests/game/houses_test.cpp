@@ -2,7 +2,7 @@
 
 #include "game/houses.h"
 #include "game/player_summary.h"
-#include "game_fixture.h"
+#include "loopback_game_fixture.h"
 
 namespace railmate {
 namespace {
@@ -67,7 +67,7 @@ TEST(Houses, RecordFromTheDefinitionOrOnlyTheBuilding) {
   EXPECT_TRUE(unknown.cargo_ids.empty());
 }
 
-class HouseUpgradeTest : public testing_support::GameFixture {
+class HouseUpgradeTest : public testing_support::LoopbackGameFixture {
  protected:
   HouseListing refresh(std::vector<Building> buildings, const char* money) {
     PlayerData player;

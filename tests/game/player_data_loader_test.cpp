@@ -3,13 +3,13 @@
 #include <QTimer>
 
 #include "core/clock.h"
-#include "game_fixture.h"
+#include "loopback_game_fixture.h"
 #include "game/player_data_loader.h"
 
 namespace railmate {
 namespace {
 
-using testing_support::GameFixture;
+using testing_support::LoopbackGameFixture;
 using testing_support::kOpenInfoPath;
 
 const std::vector<LevelDef> kLevels{{"1", "", "0"}, {"2", "", "100"}, {"3", "", "300"}};
@@ -20,7 +20,7 @@ std::string my_data(const std::string& trs, const std::string& pl = R"(["30|1"])
          R"(,"sync":1700000100,"las":5,"reqs":[],"sec":1})";
 }
 
-class LoadPlayerDataTest : public GameFixture {
+class LoadPlayerDataTest : public LoopbackGameFixture {
  protected:
   LoadPlayerDataTest() { clock.set_ms(1'700'000'000'000); }
   PlayerState state;

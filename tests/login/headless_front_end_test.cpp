@@ -186,16 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
                       YesNoCase{"end_of_input_is_unattended", true, {}, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FrontEndFixture, MessagesGoToStderrAndTheFirstEndCounts) {
+TEST_F(FrontEndFixture, MessagesGoToStderr) {
   ScriptedTerminal terminal(false, {});
   HeadlessFrontEnd front_end(terminal, err, picture_dir);
-  EXPECT_FALSE(front_end.ended());
   front_end.show_message("此号已经被封! 无法登陆游戏。");
-  front_end.end_program(4);
-  front_end.end_program(0);
   EXPECT_EQ(err.str(), "此号已经被封! 无法登陆游戏。\n");
-  EXPECT_TRUE(front_end.ended());
-  EXPECT_EQ(front_end.exit_code(), 4);
 }
 
 }  // namespace

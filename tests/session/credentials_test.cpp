@@ -2,16 +2,16 @@
 
 #include <QTimer>
 
-#include "game_fixture.h"
+#include "loopback_game_fixture.h"
 #include "session/credentials.h"
 
 namespace railmate {
 namespace {
 
-using testing_support::GameFixture;
+using testing_support::LoopbackGameFixture;
 using testing_support::kOpenInfoPath;
 
-class CredentialsTest : public GameFixture {};
+class CredentialsTest : public LoopbackGameFixture {};
 
 TEST_F(CredentialsTest, OpensWithTheExactRequestsAndLogLines) {
   game.open_credentials();

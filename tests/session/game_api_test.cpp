@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "game_fixture.h"
+#include "loopback_game_fixture.h"
 #include "session/game_api.h"
 
 namespace railmate {
 namespace {
 
-using testing_support::GameFixture;
+using testing_support::LoopbackGameFixture;
 using testing_support::kOpenInfoPath;
 
 GameRequest test_request() {
@@ -18,7 +18,7 @@ GameRequest test_request() {
   return request;
 }
 
-class GameCallTest : public GameFixture {};
+class GameCallTest : public LoopbackGameFixture {};
 
 TEST_F(GameCallTest, ExpiryMessageReopensOnceAndRepostsWithTheNewKey) {
   queue_game_reply(R"({"res":0,"msg":"您长期没有操作或者帐号在别处登陆。"})");
@@ -41,7 +41,7 @@ struct JudgementCase {
   size_t reopens;
 };
 
-class ReplyJudgementTest : public GameFixture, public testing::WithParamInterface<JudgementCase> {};
+class ReplyJudgementTest : public LoopbackGameFixture, public testing::WithParamInterface<JudgementCase> {};
 
 TEST_P(ReplyJudgementTest, PostsUntilAccepted) {
   queue_game_reply(GetParam().first_reply);

@@ -1,11 +1,12 @@
 // From the login window to the playing main window and back by switching the user.
 #include "login_window_test_support.h"
 
-#include "app_gui.h"
+#include "program_windows.h"
 #include "login_window.h"
 #include "main_window.h"
 
 #include "automation/hangup.h"
+#include "engine/account_session.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -38,13 +39,19 @@ class AppWindows : public SimulatedLogin {
     return &window;
   }
 
-  GuiApp app{engine};
+  ProgramWindows app{engine};
+
+  // The session of the account that plays now, if any.
+  AccountSession* playing() const {
+    const std::vector<AccountSession*> sessions = engine.sessions();
+    return sessions.empty() ? nullptr : sessions.back();
+  }
 };
 
 TEST_F(AppWindows, LoginOpensThePlayingMainWindowAndSwitchingUserComesBack) {
   QPointer<LoginWindow> login = app.open_login_window();
   log_in(*login);
-  ASSERT_TRUE(wait_for([&] { return app.main_window() != nullptr && engine.hangup().running(); }, 20000))
+  ASSERT_TRUE(wait_for([&] { return app.main_window() != nullptr && playing() && playing()->hangup().running(); }, 20000))
       << ::testing::PrintToString(front_end.messages);
   EXPECT_TRUE(app.main_window()->isVisible());
   EXPECT_TRUE(wait_for([&] { return login.isNull(); }));  // the login window is gone
@@ -53,13 +60,13 @@ TEST_F(AppWindows, LoginOpensThePlayingMainWindowAndSwitchingUserComesBack) {
   front_end.answers = {false};
   static_cast<MainWindow*>(main.data())->toolbar_clicked(MainWindow::kSwitchUser);
   EXPECT_TRUE(main->isVisible());
-  EXPECT_TRUE(engine.hangup().running());
+  EXPECT_TRUE(playing()->hangup().running());
 
   front_end.answers = {true};
   static_cast<MainWindow*>(main.data())->toolbar_clicked(MainWindow::kSwitchUser);
   EXPECT_EQ(front_end.questions.back(), "是否进行切换用户?");
   ASSERT_TRUE(wait_for([&] { return main.isNull(); }));
-  EXPECT_FALSE(engine.hangup().running());
+  EXPECT_EQ(playing(), nullptr);  // the account's session has gone with its window
   EXPECT_NE(visible_login_window(), nullptr);
 }
 
@@ -74,7 +81,7 @@ TEST_F(AppWindowsAfterAnUpdateNotice, MainWindowShowsTheVersionAsUpdatable) {
   ASSERT_TRUE(wait_for([&] { return !tabs->isVisible(); }));
   child<QPushButton>(*login, "按钮_取消")->click();
   log_in(*login);
-  ASSERT_TRUE(wait_for([&] { return app.main_window() != nullptr && engine.hangup().running(); }, 20000))
+  ASSERT_TRUE(wait_for([&] { return app.main_window() != nullptr && playing() && playing()->hangup().running(); }, 20000))
       << ::testing::PrintToString(front_end.messages);
   EXPECT_EQ(app.main_window()->windowTitle().toStdString(), "Railmate v5.5(可更新) beta");
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "automation/hangup.h"
-#include "engine.h"
+#include "account_session.h"
 
 namespace railmate {
 
@@ -16,11 +16,11 @@ inline constexpr const char* kMaintenanceMarker = "SQLSTATE[HY000] [1040] Too ma
 inline constexpr const char* kMaintenanceQuestion =
     "服务器维护!  或 当前 服务器负载 无法登陆! (可以自行登陆网页游戏 看是否可以登陆)\r\n是否继续进行登陆?";
 
-// Brings the logged-in account (Engine::open_account) to a running hang-up: credentials (full
+// Brings the account's session to a running hang-up: credentials (full
 // only), definitions, the player's name, player data, friends, houses, trains and tables,
 // rewards, collections, route requests; then the hang-up starts. A partial start keeps the
 // credentials and only reloads the game data. Returns when the whole sequence is done; events
 // keep being handled in its waits.
-SessionStart start_game_session(Engine& engine, SessionStartKind kind);
+SessionStart start_game_session(AccountSession& session, SessionStartKind kind);
 
 }  // namespace railmate

@@ -6,17 +6,17 @@
 
 namespace railmate {
 
-class Engine;
+class AccountSession;
 
-// The main window's buttons on the engine: each click runs the engine's routine for it.
-class EngineActions : public QObject, public MainWindowActions {
+// The main window's buttons on the account's session: each click is one session slot.
+class SessionActions : public QObject, public MainWindowActions {
   Q_OBJECT
 
  public:
-  explicit EngineActions(Engine& engine, QObject* parent = nullptr);
+  explicit SessionActions(AccountSession& session, QObject* parent = nullptr);
 
-  // The window's view of the engine, with these actions behind its buttons; `version_text` as the
-  // login window's version check left it.
+  // The window's view of the session, with these actions behind its buttons; `version_text` as
+  // the login window's version check left it.
   MainWindowState state(const std::string& version_text);
 
   void toggle_hangup() override;
@@ -28,19 +28,18 @@ class EngineActions : public QObject, public MainWindowActions {
   void refresh_collections() override;
   void load_cargo_catalogue() override;
   void show_cargo_buildings(int row) override;
-  void settings_saved(const Settings& settings) override;
+  bool save_settings() override;
+  void house_priority_changed() override;
   void set_optimise_passengers(bool on) override;
-  void stop_play() override;
-  bool play_stopped() const override;
   void switch_user() override;
   void end_program() override;
 
  signals:
-  // The user asked for another account; the program opens the login window.
+  // The account's session has ended for 更改用户; the program opens the login window.
   void user_switch_requested();
 
  private:
-  Engine& engine_;
+  AccountSession& session_;
 };
 
 }  // namespace railmate

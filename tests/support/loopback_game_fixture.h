@@ -15,6 +15,8 @@
 
 #include "core/activity_log.h"
 #include "core/clock.h"
+#include "engine/account_connection.h"
+#include "engine/account_session.h"
 #include "engine/engine.h"
 #include "http_server.h"
 #include "memory_keyring.h"
@@ -30,12 +32,11 @@ inline constexpr const char* kOpenInfoPath = "/cgi-bin/appstage/userapp_getopeni
 // application-support server hands out openid "OID" and openkey "KEY1", "KEY2", … (a reply
 // of `open_info_replies` is served first when queued); the start page gives fbuid 77 and the
 // token "a|b|c"; game requests are answered from `game_replies` in order, then {"res":0};
-// paths given to serve() always get their fixed reply. The engine runs on a manual clock.
-class GameFixture : public testing::Test {
+// paths given to serve() always get their fixed reply. The account's session (QQ 10001) runs on
+// the engine's manual clock.
+class LoopbackGameFixture : public testing::Test {
  protected:
-  GameFixture() {
-    session.qq = "10001";
-    session.g_tk = "12345";
+  LoopbackGameFixture() {
     session.openid = "OID";
     session.openkey = "KEY0";
     session.fbuid = "77";
@@ -123,8 +124,10 @@ class GameFixture : public testing::Test {
   RecordingFrontEnd front_end;
   Engine engine{settings_file(), front_end, ClockKind::Manual, std::make_unique<MemoryKeyring>(false)};
   ManualClock& clock = static_cast<ManualClock&>(engine.clock());
-  ActivityLog& log = engine.log();
-  GameClient& game = engine.game();
+  AccountSession account{engine, LoggedInAccount{"10001", "12345", server.base_url()},
+                         std::make_unique<AccountConnection>(engine.clock(), engine.stop())};
+  ActivityLog& log = account.log();
+  GameClient& game = account.game();
   Session& session = game.session();
 };
 

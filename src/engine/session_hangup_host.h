@@ -4,14 +4,14 @@
 
 namespace railmate {
 
-class Engine;
+class AccountSession;
 
-// What the hang-up asks of the program around it, answered by the engine: the logged-in
-// account's settings, the session start sequence, the route and collection checks, the
-// front-end's questions and the program's end or restart.
-class EngineHangupHost final : public HangupHost {
+// What the hang-up asks of the session around it: the live settings, the session start
+// sequence, the route and collection checks, the front-end's questions and the account's end or
+// restart.
+class SessionHangupHost final : public HangupHost {
  public:
-  explicit EngineHangupHost(Engine& engine) : engine_(engine) {}
+  explicit SessionHangupHost(AccountSession& session) : session_(session) {}
 
   Settings settings() const override;
   void start_game_session(SessionStartKind kind) override;
@@ -26,7 +26,7 @@ class EngineHangupHost final : public HangupHost {
   void restart_program() override;
 
  private:
-  Engine& engine_;
+  AccountSession& session_;
 };
 
 }  // namespace railmate

@@ -10,8 +10,10 @@
 #include "automation/play_state.h"
 #include "core/activity_log.h"
 #include "engine/engine.h"
-#include "engine/game_session_start.h"
-#include "game_fixture.h"
+#include "engine/exit_codes.h"
+#include "engine/session_start.h"
+#include "started_simulator.h"
+#include "loopback_game_fixture.h"
 #include "login/login_flow.h"
 #include "memory_keyring.h"
 #include "recording_front_end.h"
@@ -21,7 +23,7 @@
 namespace railmate {
 namespace {
 
-using testing_support::GameFixture;
+using testing_support::LoopbackGameFixture;
 using testing_support::MemoryKeyring;
 using testing_support::RecordingFrontEnd;
 
@@ -47,14 +49,7 @@ class SimulatorSessionStart : public testing::Test {
   explicit SimulatorSessionStart(std::string account_section = {})
       : account_section_(std::move(account_section)) {}
 
-  void SetUp() override {
-    LoginFlow& flow = engine.login_flow();
-    flow.account = "10001";
-    flow.password_box = "railmate";
-    ASSERT_EQ(flow.press_login(), LoginFlow::Outcome::LoggedIn);
-    engine.open_account(*flow.logged_in());
-    simulator.main_server().recorder().clear();
-  }
+  void SetUp() override { simulator.main_server().recorder().clear(); }
 
   // Paths of the requests in the order they arrived, the game's definition files as "/vos/".
   std::vector<std::string> request_paths() {
@@ -68,7 +63,7 @@ class SimulatorSessionStart : public testing::Test {
 
   std::vector<std::string> log_messages() {
     QCoreApplication::processEvents();
-    std::vector<std::string> lines = engine.log().lines();
+    std::vector<std::string> lines = account.log().lines();
     std::reverse(lines.begin(), lines.end());
     for (std::string& line : lines) line = line.substr(line.find(' ', line.find(' ') + 1) + 1);
     return lines;
@@ -88,6 +83,7 @@ class SimulatorSessionStart : public testing::Test {
   RecordingFrontEnd front_end;
   Engine engine{settings_file(), front_end, ClockKind::Manual, std::make_unique<MemoryKeyring>(true)};
   ManualClock& clock = static_cast<ManualClock&>(engine.clock());
+  AccountSession& account = testing_support::open_simulated_session(engine, "10001");
 
  private:
   std::filesystem::path settings_file() {
@@ -98,7 +94,7 @@ class SimulatorSessionStart : public testing::Test {
 };
 
 TEST_F(SimulatorSessionStart, AFullStartLoadsEverythingInOrderAndStartsTheHangUp) {
-  ASSERT_EQ(start_game_session(engine, SessionStartKind::Full), SessionStart::Ready);
+  ASSERT_EQ(account.start(SessionStartKind::Full), SessionStart::Ready);
 
   EXPECT_TRUE(in_order(request_paths(), {testing_support::kOpenInfoPath, "/", "/vos/", "/traindb/ProductsList",
                                          "/traindb/ProfilesList", "/traindb/MyDataList",
@@ -109,54 +105,54 @@ TEST_F(SimulatorSessionStart, AFullStartLoadsEverythingInOrderAndStartsTheHangUp
                                         "读取游戏信息...", "读取好友信息...", "刷新信息(显示)...", "检查奖励...",
                                         "检查奖励完毕", "检查路线...", "检查路线完毕!", "开始挂机"}));
 
-  EXPECT_FALSE(engine.summary().name().isEmpty());
-  EXPECT_FALSE(engine.houses().empty());
-  EXPECT_FALSE(engine.trains().trains.empty());
-  EXPECT_EQ(engine.friends().checklist.rowCount(), engine.friends().friends.size());
-  const PlayState& state = engine.play_state();
+  EXPECT_FALSE(account.summary().name().isEmpty());
+  EXPECT_FALSE(account.houses().empty());
+  EXPECT_FALSE(account.trains().trains.empty());
+  EXPECT_EQ(account.friends().checklist.rowCount(), account.friends().friends.size());
+  const PlayState& state = account.play_state();
   EXPECT_TRUE(state.hangup_enabled());
   EXPECT_TRUE(state.refresh_enabled());
   EXPECT_TRUE(state.confirm_routes_enabled());
   EXPECT_TRUE(state.route_management_enabled());
   EXPECT_EQ(state.hangup_caption().toStdString(), "取消挂机");
-  EXPECT_TRUE(engine.hangup().running());
-  EXPECT_TRUE(engine.hangup().ping_running());
+  EXPECT_TRUE(account.hangup().running());
+  EXPECT_TRUE(account.hangup().ping_running());
   EXPECT_TRUE(front_end.questions.empty());
 }
 
 TEST_F(SimulatorSessionStart, APartialStartKeepsTheCredentialsAndBeginsWithTheDefinitions) {
-  ASSERT_EQ(start_game_session(engine, SessionStartKind::Full), SessionStart::Ready);
-  const std::string openkey = engine.game().session().openkey;
+  ASSERT_EQ(account.start(SessionStartKind::Full), SessionStart::Ready);
+  const std::string openkey = account.game().session().openkey;
   simulator.main_server().recorder().clear();
   const std::size_t lines_before = log_messages().size();
 
-  ASSERT_EQ(start_game_session(engine, SessionStartKind::Partial), SessionStart::Ready);
+  ASSERT_EQ(account.start(SessionStartKind::Partial), SessionStart::Ready);
   const std::vector<std::string> paths = request_paths();
   ASSERT_FALSE(paths.empty());
   EXPECT_EQ(paths.front(), "/vos/");
   EXPECT_FALSE(contains(paths, testing_support::kOpenInfoPath));
   EXPECT_FALSE(contains(paths, "/"));
-  EXPECT_EQ(engine.game().session().openkey, openkey);
+  EXPECT_EQ(account.game().session().openkey, openkey);
   const std::vector<std::string> lines = log_messages();
   ASSERT_GT(lines.size(), lines_before);
   EXPECT_EQ(lines[lines_before], "读取用户名称...");
   EXPECT_FALSE(contains({lines.begin() + static_cast<std::ptrdiff_t>(lines_before), lines.end()}, "获取KEY中..."));
   // The hang-up kept running, so it is not pressed again.
-  EXPECT_EQ(engine.play_state().hangup_caption().toStdString(), "取消挂机");
+  EXPECT_EQ(account.play_state().hangup_caption().toStdString(), "取消挂机");
 }
 
 TEST_F(SimulatorSessionStart, ClosingThePlayStopsPingAndTheHangUp) {
-  ASSERT_EQ(start_game_session(engine, SessionStartKind::Full), SessionStart::Ready);
+  ASSERT_EQ(account.start(SessionStartKind::Full), SessionStart::Ready);
   clock.advance_ms(3'000);
-  engine.close_play();
-  EXPECT_FALSE(engine.hangup().running());
-  EXPECT_FALSE(engine.hangup().ping_running());
-  EXPECT_TRUE(engine.hangup().toggle_idle());
-  EXPECT_EQ(engine.play_state().hangup_caption().toStdString(), "开始挂机");
+  account.close_play();
+  EXPECT_FALSE(account.hangup().running());
+  EXPECT_FALSE(account.hangup().ping_running());
+  EXPECT_TRUE(account.hangup().toggle_idle());
+  EXPECT_EQ(account.play_state().hangup_caption().toStdString(), "开始挂机");
   EXPECT_EQ(log_messages().back(), "取消挂机");
   // Closed stays closed: nothing is pressed again.
-  engine.close_play();
-  EXPECT_FALSE(engine.hangup().running());
+  account.close_play();
+  EXPECT_FALSE(account.hangup().running());
 }
 
 // The daily reward's page waits for a person when the automatic claim is off.
@@ -166,52 +162,50 @@ class RewardPageStart : public SimulatorSessionStart {
 };
 
 TEST_F(RewardPageStart, TheSequenceWaitsOnThePageUntilThePersonLeavesIt) {
-  auto leave = clock.create_timer([this] { engine.play_state().set_current_page(PlayState::kFirstPage); });
+  auto leave = clock.create_timer([this] { account.play_state().set_current_page(PlayState::kFirstPage); });
   leave->set_single_shot(true);
   leave->start(7'000);
   const int64_t started = clock.now_ms();
-  ASSERT_EQ(start_game_session(engine, SessionStartKind::Full), SessionStart::Ready);
+  ASSERT_EQ(account.start(SessionStartKind::Full), SessionStart::Ready);
   // Left after 7 s, noticed at the next 2-second step.
   EXPECT_GE(clock.now_ms() - started, 8'000);
-  EXPECT_TRUE(engine.hangup().running());
+  EXPECT_TRUE(account.hangup().running());
 }
 
 TEST_F(RewardPageStart, AnUnattendedRunLeavesThePageItself) {
   engine.set_unattended(true);
-  ASSERT_EQ(start_game_session(engine, SessionStartKind::Full), SessionStart::Ready);
-  EXPECT_EQ(engine.play_state().current_page(), PlayState::kFirstPage);
-  EXPECT_TRUE(engine.hangup().running());
+  ASSERT_EQ(account.start(SessionStartKind::Full), SessionStart::Ready);
+  EXPECT_EQ(account.play_state().current_page(), PlayState::kFirstPage);
+  EXPECT_TRUE(account.hangup().running());
 }
 
 TEST_F(RewardPageStart, TheStopWhileWaitingEndsTheSequenceBeforeTheCollections) {
   auto stop = clock.create_timer([this] { engine.stop().request(); });
   stop->set_single_shot(true);
   stop->start(5'000);
-  EXPECT_EQ(start_game_session(engine, SessionStartKind::Full), SessionStart::Stopped);
+  EXPECT_EQ(account.start(SessionStartKind::Full), SessionStart::Stopped);
   const std::vector<std::string> paths = request_paths();
   EXPECT_TRUE(contains(paths, "/traindb/getDailyConLoginData"));
   EXPECT_FALSE(contains(paths, "/traindb/hasCollect"));
   EXPECT_FALSE(contains(log_messages(), "检查路线..."));
-  EXPECT_FALSE(engine.play_state().hangup_enabled());
-  EXPECT_FALSE(engine.hangup().running());
-  EXPECT_FALSE(engine.hangup().ping_running());
+  EXPECT_FALSE(account.play_state().hangup_enabled());
+  EXPECT_FALSE(account.hangup().running());
+  EXPECT_FALSE(account.hangup().ping_running());
 }
 
 // The ProfilesList reply's cases against a scripted game server: the account is the fixture's.
-class ProfilesListStart : public GameFixture {
+class ProfilesListStart : public LoopbackGameFixture {
  protected:
-  ProfilesListStart() { engine.open_account(LoggedInAccount{"10001", "12345", server.base_url()}); }
-
   std::size_t credential_fetches() { return requests(testing_support::kOpenInfoPath).size(); }
 };
 
 constexpr const char* kMaintenanceReply = R"({"res":0,"error":"SQLSTATE[HY000] [1040] Too many connections"})";
 
 TEST_F(ProfilesListStart, AReplyWithoutANameGoesOnWithAnEmptyName) {
-  engine.summary().set_name("old");
+  account.summary().set_name("old");
   serve("/traindb/ProfilesList", R"({"res":0,"data":[]})");
-  start_game_session(engine, SessionStartKind::Full);
-  EXPECT_TRUE(engine.summary().name().isEmpty());
+  account.start(SessionStartKind::Full);
+  EXPECT_TRUE(account.summary().name().isEmpty());
   EXPECT_EQ(requests("/traindb/MyDataList").size(), 1u);
   EXPECT_EQ(credential_fetches(), 1u);
 }
@@ -222,8 +216,8 @@ TEST_F(ProfilesListStart, AFailedReplyRepeatsTheWholeStartAfterAPause) {
   for (int i = 0; i < 3; ++i) queue_game_reply(R"({"res":1})");
   queue_game_reply(R"({"res":0,"data":[{"name":"\u5f20\u4e09"}]})");
   const int64_t started = clock.now_ms();
-  start_game_session(engine, SessionStartKind::Partial);
-  EXPECT_EQ(engine.summary().name().toStdString(), "张三");
+  account.start(SessionStartKind::Partial);
+  EXPECT_EQ(account.summary().name().toStdString(), "张三");
   EXPECT_EQ(requests("/traindb/ProfilesList").size(), 4u);
   // The repeats are full starts, each after its pause.
   EXPECT_EQ(credential_fetches(), 3u);
@@ -241,8 +235,8 @@ class MaintenanceQuestion : public ProfilesListStart, public testing::WithParamI
 TEST_P(MaintenanceQuestion, IsAskedOncePerRun) {
   front_end.yes_no_answer = GetParam().answer;
   serve("/traindb/ProfilesList", kMaintenanceReply);
-  EXPECT_EQ(start_game_session(engine, SessionStartKind::Full) != SessionStart::Stopped, GetParam().answer);
-  EXPECT_EQ(start_game_session(engine, SessionStartKind::Partial) != SessionStart::Stopped, GetParam().answer);
+  EXPECT_EQ(account.start(SessionStartKind::Full) != SessionStart::Stopped, GetParam().answer);
+  EXPECT_EQ(account.start(SessionStartKind::Partial) != SessionStart::Stopped, GetParam().answer);
   ASSERT_EQ(front_end.questions.size(), 1u);
   EXPECT_EQ(front_end.questions.front(), kMaintenanceQuestion);
   EXPECT_EQ(front_end.end_codes, GetParam().end_codes);
