@@ -18,6 +18,9 @@ struct HeadlessOptions {
   std::optional<int> duration_seconds;  // bounds the automatic play
   bool demo = false;                    // against a simulator of its own, demo account by default
   bool save_password = true;            // keep the password of a successful login for the next run
+  bool log_file = true;                 // the activity log also goes to a file
+  std::optional<std::filesystem::path> log_file_path;  // --log-file; default under $XDG_STATE_HOME
+  bool statistics = true;               // hourly counts into the statistics database
 };
 
 }  // namespace railmate

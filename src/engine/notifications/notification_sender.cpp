@@ -24,7 +24,7 @@ void NotificationSender::send(Notification notification) {
   {
     std::lock_guard lock(mutex_);
     if (waiting_.size() >= kMaxWaiting) {
-      emit dropped(QString::fromStdString("通知太多，未发送：" + notification.title));
+      emit dropped(QString::fromStdString(notification.qq), QString::fromStdString("通知太多，未发送：" + notification.title));
       return;
     }
     waiting_.push_back(std::move(notification));
@@ -55,7 +55,7 @@ void NotificationSender::deliver(NotificationChannel& channel, const Notificatio
   if (delivery.delivered) {
     emit delivered(QString::fromStdString(channel.name()), QString::fromStdString(notification.event));
   } else if (!ending_) {
-    emit dropped(QString::fromStdString("通知未能经 " + channel.name() + " 发出（" + delivery.detail + "），已放弃：" +
+    emit dropped(QString::fromStdString(notification.qq), QString::fromStdString("通知未能经 " + channel.name() + " 发出（" + delivery.detail + "），已放弃：" +
                                         notification.title));
   }
 }

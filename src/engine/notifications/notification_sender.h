@@ -47,7 +47,7 @@ class NotificationSender : public QObject {
  signals:
   // Emitted on the sender's thread (connect with a queued or thread-safe receiver).
   void delivered(const QString& channel, const QString& event);
-  void dropped(const QString& line);
+  void dropped(const QString& qq, const QString& line);
 
  private:
   void run();

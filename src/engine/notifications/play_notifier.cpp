@@ -38,9 +38,9 @@ Notification test_notification(const Clock& clock) {
   return {"", "test", "railmate：测试通知", "这是一条测试通知，收到即说明通知设置无误。", unix_now(clock)};
 }
 
-PlayNotifier::PlayNotifier(Clock& clock, NotificationSender& sender, std::string qq, const PlayEvents& events,
-                           bool daily_summary, QObject* parent)
-    : QObject(parent), clock_(clock), sender_(sender), qq_(std::move(qq)), throttle_(clock) {
+PlayNotifier::PlayNotifier(Clock& clock, NotificationSender& sender, NotificationThrottle& throttle, std::string qq,
+                           const PlayEvents& events, bool daily_summary, QObject* parent)
+    : QObject(parent), clock_(clock), sender_(sender), qq_(std::move(qq)), throttle_(throttle) {
   connect(&events, &PlayEvents::attention_needed, this, &PlayNotifier::on_attention);
   connect(&events, &PlayEvents::session_ended, this, [this](SessionEndReason reason) {
     if (reason == SessionEndReason::EndedByRule) notify("play_stopped", "挂机意外停止", "挂机被规则结束，需要人来看看。");
@@ -72,7 +72,7 @@ void PlayNotifier::on_attention(const AttentionNeeded& attention) {
 }
 
 void PlayNotifier::notify(const std::string& event, const std::string& what, const std::string& message) {
-  if (!throttle_.admit(event)) return;
+  if (!throttle_.admit(qq_ + ":" + event)) return;
   sender_.send({qq_, event, titled(qq_, what), message, unix_now(clock_)});
 }
 

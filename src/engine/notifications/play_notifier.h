@@ -24,8 +24,9 @@ class PlayNotifier : public QObject {
   Q_OBJECT
 
  public:
-  PlayNotifier(Clock& clock, NotificationSender& sender, std::string qq, const PlayEvents& events,
-               bool daily_summary, QObject* parent = nullptr);
+  // `throttle` may outlive the notifier, so a restarted session is not told twice.
+  PlayNotifier(Clock& clock, NotificationSender& sender, NotificationThrottle& throttle, std::string qq,
+               const PlayEvents& events, bool daily_summary, QObject* parent = nullptr);
   ~PlayNotifier() override;
 
  private:
@@ -37,7 +38,7 @@ class PlayNotifier : public QObject {
   Clock& clock_;
   NotificationSender& sender_;
   const std::string qq_;
-  NotificationThrottle throttle_;
+  NotificationThrottle& throttle_;
   std::unique_ptr<ClockTimer> summary_timer_;
   int64_t day_dispatches_ = 0;
   int64_t day_exp_ = 0;

@@ -46,7 +46,7 @@ TEST(NotificationSender, RetriesAfterGrowingPausesThenDropsWithOneLine) {
     NotificationSender sender(clock, webhook_to(peer, c.path), {{seconds(5), seconds(30), seconds(120)}});
     QStringList delivered, dropped;
     QObject::connect(&sender, &NotificationSender::delivered, &sender, [&](const QString& channel) { delivered << channel; });
-    QObject::connect(&sender, &NotificationSender::dropped, &sender, [&](const QString& line) { dropped << line; });
+    QObject::connect(&sender, &NotificationSender::dropped, &sender, [&](const QString&, const QString& line) { dropped << line; });
     sender.send({"10001", "account_blocked", "railmate QQ 10001：账号被封", "x", 0});
     for (int i = 0; i < c.attempts; ++i) ASSERT_TRUE(peer.next()) << c.name << " attempt " << i;
     ASSERT_TRUE(spin_until([&] { return delivered.size() + dropped.size() == 1; })) << c.name;
@@ -79,7 +79,8 @@ TEST(PlayNotifier, ABurstOfOneEventIsSentOnceAndWhatNeedsAPersonIsSent) {
   ManualClock clock;
   PlayEvents events;
   NotificationSender sender(clock, webhook_to(peer, "/hook"));
-  PlayNotifier notifier(clock, sender, "10001", events, false);
+  NotificationThrottle throttle(clock);
+  PlayNotifier notifier(clock, sender, throttle, "10001", events, false);
   for (int i = 0; i < 5; ++i) {
     emit events.attention_needed({Attention::DispatchLimitReached, {}});
     clock.advance_ms(60'000);
@@ -114,7 +115,8 @@ TEST(PlayNotifier, TheDailySummaryAtLocalMidnight) {
   clock.set_utc_offset(0);
   PlayEvents events;
   NotificationSender sender(clock, webhook_to(peer, "/hook"));
-  PlayNotifier notifier(clock, sender, "10001", events, true);
+  NotificationThrottle throttle(clock);
+  PlayNotifier notifier(clock, sender, throttle, "10001", events, true);
   emit events.train_dispatched({"小火车", 1, 10, 20, 600, {}});
   emit events.reward_claimed({RewardSource::DailyLogin, "经验", 5, 0});
   clock.advance_ms((3600 - 800 + 3600) * 1000 - 1);  // a millisecond before midnight
