@@ -24,7 +24,7 @@ std::vector<HourlyCounts> week_of_play() {
   std::vector<HourlyCounts> rows;
   const int64_t now_hour = hour_of(kNowMs / 1000);
   for (int64_t back = 0; back < 7 * 24; ++back) {
-    if (back >= 48 && back < 72) continue;  // the day off
+    if (back >= 47 && back <= 70) continue;  // the day off: 2023-11-12
     HourlyCounts row;
     row.qq = "10001";
     row.hour = now_hour - back * kSecondsPerHour;
@@ -71,8 +71,9 @@ TEST_F(StatisticsPageTest, AWeekOfHoursInTheChartAndTheTotalsOfEachDay) {
 
   auto* days = page.findChild<QTableWidget*>("表格_每日");
   ASSERT_NE(days, nullptr);
-  // Today (22 hours so far), five more days, the day off missing, and part of the first day.
-  ASSERT_EQ(days->rowCount(), 7);
+  // Seven days from 2023-11-08 to today, the day off missing.
+  ASSERT_EQ(days->rowCount(), 6);
+  EXPECT_EQ(days->item(5, 0)->text(), "2023-11-08");
   EXPECT_EQ(days->item(0, 0)->text(), "2023-11-14");
   EXPECT_EQ(days->item(0, 9)->text(), QString::number(23 * 60));  // minutes played, 00:00 to 22:00
   int64_t exp_today = 0;
@@ -80,11 +81,15 @@ TEST_F(StatisticsPageTest, AWeekOfHoursInTheChartAndTheTotalsOfEachDay) {
     if (row.qq == "10001" && row.hour >= hour_of(kNowMs / 1000) - 22 * kSecondsPerHour) exp_today += row.exp;
   }
   EXPECT_EQ(days->item(0, 2)->text(), QString::number(exp_today));
-  for (int row = 0; row < days->rowCount(); ++row) EXPECT_NE(days->item(row, 0)->text(), "2023-11-12");
+  for (int row = 0; row < days->rowCount(); ++row) {
+    EXPECT_NE(days->item(row, 0)->text(), "2023-11-12");
+  }
 
   // With RAILMATE_SCREENSHOTS=<folder>: the page as the README shows it.
   const QString folder = qEnvironmentVariable("RAILMATE_SCREENSHOTS");
-  if (!folder.isEmpty()) EXPECT_TRUE(page.grab().save(folder + "/statistics.png"));
+  if (!folder.isEmpty()) {
+    EXPECT_TRUE(page.grab().save(folder + "/statistics.png"));
+  }
 }
 
 TEST_F(StatisticsPageTest, AllAccountsTogetherAndNoDatabaseYet) {

@@ -20,13 +20,6 @@ std::string local_text(const Clock& clock, int64_t unix_s, const char* format) {
   return std::string(text, std::strftime(text, sizeof text, format, &*parts));
 }
 
-// The local midnight at or before `unix_s`.
-int64_t local_day_start(const Clock& clock, int64_t unix_s) {
-  const std::optional<std::tm> parts = clock.local_time(unix_s);
-  if (!parts) return unix_s;
-  return unix_s - parts->tm_hour * 3600 - parts->tm_min * 60 - parts->tm_sec;
-}
-
 std::vector<std::string> cells_of(const Clock& clock, const HourlyCounts& row, const std::string& hour_text) {
   std::vector<std::string> cells{row.qq, hour_text.empty() ? local_hour_text(clock, row.hour) : hour_text};
   for (const CountColumn& column : kCountColumns) cells.push_back(std::to_string(row.*column.field));
@@ -40,6 +33,12 @@ std::vector<std::string> header() {
 }
 
 }  // namespace
+
+int64_t local_day_start(const Clock& clock, int64_t unix_s) {
+  const std::optional<std::tm> parts = clock.local_time(unix_s);
+  if (!parts) return unix_s;
+  return unix_s - parts->tm_hour * 3600 - parts->tm_min * 60 - parts->tm_sec;
+}
 
 std::string local_hour_text(const Clock& clock, int64_t unix_s) { return local_text(clock, unix_s, "%Y-%m-%d %H:%M"); }
 std::string local_day_text(const Clock& clock, int64_t unix_s) { return local_text(clock, unix_s, "%Y-%m-%d"); }

@@ -16,6 +16,9 @@ class Clock;
 std::string local_hour_text(const Clock& clock, int64_t unix_s);
 std::string local_day_text(const Clock& clock, int64_t unix_s);
 
+// The local midnight at or before `unix_s`.
+int64_t local_day_start(const Clock& clock, int64_t unix_s);
+
 // One row per account and hour: qq,hour,dispatches,exp,coins,… with a header line.
 std::string statistics_csv(const Clock& clock, const std::vector<HourlyCounts>& rows);
 

@@ -71,6 +71,7 @@ StatisticsPage::StatisticsPage(Clock& clock, std::filesystem::path database, std
   days_->setHorizontalHeaderLabels(captions);
   days_->verticalHeader()->hide();
   days_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  days_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   days_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
@@ -136,7 +137,12 @@ void StatisticsPage::refresh() {
   chart_view_->setChart(chart);
   delete old;
 
-  const std::vector<HourlyCounts> days = totals_by_day(clock_, rows);
+  // Whole days: from the local midnight kDays - 1 days ago.
+  const int64_t first_day = local_day_start(clock_, to_hour) - int64_t{kDays - 1} * 24 * kSecondsPerHour;
+  std::vector<HourlyCounts> day_rows;
+  std::copy_if(rows.begin(), rows.end(), std::back_inserter(day_rows),
+               [first_day](const HourlyCounts& row) { return row.hour >= first_day; });
+  const std::vector<HourlyCounts> days = totals_by_day(clock_, day_rows);
   days_->setRowCount(static_cast<int>(days.size()));
   for (int row = 0; row < static_cast<int>(days.size()); ++row) {
     // Newest day first.
