@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/notifications/notification.h"
+
 #include <QObject>
 #include <QString>
 
@@ -13,7 +15,6 @@ namespace railmate {
 
 class AccountSession;
 class Engine;
-class NotificationChannel;
 class NotificationSender;
 class NotificationThrottle;
 class StatisticsStore;
