@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "accounts_file.h"
 #include "demo_simulator.h"
 
 #include "login/qq_login.h"
@@ -94,20 +95,37 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       if (headless_only.empty()) headless_only = argument;
       continue;
     }
+    if (argument == "--no-log-file" || argument == "--no-stats") {
+      (argument == "--no-log-file" ? result.options.log_file : result.options.statistics) = false;
+      continue;
+    }
     const bool takes_value = argument == "--qq" || argument == "--config" || argument == "--site" ||
-                             argument == "--duration" || argument == "--leave-routes";
+                             argument == "--duration" || argument == "--leave-routes" ||
+                             argument == "--log-file" || argument == "--accounts";
     if (!takes_value) return failure("unknown argument: " + argument);
     if (i + 1 >= arguments.size()) return failure(argument + " needs a value");
     const std::string& value = arguments[++i];
-    if (argument != "--config" && headless_only.empty()) headless_only = argument;
-    if (argument == "--qq") {
-      if (!is_qq_account(value)) return failure("--qq needs a QQ number (decimal digits), not: " + value);
-      if (std::find(result.options.accounts.begin(), result.options.accounts.end(), value) !=
-          result.options.accounts.end()) {
-        return failure("--qq " + value + " is given twice");
+    if (argument != "--config" && argument != "--log-file" && headless_only.empty()) headless_only = argument;
+    if (argument == "--qq" || argument == "--accounts") {
+      std::vector<std::string> accounts{value};
+      if (argument == "--accounts") {
+        std::string error;
+        accounts = read_accounts_file(value, error);
+        if (!error.empty()) return failure(error);
+      } else if (!is_qq_account(value)) {
+        return failure("--qq needs a QQ number (decimal digits), not: " + value);
       }
-      result.options.accounts.push_back(value);
+      for (const std::string& qq : accounts) {
+        if (std::find(result.options.accounts.begin(), result.options.accounts.end(), qq) !=
+            result.options.accounts.end()) {
+          return failure("QQ " + qq + " is given twice");
+        }
+        result.options.accounts.push_back(qq);
+      }
       qq_given = true;
+    } else if (argument == "--log-file") {
+      if (value.empty()) return failure("--log-file needs a file name");
+      result.options.log_file_path = std::filesystem::path(value);
     } else if (argument == "--config") {
       if (value.empty()) return failure("--config needs a file name");
       result.options.config_file = std::filesystem::path(value);
@@ -150,6 +168,10 @@ std::string help_text() {
                 [--leave-routes RULES] [--mid-autumn]
        railmate --headless --demo [--qq NUMBER ...] [--site ...] [--no-routes] [--duration SECONDS]
                 [--leave-routes RULES] [--mid-autumn]
+       railmate --headless --accounts FILE [...]
+       (with any of these: [--log-file PATH | --no-log-file] [--no-stats])
+       railmate --stats [--qq NUMBER] [--days N] [--csv]
+       railmate --notify-test [--config FILE]
        railmate --help
 
 Without --headless railmate opens its login window; after a login the main window plays the
@@ -185,6 +207,22 @@ Options:
   --mid-autumn         once the account plays, ask every friend's rabbit for mid-autumn
                        ingredients (one friend a second), log what they gave, then mix mooncakes
                        until the ingredients run out
+  --accounts FILE      the QQ accounts to play side by side, one number a line ("#" starts a
+                       comment); may be combined with --qq
+  --log-file PATH      the activity log's file (default:
+                       $XDG_STATE_HOME/railmate/QQ/activity.log, ~/.local/state/... by default;
+                       with several accounts "-QQ" goes before the extension); each line as on
+                       screen with the year in front; rotated at 5 MB, 5 files kept
+  --no-log-file        keep the activity log on screen only
+  --no-stats           record no statistics in $XDG_STATE_HOME/railmate/stats.sqlite
+  --stats              print the statistics (per account and hour: dispatches, EXP, coins, cards,
+                       upgrades, rewards, errors, time played) of the last --days N days (default
+                       7) of one account (--qq) or all, as a table or --csv, and exit
+  --notify-test        send one test message on every notification channel the settings file's
+                       [railmate] section configures (notify_desktop, notify_webhook,
+                       notify_ntfy, notify_smtp with notify_smtp_user and notify_mail_to; the
+                       mail password from RAILMATE_SMTP_PASSWORD or the keyring), say which were
+                       delivered, and exit 0 only when all were
   --demo               try railmate without risking an account: starts the bundled game-server
                        simulator (railmate-sim, beside this program) on free loopback ports with
                        a fresh settings file, logs in its demo account (QQ 10001, password

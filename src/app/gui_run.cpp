@@ -3,6 +3,7 @@
 #include "demo_simulator.h"
 
 #include "core/stop_signals.h"
+#include "engine/account_records.h"
 #include "engine/engine.h"
 #include "engine/exit_codes.h"
 #include "gui_front_end.h"
@@ -45,6 +46,11 @@ int run_gui(const HeadlessOptions& options) {
     return kExitUsage;
   }
   if (!hosts_check(engine.front_end())) return engine.exit_code();
+  RecordOptions records_options;
+  records_options.log_file = options.log_file;
+  records_options.log_file_path = options.log_file_path;
+  records_options.statistics = options.statistics;
+  const AccountRecords records(engine, std::move(records_options));
   // Without a keyring the password only gets scrambled into the settings file: the person hears
   // of it (once the login's handler is done).
   QObject::connect(

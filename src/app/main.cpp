@@ -1,5 +1,7 @@
 #include "command_line.h"
 #include "demo_simulator.h"
+#include "service_credential.h"
+#include "tool_commands.h"
 #include "headless/headless_run.h"
 #include "headless/terminal.h"
 #include "windows_loader.h"
@@ -17,6 +19,16 @@ int main(int argc, char** argv) {
   // Help and usage errors need no application object.
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+
+  std::string tool_error;
+  if (const std::optional<railmate::ToolCommand> tool = railmate::parse_tool_command(arguments, tool_error)) {
+    if (!tool_error.empty()) {
+      std::cerr << "railmate: " << tool_error << std::endl;
+      return 2;
+    }
+    QCoreApplication app(argc, argv);
+    return railmate::run_tool_command(*tool, QCoreApplication::applicationDirPath().toStdString());
+  }
 
   const railmate::CommandLine command_line = railmate::parse_command_line(arguments);
   switch (command_line.action) {
@@ -38,6 +50,7 @@ int main(int argc, char** argv) {
   environment.hosts_file = railmate::kSystemHostsFile;
   environment.picture_dir = QDir::tempPath().toStdString();
   if (const char* password = std::getenv("RAILMATE_PASSWORD")) environment.password = password;
+  if (!environment.password) environment.password = railmate::service_credential_password();
   railmate::HeadlessOptions options = command_line.options;
   for (const std::string& qq : options.accounts) {
     if (const char* password = std::getenv(("RAILMATE_PASSWORD_" + qq).c_str())) {

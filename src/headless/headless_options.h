@@ -22,6 +22,9 @@ struct HeadlessOptions {
   bool save_password = true;            // keep the password of a successful login for the next run
   std::optional<DeleteRules> leave_routes;  // once the session plays: leave the routes these rules allow
   bool mid_autumn = false;                  // once the session plays: ask every rabbit, then mix mooncakes
+  bool log_file = true;                 // the activity log also goes to a file
+  std::optional<std::filesystem::path> log_file_path;  // --log-file; default under $XDG_STATE_HOME
+  bool statistics = true;               // hourly counts into the statistics database
 };
 
 }  // namespace railmate

@@ -5,6 +5,7 @@
 #include "stop_triggers.h"
 #include "terminal.h"
 
+#include "engine/account_records.h"
 #include "engine/account_session.h"
 #include "engine/engine.h"
 #include "engine/exit_codes.h"
@@ -54,6 +55,12 @@ int run_headless(const HeadlessOptions& options, const HeadlessEnvironment& envi
   }
   const int64_t started_ms = engine.clock().now_ms();
   tell_storage_problems(engine, err);
+  RecordOptions records_options;
+  records_options.log_file = options.log_file;
+  records_options.log_file_path = options.log_file_path;
+  records_options.several_accounts = options.accounts.size() > 1;
+  records_options.statistics = options.statistics;
+  const AccountRecords records(engine, std::move(records_options));
   const StopTriggers stop_triggers(engine.clock(), engine.stop(), options.duration_seconds);
 
   if (!hosts_check(engine.front_end(), environment.hosts_file)) return engine.exit_code();

@@ -8,7 +8,9 @@
 #include "core/activity_log.h"
 #include "engine/account_session.h"
 #include "engine/engine.h"
+#include "engine/statistics/statistics_store.h"
 #include "main_window.h"
+#include "pages/statistics_page.h"
 #include "session_actions.h"
 
 namespace railmate {
@@ -22,6 +24,9 @@ MainWindow::MainWindow(SessionActions* actions, AccountSession& session, const s
   session_ = &session;
   actions->setParent(this);
   add_browser_boxes(session);
+  // 统计 after the pages the window's design numbers, so their indices stay.
+  pages_->addTab(new StatisticsPage(session.clock(), default_statistics_path(), session.qq(), pages_),
+                 QStringLiteral("统计"));
   connect(actions, &SessionActions::user_switch_requested, this, &MainWindow::user_switch_requested);
   // After the caller's show(): the start waits for the person and the game, handling events.
   QTimer::singleShot(0, this, [this] { start_session(); });

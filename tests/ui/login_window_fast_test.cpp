@@ -3,6 +3,8 @@
 // set (run under a display with Chinese fonts) the window is saved as login*.png there.
 #include "login_window_test_support.h"
 
+#include "engine/account_login.h"
+
 #include "browser_box.h"
 #include "browser_runtime.h"
 #include "login_window.h"
