@@ -10,6 +10,7 @@
 #include "core/settings_facade.h"
 #include "engine/account_session.h"
 #include "engine/engine.h"
+#include "session/game_client.h"
 
 #include <QComboBox>
 #include <QLabel>
