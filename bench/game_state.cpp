@@ -10,6 +10,7 @@
 #include "large_player.h"
 
 #include "automation/game_tables.h"
+#include "automation/route_details.h"
 
 namespace {
 
@@ -81,6 +82,34 @@ BENCHMARK(BM_FetchRouteDetails)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The route details of every batch read and named, as the start does it with the friends table
+// (1,000 friends); the replies are fetched once beforehand, so only the client's work counts.
+void BM_NameRouteDetails(benchmark::State& state) {
+  LargePlayer& large = player();
+  std::vector<std::string> replies;
+  for (const std::string& batch : large.account.player().train_id_batches) {
+    if (batch.empty()) continue;
+    replies.push_back(
+        large.account.game().game_call(train_details_request(large.account.player().data.tok, batch)).value_or(""));
+  }
+  const RouteNames names = large.names();
+  std::size_t routes = 0;
+  for (auto _ : state) {
+    const RouteNamer namer{names.friends, names.own_fbuid, names.own_name};
+    routes = 0;
+    for (const std::string& reply : replies) {
+      if (const auto details = route_details_of_reply(reply, namer)) routes += details->size();
+    }
+  }
+  if (routes < kRouteTrains / 2 || names.friends.size() != kFriends) state.SkipWithError("too few routes or friends");
+  state.counters["routes"] = static_cast<double>(routes);
+}
+BENCHMARK(BM_NameRouteDetails)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
 // n route trains, every other route with two trains, details in reverse order: each train looks

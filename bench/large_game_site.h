@@ -37,7 +37,7 @@ class SilentFrontEnd final : public FrontEnd {
 struct LargeGameSite {
   explicit LargeGameSite(const sim::WorldOptions& world, ClockKind clock = ClockKind::System,
                          std::string account_settings = {})
-      : game("qzone", world, credentials, sim::GameSecrets{"Rm7kQ2vX9pL", "k8Lm3Np0Q"}),
+      : game("qzone", world, credentials, sim::GameSecrets{"Rm7kQ2vX9pL", "k8Lm3Np0Q"}, refusals),
         server([this](const sim::Request& request) {
           if (request.path() == "/cgi-bin/appstage/userapp_getopeninfo.cgi") {
             const auto issued = credentials.issue("10001");
@@ -61,6 +61,7 @@ struct LargeGameSite {
   }
 
   sim::CredentialRegistry credentials;
+  sim::RefusalRecord refusals;
   sim::GameServer game;
   sim::HttpServer server;
   QTemporaryDir dir;

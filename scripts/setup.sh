@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
   xvfb xauth fonts-wqy-zenhei curl
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -2,6 +2,10 @@
 
 #include <QDeadlineTimer>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -54,6 +58,12 @@ bool DemoSimulator::start(const std::filesystem::path& program_dir, int accounts
   QStringList arguments{"--port", "0", "--alumni-port", "0"};
   if (accounts > 1) arguments << "--accounts" << QString::number(accounts);
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // The simulator ends with the program, however the program ends, even killed outright.
+  const pid_t parent = ::getpid();
+  process_.setChildProcessModifier([parent] {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(1);  // the program had already ended
+  });
   process_.start(QString::fromStdString(program.string()), arguments);
   if (!process_.waitForStarted(kStartLimitMs)) {
     error = "cannot start the simulator " + program.string() + ": " + process_.errorString().toStdString();

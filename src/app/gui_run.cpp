@@ -2,6 +2,7 @@
 
 #include "demo_simulator.h"
 
+#include "core/stop_signals.h"
 #include "engine/engine.h"
 #include "engine/exit_codes.h"
 #include "gui_front_end.h"
@@ -11,11 +12,18 @@
 #include "program_windows.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 namespace railmate {
 
 int run_gui(const HeadlessOptions& options) {
   GuiFrontEnd front_end;
+  // SIGINT and SIGTERM end the program through its closing sequence, as closing the last window
+  // does. Taken from the start: one that comes while the demo starts waits for the engine.
+  Engine* running = nullptr;
+  const StopSignals stop_signals([&running] {
+    if (running != nullptr) running->end_program(0);
+  });
   const std::filesystem::path program_dir = QCoreApplication::applicationDirPath().toStdString();
   std::filesystem::path settings_file = resolve_settings_path(options.config_file, program_dir);
   DemoSimulator demo;
@@ -30,6 +38,8 @@ int run_gui(const HeadlessOptions& options) {
   // The demo's settings file goes with the run, so it keeps no password either.
   const PasswordSaving saving = options.save_password && !options.demo ? PasswordSaving::Keep : PasswordSaving::Never;
   Engine engine(settings_file, front_end, ClockKind::System, {}, saving);
+  running = &engine;
+  const auto forget_engine = qScopeGuard([&running] { running = nullptr; });
   if (const std::string problem = engine.settings_file_problem(); !problem.empty()) {
     front_end.show_message(problem);
     return kExitUsage;

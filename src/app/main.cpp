@@ -1,16 +1,13 @@
 #include "command_line.h"
 #include "demo_simulator.h"
-#include "gui_run.h"
 #include "headless/headless_run.h"
 #include "headless/terminal.h"
+#include "windows_loader.h"
 
-#include "browser_runtime.h"
 #include "engine/exit_codes.h"
 #include "login/start_notices.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QDir>
 
 #include <cstdlib>
@@ -31,11 +28,7 @@ int main(int argc, char** argv) {
   }
 
   if (command_line.gui) {
-    // Before the application object: the browser's settings, then a display is needed.
-    railmate::prepare_web_engine();
-    QApplication app(argc, argv);
-    QApplication::setWindowIcon(QIcon::fromTheme("railmate"));
-    return railmate::run_gui(command_line.options);
+    return railmate::run_windows(railmate::running_program_dir(), argc, argv, command_line.options, std::cerr);
   }
 
   // Headless: no widget application, so no display is ever touched.

@@ -128,5 +128,21 @@ TEST_F(HangupSimulatorTest, SafeModePlayLoadsThroughTheGameAndSends) {
   EXPECT_EQ(rig.host.count("restart"), 0);
 }
 
+TEST_F(HangupSimulatorTest, SpoiledRepliesToRequestsTheGameCarriedOutCostACycleNotARestart) {
+  // Each of these the game carries out before its reply is spoiled, so the program's platform
+  // no longer matches the game's.
+  for (const char* path : {"TrainDispatch", "/traindb/getCargoMap", "/traindb/PlatformUpdate"})
+    simulator.faults().add(*sim::make_fault_rule(path, "malformed", 2));
+  rig.host.current.passenger_interval_text = "0";
+  rig.hangup.toggle_hangup();
+  rig.hangup.start_ping();
+
+  play(5 * 60);
+  EXPECT_GT(session.sent_count, 20);
+  EXPECT_EQ(rig.host.count("partial start"), 0);
+  EXPECT_EQ(rig.host.count("restart"), 0);
+  EXPECT_TRUE(rig.hangup.running());
+}
+
 }  // namespace
 }  // namespace railmate

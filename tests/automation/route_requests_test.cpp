@@ -123,7 +123,8 @@ TEST_F(RouteRequestsTest, ConfirmedRoutesAreLoggedWithTheNameOfFriendOwnPlayerOr
 
 TEST_F(RouteRequestsTest, AnUnusableConfirmReplyLogsNothing) {
   account.player().data.route_requests = {{"5", "301", "40"}};
-  for (const char* reply : {"", "not json", R"({"res":0})", R"({"res":0,"trs":null})"}) {
+  for (const char* reply : {"", "not json", R"({"res":0})", R"({"res":0,"trs":null})",
+                            R"({"res":3,"trs":[{"id":1,"fbuids":["301","77"]}]})", R"({"trs":[{"id":1,"fbuids":["301","77"]}]})"}) {
     queue_game_reply(reply);
     accept_route_requests(context);
     EXPECT_TRUE(log_lines().empty()) << reply;

@@ -120,20 +120,30 @@ TEST_F(TrainDispatchTest, ATrainSentToAFriendNamesTheRoutesFirstFriend) {
   EXPECT_EQ(route_train.arr_or, "0");
 }
 
-TEST_F(TrainDispatchTest, AFailedDispatchChangesOnlyLasAndKeepsThePassengers) {
-  platform_of(4);
-  queue_game_reply(R"({"res":3,"las":1700000100,"msg":"train is not home"})");
-  dispatch_train(context, route_train);
-  EXPECT_TRUE(log_lines().empty());
-  EXPECT_EQ(session.sent_count, 0);
-  EXPECT_EQ(state.exp_total(), "-");
-  EXPECT_EQ(state.coins_total(), "-");
-  EXPECT_EQ(tables.waiting_count, 3);
-  EXPECT_EQ(route_train.arr_here, "null");
-  EXPECT_EQ(data().las, 1'700'000'100);
-  // The game kept them on its platform, so the program's copy keeps them too.
-  EXPECT_EQ(data().platform_codes.size(), 4u);
-  EXPECT_EQ(data().platform_marks.size(), 4u);
+TEST_F(TrainDispatchTest, ARefusedOrCutShortDispatchChangesNothingAndKeepsThePassengers) {
+  const struct {
+    const char* what;
+    const char* reply;
+  } cases[] = {
+      {"refused", R"({"res":3,"las":1700000100,"msg":"train is not home"})"},
+      {"cut short", R"({"res":0,"exp":12,"cash":34,"arr_here":1700003725,"las":1700000100,"s)"},
+      {"cut before arr_here", R"({"res":0,"exp":12,"cash":34,)"},
+  };
+  for (const auto& c : cases) {
+    platform_of(4);
+    queue_game_reply(c.reply);
+    dispatch_train(context, route_train);
+    EXPECT_TRUE(log_lines().empty()) << c.what;
+    EXPECT_EQ(session.sent_count, 0) << c.what;
+    EXPECT_EQ(state.exp_total(), "-") << c.what;
+    EXPECT_EQ(state.coins_total(), "-") << c.what;
+    EXPECT_EQ(tables.waiting_count, 3) << c.what;
+    EXPECT_EQ(route_train.arr_here, "null") << c.what;
+    EXPECT_EQ(data().las, 1'699'999'500) << c.what;
+    // Kept in the program's copy; a refused platform update brings the game's platform back.
+    EXPECT_EQ(data().platform_codes.size(), 4u) << c.what;
+    EXPECT_EQ(data().platform_marks.size(), 4u) << c.what;
+  }
 }
 
 TEST_F(TrainDispatchTest, TheLimitStopsTheHangUpAtTheSecondDispatch) {

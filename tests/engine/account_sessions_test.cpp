@@ -3,6 +3,7 @@
 // account's session anew after a growing pause.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <fstream>
 
@@ -30,7 +31,7 @@ class AccountSessions : public testing::Test {
   static sim::SimulatorOptions two_accounts() {
     sim::SimulatorOptions options = sim::options_on_free_ports();
     options.world.demo = true;
-    options.qq.accounts.push_back({"10003", "railmate"});
+    options.qq.accounts = sim::demo_qq_accounts(2);
     return options;
   }
 
@@ -131,8 +132,7 @@ TEST_F(AccountSessions, ARestartCreatesTheSessionAnewAfterAGrowingPause) {
   QObject::connect(&engine, &Engine::session_restarting,
                    [&](AccountSession*, qint64 pause_us) { pauses.push_back(pause_us); });
 
-  first.request_restart();
-  clock.advance_ms(0);  // the request is queued: the hang-up that asked unwinds first
+  first.request_restart();  // queued: the hang-up that asked unwinds first
   QCoreApplication::processEvents();
   EXPECT_EQ(first.end_reason(), SessionEndReason::Restarting);
   EXPECT_FALSE(first.hangup().running());

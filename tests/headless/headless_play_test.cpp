@@ -88,7 +88,7 @@ TEST(HeadlessPlay, RecoversFromTheSimulatorsFaultsAndKeepsDispatching) {
 TEST(HeadlessPlay, SeveralAccountsPlaySideBySideWithTheirLinesPrefixed) {
   sim::SimulatorOptions options = sim::options_on_free_ports();
   options.world.demo = true;
-  options.qq.accounts.push_back({"10003", "railmate"});
+  options.qq.accounts = sim::demo_qq_accounts(2);
   sim::Simulator simulator(options);
 
   QTemporaryDir dir;

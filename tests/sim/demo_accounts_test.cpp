@@ -35,9 +35,9 @@ class DemoAccounts : public ::testing::Test {
     return *parsed;
   }
 
-  simtest::RawReply get(Holder& holder, const std::string& target) {
+  simtest::RawReply get(Holder& holder, const std::string& target, const std::string& extra = "") {
     auto reply = simtest::fetch(simulator.main_server().port(),
-                                simtest::get_request(target, holder.jar.header_line() + kClientHeaders));
+                                simtest::get_request(target, extra + holder.jar.header_line()));
     holder.jar.take(reply);
     return reply;
   }
@@ -60,6 +60,7 @@ class DemoAccounts : public ::testing::Test {
     holder.fbtok = between(page, "access_token=", "&");
     for (auto at = holder.fbtok.find("%7C"); at != std::string::npos; at = holder.fbtok.find("%7C"))
       holder.fbtok.replace(at, 3, "|");
+    get(holder, "/?act=banner", "Referer: http://127.0.0.1/?openid=" + holder.openid + "&openkey=" + holder.openkey + "\r\n");
     return holder;
   }
 
@@ -67,15 +68,10 @@ class DemoAccounts : public ::testing::Test {
     const std::string body = "{\"openid\":\"" + openid + "\",\"openkey\":\"" + openkey + "\",\"fbtok\":\"" + fbtok + "\"}";
     return simtest::fetch(simulator.main_server().port(),
                           simtest::post_request("/traindb/MyDataList", body,
-                                                kClientHeaders + "Referer: " + simulator.main_url() + kLoader +
-                                                    "\r\nContent-Type: application/x-www-form-urlencoded\r\n"))
+                                                "Referer: " + simulator.main_url() + kLoader + "\r\n"))
         .body;
   }
 
-  static inline const std::string kClientHeaders =
-      "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
-      "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*\r\n"
-      "Accept-Language: zh-cn\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n";
   static constexpr const char* kLoader = "/app16641/train/Loading_0823.swf?v=12.288/[[DYNAMIC]]/1/[[DYNAMIC]]/2";
 
   sim::Simulator simulator{options()};
@@ -112,6 +108,7 @@ TEST_F(DemoAccounts, EachAccountPlaysItsOwnWorldWithItsOwnCredentials) {
                                       sim::g_tk_of(*a.jar.get("skey")) + "&appid=16641")
                          .body;
   EXPECT_EQ(info.find("openkey"), std::string::npos) << info;
+  EXPECT_EQ(simulator.refusals().take().size(), 3u);
 }
 
 }  // namespace

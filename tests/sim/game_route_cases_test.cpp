@@ -16,7 +16,7 @@ class GameRouteCases : public GameFixture {
     options.friends = 25;
     options.route_trains = 7;
     options.cases.route_cases = true;
-    options.cases.vip = sim::VipKind::Monthly;
+    options.vip = sim::VipKind::Monthly;
     options.cases.mooncake_ingredients = 3;
     start(options);
   }

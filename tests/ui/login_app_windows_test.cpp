@@ -7,6 +7,7 @@
 
 #include "automation/hangup.h"
 #include "automation/reward_page.h"
+#include "core/clock.h"
 #include "core/settings_facade.h"
 #include "engine/account_session.h"
 #include "engine/engine.h"
@@ -82,7 +83,7 @@ class AppWindowsWithTwoAccounts : public AppWindows {
  protected:
   static sim::SimulatorOptions two_accounts() {
     sim::SimulatorOptions options = simulator_options();
-    options.qq.accounts.push_back({"10003", "railmate"});
+    options.qq.accounts = sim::demo_qq_accounts(2);
     return options;
   }
   AppWindowsWithTwoAccounts() : AppWindows(two_accounts()) {}
@@ -98,15 +99,21 @@ class AppWindowsWithTwoAccounts : public AppWindows {
 };
 
 TEST_F(AppWindowsWithTwoAccounts, TheNextAccountGetsItsOwnSavedDataAndNothingOfThePrevious) {
-  AccountSession& first = logged_in_playing(*app.open_login_window(), "10001");
-  auto* first_window = static_cast<MainWindow*>(app.main_window());
-  // The second account's saved section: a priority of its own (the worlds number their houses
-  // alike), no automatic reward claim, so its buttons stay as the game offers them.
-  const std::vector<HouseRecord>& houses = first.houses();
-  ASSERT_GE(houses.size(), 3u);
+  // The second account has played before, without the automatic reward claim, so its buttons
+  // stay as the game offers them; its houses are known from then.
   Settings saved = engine.settings().account("10003");
-  saved.house_priority = {houses[2].building_id, houses[0].building_id};
   saved.auto_claim_login_reward = false;
+  ASSERT_TRUE(engine.settings().save_page("10003", saved));
+  AccountSession& earlier = logged_in_playing(*app.open_login_window(), "10003");
+  ASSERT_GE(earlier.houses().size(), 3u);
+  saved.house_priority = {earlier.houses()[2].building_id, earlier.houses()[0].building_id};
+  front_end.answers = {true};
+  static_cast<MainWindow*>(app.main_window())->toolbar_clicked(MainWindow::kSwitchUser);
+  ASSERT_NE(visible_login_window(), nullptr);
+
+  AccountSession& first = logged_in_playing(*visible_login_window(), "10001");
+  auto* first_window = static_cast<MainWindow*>(app.main_window());
+  // Meanwhile the second account's saved priority, as an earlier 保存 left it.
   ASSERT_TRUE(engine.settings().save_page("10003", saved));
   saved = engine.settings().account("10003");
 
@@ -116,7 +123,8 @@ TEST_F(AppWindowsWithTwoAccounts, TheNextAccountGetsItsOwnSavedDataAndNothingOfT
   child<QLineEdit>(*first_window, "编辑框_发送间隔")->setText("7");
   child<QComboBox>(*first_window, "组合框_列车")->setCurrentIndex(1);
   first.play_state().set_current_page(MainWindow::kFriendsPage);
-  ASSERT_TRUE(wait_for([&] { return first.game().session().sent_count > 0; }, 20000));
+  static_cast<ManualClock&>(engine.clock()).advance_ms(120'000);  // the first account plays a while
+  ASSERT_GT(first.game().session().sent_count, 0);
   ASSERT_NE(child<QLabel>(*first_window, "标签_EXP")->text(), "-");
 
   front_end.answers = {true};

@@ -6,6 +6,7 @@
 #include "browser_box.h"
 #include "browser_runtime.h"
 #include "login_window.h"
+#include "engine/account_login.h"
 
 #include <QComboBox>
 #include <QLabel>

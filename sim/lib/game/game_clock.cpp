@@ -1,16 +1,17 @@
 #include "game/game_clock.h"
 
+#include <cmath>
+
 namespace sim {
 
 GameClock::GameClock(double speed)
     : speed_(speed > 0 ? speed : 1.0),
-      start_unix_(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                      .count()),
+      start_unix_(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()),
       start_steady_(std::chrono::steady_clock::now()) {}
 
 int64_t GameClock::now() const {
   const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_steady_).count();
-  return start_unix_ + static_cast<int64_t>(real * speed_) + offset_.load();
+  return static_cast<int64_t>(std::floor(start_unix_ + real * speed_)) + offset_.load();
 }
 
 void GameClock::advance(int64_t game_seconds) { offset_ += game_seconds; }

@@ -17,7 +17,7 @@ class GameClock {
 
  private:
   double speed_;
-  int64_t start_unix_;
+  double start_unix_;  // with its fraction, so that at speed 1 the game's second turns with the real one
   std::chrono::steady_clock::time_point start_steady_;
   std::atomic<int64_t> offset_{0};
 };

@@ -84,7 +84,7 @@ json::object get_daily_con_login_gift(GameRequest& request) {
 json::object gift_box_send(GameRequest& request) {
   Player& player = request.player;
   if (request.body.string("vipgift") != "qq") throw Refusal{res::bad_request, "bad member vipgift"};
-  if (!player.is_vip) throw Refusal{res::refused, "not a VIP"};
+  if (!player.is_vip || !player.is_year_vip) throw Refusal{res::refused, "the gift box is for yearly VIPs"};
   int64_t today = game_day(request.now);
   if (player.vip_gift_day == today) throw Refusal{res::already_done, "gift already taken today"};
   player.vip_gift_day = today;

@@ -76,8 +76,6 @@ void apply_world_cases(const WorldCases& cases, Player& player, int64_t now) {
       throw std::invalid_argument("the route cases need 25 friends and 7 route trains");
     for (std::size_t i = 0; i < shapes.size(); ++i) shape_route(shapes[i], player, player.route_trains[i], now);
   }
-  player.is_vip = cases.vip != VipKind::None;
-  player.is_year_vip = cases.vip == VipKind::Yearly;
   if (cases.mooncake_ingredients >= 0) player.midautumn.ingredients.fill(cases.mooncake_ingredients);
 }
 

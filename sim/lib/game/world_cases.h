@@ -6,10 +6,7 @@ namespace sim {
 
 struct Player;
 
-// Who the player is to the QQ VIP gift: only a yearly VIP gets it.
-enum class VipKind { Yearly, Monthly, None };
-
-// Shapes of the world that make the rarer cases of the route, event and VIP features certain.
+// Shapes of the world that make the rarer cases of the route and event features certain.
 struct WorldCases {
   // The player's first seven routes, in this order (at least 25 friends, F0 … F24, and seven
   // route trains are needed): own routes with 19 (no F0) and 20 of 20 friends, one with F0's
@@ -17,7 +14,6 @@ struct WorldCases {
   // (car 1) with 3 friends whose last departure is 60 days ago, a larger one (car 2) with 10
   // friends that left an hour ago, and one (car 3) on its way to a friend.
   bool route_cases = false;
-  VipKind vip = VipKind::Yearly;
   int mooncake_ingredients = -1;  // each ingredient's count at the start; -1: the generator's
 };
 
