@@ -3,6 +3,7 @@
 // account's session anew after a growing pause.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <fstream>
 
