@@ -64,12 +64,8 @@ struct RunLateness {
 };
 
 // Leaves, by the rules, every route that has not departed for a day, while the hang-up plays.
-double worst_gap_during_route_clean_up(AccountSession& account, FrontEnd& front_end, TickWatch& watch) {
-  RouteManagement routes({account.game(), account.player(), account.trains(), account.game_tables().routes,
-                          account.friends().checklist, front_end, account.route_management_on(), [&account] {
-                            TablesContext context = account.tables_context();
-                            reload_routes(context, account.game_tables(), false);
-                          }});
+double worst_gap_during_route_clean_up(AccountSession& account, TickWatch& watch) {
+  RouteManagement& routes = account.route_management();
   routes.route_tab_changed(1);
   const int deletable = routes.deletable().size();
   routes.rules() = DeleteRules{.days_on = true, .days = 1};
@@ -105,7 +101,7 @@ RunLateness worst_gaps(const std::string& settings_file, FrontEnd& front_end) {
               static_cast<std::size_t>(account->friends().friends.size()), account->houses().size(),
               playing ? "started" : "NOT started");
   if (!playing) lateness.start_ms = -1;
-  if (playing) lateness.routes_ms = worst_gap_during_route_clean_up(*account, front_end, watch);
+  if (playing) lateness.routes_ms = worst_gap_during_route_clean_up(*account, watch);
   account->close_play();
   return lateness;
 }

@@ -17,7 +17,9 @@
 namespace railmate {
 namespace {
 
+using testing_support::MemoryKeyring;
 using testing_support::open_simulated_session;
+using testing_support::RecordingFrontEnd;
 
 std::string file_text(const std::filesystem::path& path) {
   std::ifstream in(path);

@@ -96,7 +96,9 @@ TEST(DemoProgramEnd, TheSimulatorEndsWithTheProgramHoweverItEnds) {
     const std::optional<pid_t> simulator = wait_for_child(static_cast<pid_t>(program.processId()), "railmate-sim");
     ASSERT_TRUE(simulator.has_value());
     // Headless, the signals are the run's once it logs; the windows take them from the start.
-    if (c.arguments.contains("--headless")) ASSERT_TRUE(program.waitForReadyRead(20'000));
+    if (c.arguments.contains("--headless")) {
+      ASSERT_TRUE(program.waitForReadyRead(20'000));
+    }
     ::kill(static_cast<pid_t>(program.processId()), c.signal);
     ASSERT_TRUE(program.waitForFinished(20'000));
     if (c.signal == SIGKILL) {
