@@ -139,10 +139,13 @@ bool PassengerLoader::offer_platform(std::vector<std::string>& offered) {
 // copy apart from the game's, and every offer built on it would be refused. The first two
 // refusals in a row take sec and the platform from MyDataList; later ones leave that to the
 // session start of on_repeated_rejection. The passengers offered in this loading and not yet
-// taken are offered again on top, as far as the platform has room.
+// taken are offered again on top, as far as the platform has room. Passengers only leave the
+// platform by train, so when the game's platform grew beyond the copy, the first of them were
+// taken after all (their reply was spoiled) and are not offered twice.
 void PassengerLoader::rejected(std::vector<std::string>& offered) {
   PlayerData& data = player_.data;
-  const std::size_t kept = std::min(data.platform_codes.size(), offered.size());
+  const std::size_t known = data.platform_codes.size();
+  const std::size_t kept = std::min(known, offered.size());
   std::vector<std::string> pending(offered.begin() + static_cast<std::ptrdiff_t>(kept), offered.end());
   ++load_error_count_;
   if (load_error_count_ >= 3) {
@@ -150,6 +153,8 @@ void PassengerLoader::rejected(std::vector<std::string>& offered) {
   } else if (!resync_platform()) {
     return;
   }
+  const std::size_t taken = std::min(pending.size(), data.platform_codes.size() - std::min(known, data.platform_codes.size()));
+  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(taken));
   offered = platform_entries(data);
   const auto room = std::max<int64_t>(0, int64_t{platform_capacity(data)} - static_cast<int64_t>(offered.size()));
   pending.resize(std::min(pending.size(), static_cast<std::size_t>(room)));

@@ -6,7 +6,6 @@
 
 #include "automation/train_record.h"
 #include "core/activity_log.h"
-#include "game/game_clock.h"
 #include "game/houses.h"
 #include "game/player_data_loader.h"
 #include "hangup_rig.h"
@@ -22,7 +21,6 @@ class HangupSimulatorTest : public testing_support::StartedSimulator {
   static sim::SimulatorOptions demo_world() {
     sim::SimulatorOptions options = world(40, 30);
     options.world.demo = true;   // trips of about a minute
-    options.world.speed = 1e-6;  // the game's clock all but stands still unless moved with the manual one
     return options;
   }
 
@@ -58,17 +56,7 @@ class HangupSimulatorTest : public testing_support::StartedSimulator {
     take_trains_and_houses();
   }
 
-  // `seconds` of play, one second at a time. The game's clock is moved first, so it never lags
-  // behind the program's idea of the game's time (a train would then not be home yet).
-  void play(int seconds) {
-    auto& clock = static_cast<ManualClock&>(engine.clock());
-    sim::GameClock& game_clock = simulator.qzone_game().clock();
-    for (int i = 0; i < seconds; ++i) {
-      const int64_t behind = unix_now(clock) + 1 + account.player().clock_offset - game_clock.now();
-      if (behind > 0) game_clock.advance(behind);
-      clock.advance_ms(1000);
-    }
-  }
+  void play(int seconds) { static_cast<ManualClock&>(engine.clock()).advance_ms(int64_t{seconds} * 1000); }
 
   std::size_t dispatch_requests() {
     return requests("/traindb/TrainDispatch").size() + requests("/traindb/LocTrainDispatch").size();

@@ -61,8 +61,8 @@ class AccountRecordsTest : public testing::Test {
 TEST_F(AccountRecordsTest, EachAccountHasItsLogFileAndStatisticsRows) {
   AccountRecords records(engine_, options());
   engine_.set_unattended(true);
-  AccountSession& first = open_simulated_session(engine_, "10001");
-  AccountSession& second = open_simulated_session(engine_, "10003");
+  AccountSession& first = open_simulated_session(simulator_, engine_, "10001");
+  AccountSession& second = open_simulated_session(simulator_, engine_, "10003");
   ASSERT_EQ(first.start(), SessionStart::Ready);
   ASSERT_EQ(second.start(), SessionStart::Ready);
   emit first.events().train_dispatched({"小火车", 1, 10, 20, 600, {}});
@@ -71,7 +71,7 @@ TEST_F(AccountRecordsTest, EachAccountHasItsLogFileAndStatisticsRows) {
   const std::vector<std::string> first_screen = first.log().lines();
   const std::vector<std::string> second_screen = second.log().lines();
   engine_.close_all_sessions(SessionEndReason::Closed);
-  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // a session's records end with it
 
   const struct {
     const char* qq;
@@ -105,7 +105,7 @@ TEST_F(AccountRecordsTest, SwitchedOffThereIsNoFileAndNoDatabase) {
   off.statistics = false;
   AccountRecords records(engine_, std::move(off));
   engine_.set_unattended(true);
-  AccountSession& session = open_simulated_session(engine_, "10001");
+  AccountSession& session = open_simulated_session(simulator_, engine_, "10001");
   ASSERT_EQ(session.start(), SessionStart::Ready);
   engine_.close_all_sessions(SessionEndReason::Closed);
   QCoreApplication::processEvents();

@@ -38,7 +38,7 @@ class AccountSessions : public testing::Test {
   AccountSessions() { engine.set_unattended(true); }
 
   AccountSession& started(const std::string& qq) {
-    AccountSession& session = open_simulated_session(engine, qq);
+    AccountSession& session = open_simulated_session(simulator, engine, qq);
     EXPECT_EQ(session.start(), SessionStart::Ready) << qq;
     return session;
   }

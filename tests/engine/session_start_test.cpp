@@ -83,7 +83,7 @@ class SimulatorSessionStart : public testing::Test {
   RecordingFrontEnd front_end;
   Engine engine{settings_file(), front_end, ClockKind::Manual, std::make_unique<MemoryKeyring>(true)};
   ManualClock& clock = static_cast<ManualClock&>(engine.clock());
-  AccountSession& account = testing_support::open_simulated_session(engine, "10001");
+  AccountSession& account = testing_support::open_simulated_session(simulator, engine, "10001");
 
  private:
   std::filesystem::path settings_file() {

@@ -46,7 +46,7 @@ class SimulatorStartTest : public testing::TestWithParam<bool> {
   QTemporaryDir dir;
   RecordingFrontEnd front_end;
   Engine engine{settings_file(dir, simulator), front_end, ClockKind::Manual, std::make_unique<MemoryKeyring>(true)};
-  AccountSession& account = testing_support::open_simulated_session(engine, "10001");
+  AccountSession& account = testing_support::open_simulated_session(simulator, engine, "10001");
 };
 
 TEST_P(SimulatorStartTest, OpensTheSessionAndLoadsDefinitionsAndPlayerData) {

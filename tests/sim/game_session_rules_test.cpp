@@ -2,6 +2,7 @@
 // was handed: as long as the game allows, and no longer.
 #include <gtest/gtest.h>
 
+#include "game/request_body.h"
 #include "game/game_sessions.h"
 #include "game_fixture.h"
 
@@ -110,10 +111,18 @@ TEST_F(SessionRules, TheGiftBoxIsForYearlyVipsOnly) {
     options.vip = c.vip;
     start(options);
     EXPECT_EQ(data_.at("cr").at("is_year_vip").as_bool(), c.vip == sim::VipKind::Yearly);
-    auto reply = parse(post("GiftBoxSend", "{" + who({"tok", "openkey", "openid"}) + ",\"vipgift\":\"qq\"," +
-                                               who({"fbtok"}) + "}"));
-    EXPECT_EQ(reply.at("res").as_int64(), c.res) << static_cast<int>(c.vip);
+    auto ask = [&] {
+      return parse(post("GiftBoxSend", "{" + who({"tok", "openkey", "openid"}) + ",\"vipgift\":\"qq\"," +
+                                           who({"fbtok"}) + "}"));
+    };
+    EXPECT_EQ(ask().at("res").as_int64(), c.res) << static_cast<int>(c.vip);
     EXPECT_EQ(refusals_.take().size(), c.res == 0 ? 0u : 1u);
+    if (c.res != 0) continue;
+    // Asked again the same day (a new session start): no gift, and no fault of the client.
+    auto again = ask();
+    EXPECT_EQ(again.at("res").as_int64(), sim::res::already_done);
+    EXPECT_FALSE(again.as_object().contains("gifts"));
+    EXPECT_TRUE(refusals_.take().empty());
   }
 }
 

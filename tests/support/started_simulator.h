@@ -10,6 +10,7 @@
 #include "engine/account_login.h"
 #include "engine/account_session.h"
 #include "engine/engine.h"
+#include "game_time_follows_program.h"
 #include "login/login_flow.h"
 #include "memory_keyring.h"
 #include "recording_front_end.h"
@@ -19,7 +20,9 @@
 namespace railmate::testing_support {
 
 // Logs `qq` (password "railmate") in on `engine` and opens its session, as the program does.
-inline AccountSession& open_simulated_session(Engine& engine, const std::string& qq) {
+// The game's time moves with the engine's manual clock from then on.
+inline AccountSession& open_simulated_session(sim::Simulator& simulator, Engine& engine, const std::string& qq) {
+  game_time_follows(simulator, engine.clock());
   const std::unique_ptr<AccountLogin> login = engine.begin_login();
   login->flow().account = qq;
   login->flow().password_box = "railmate";
@@ -63,7 +66,7 @@ class StartedSimulator : public testing::Test {
 
   AccountSession& started_session() {
     engine.set_unattended(true);  // the reward page is left by the program
-    AccountSession& started = open_simulated_session(engine, "10001");
+    AccountSession& started = open_simulated_session(simulator, engine, "10001");
     if (started.start() != SessionStart::Ready) throw std::runtime_error("the session start failed");
     started.close_play();
     simulator.main_server().recorder().clear();

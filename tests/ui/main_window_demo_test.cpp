@@ -59,7 +59,7 @@ class MainWindowDemo : public ::testing::Test {
   QTemporaryDir dir;
   testing_support::RecordingFrontEnd front_end;
   Engine engine{settings_file(), front_end, ClockKind::Manual, std::make_unique<testing_support::MemoryKeyring>(true)};
-  AccountSession& account = testing_support::open_simulated_session(engine, "10001");
+  AccountSession& account = testing_support::open_simulated_session(simulator, engine, "10001");
   std::unique_ptr<MainWindow> window;
 
  private:

@@ -211,10 +211,11 @@ struct GameServer::Impl {
       std::string tok = body.string("tok");
       if (tok.empty() || (tok != player.tok && tok != player.previous_tok))
         throw SessionExpired{"tok is not the one the player data handed out"};
-    } else if (endpoint.text_handler == my_data_list && session->named_self) {
+    } else if (endpoint.text_handler == my_data_list && (session->named_self || player.tok.empty())) {
       // The start sequence's player-data load hands out a new tok; the last one still counts
       // until the next, since the client renews it only with its next such load. A re-open
-      // (start page and banner alone) keeps tok.
+      // (start page and banner alone) keeps tok, unless none was handed out yet: the session
+      // then expired before the start's first load was answered.
       session->named_self = false;
       player.previous_tok = player.tok;
       player.tok = random_hex(16);
