@@ -139,14 +139,17 @@ bool PassengerLoader::offer_platform(std::vector<std::string>& offered) {
 // lost or spoiled (of a dispatch, a card, an update the game carried out) leaves the program's
 // copy apart from the game's, and every offer built on it would be refused. The first two
 // refusals in a row take sec and the platform from MyDataList; later ones leave that to the
-// session start of on_repeated_rejection. The passengers offered in this loading and not yet
-// taken are offered again on top, as far as the platform has room. Passengers only leave the
-// platform by train, so when the game's platform grew beyond the copy, the first of them were
-// taken after all (their reply was spoiled) and are not offered twice.
+// session start of on_repeated_rejection. After a first refusal the passengers offered in this
+// loading and not yet taken are offered again on top, as far as the platform has room. Passengers
+// only leave the platform by train, so when the game's platform grew beyond the copy, the first of
+// them were taken after all (their reply was spoiled) and are not offered twice. A refusal the game
+// did not make (a busy or overloaded server) does not count the passenger as refused there, so
+// offered again beside the next one it is one newcomer too many: after a second refusal in a row
+// the offer starts from the game's platform alone.
 void PassengerLoader::rejected(std::vector<std::string>& offered) {
   PlayerData& data = player_.data;
   const std::size_t known = data.platform_codes.size();
-  const std::size_t kept = std::min(known, offered.size());
+  const std::size_t kept = load_error_count_ == 0 ? std::min(known, offered.size()) : offered.size();
   std::vector<std::string> pending(offered.begin() + static_cast<std::ptrdiff_t>(kept), offered.end());
   ++load_error_count_;
   if (load_error_count_ >= 3) {
@@ -213,12 +216,18 @@ bool PassengerLoader::load_passengers(HouseRecord& house, const LoadingSwitches&
     }
   }
   for (int64_t i = 0; i < ready && !game_.stopped(); ++i) {
+    const int32_t taken_before = house.harvest_points;
     if (house.harvest_points > 0) ++house.harvest_points;
     const GameRequest update = harvest_points_request(data.tok, house.building_id, house.harvest_points);
     const std::string reply = game_.post_once(update);
     if (reply.find(kAcceptedStart) != std::string::npos) continue;
     game_.reply_ok(reply);
-    if (parse_json(reply)) continue;  // refused: the next update may be taken
+    if (parse_json(reply)) {
+      // Refused: the game kept its points, and so does the copy, or every later update of the
+      // house would be refused as well. The next update may be taken.
+      house.harvest_points = taken_before;
+      continue;
+    }
     // The next update would meet the same fault; the next loading tries again.
     pause_after_broken_reply();
     return false;

@@ -138,5 +138,21 @@ TEST_F(HangupSimulatorTest, SpoiledRepliesToRequestsTheGameCarriedOutCostACycleN
   }
 }
 
+TEST_F(HangupSimulatorTest, UpdatesABusyServerDidNotCarryOutCostACycleNotARestart) {
+  // Neither is the game's refusal of the offer, so the game does not count the passenger as
+  // refused: offered again beside the next one, it makes one newcomer too many.
+  for (const char* kind : {"error-res", "too-many"})
+    simulator.faults().add(*sim::make_fault_rule("/traindb/PlatformUpdate", kind, 1));
+  rig.host.current.passenger_interval_text = "0";
+  rig.hangup.toggle_hangup();
+  rig.hangup.start_ping();
+
+  play(5 * 60);
+  EXPECT_GT(session.sent_count, 20);
+  EXPECT_EQ(rig.host.count("partial start"), 0);
+  EXPECT_EQ(rig.host.count("restart"), 0);
+  EXPECT_TRUE(rig.hangup.running());
+}
+
 }  // namespace
 }  // namespace railmate

@@ -119,6 +119,7 @@ TEST_F(PassengerLoadingTest, RefusedUpdatesResynchroniseSecThenEscalate) {
     std::vector<int32_t> signed_with;  // sec of each PlatformUpdate
     int32_t errors_after;
     std::vector<int32_t> escalations;
+    const char* last_offer;
   };
   const std::string refused = R"({"res":7})";
   const Case cases[] = {
@@ -126,12 +127,15 @@ TEST_F(PassengerLoadingTest, RefusedUpdatesResynchroniseSecThenEscalate) {
        {refused, R"({"res":0,"sec":50})", refused, R"({"res":0,"sec":60})", refused},
        {40, 50, 60},
        3,
-       {3}},
+       {3},
+       // The refused passenger stays in the next offer; a second refusal in a row drops it.
+       R"(["3|0"])"},
       {"an accepted update in between",
        {refused, R"({"res":0,"sec":50})", R"({"res":0})", refused, R"({"res":0,"sec":70})"},
        {40, 50, 51},
        1,
-       {}},
+       {},
+       R"(["3|0","3|0","3|0"])"},
   };
   for (const Case& c : cases) {
     PassengerLoader fresh{game, account.player(), collections, 3};
@@ -152,8 +156,7 @@ TEST_F(PassengerLoadingTest, RefusedUpdatesResynchroniseSecThenEscalate) {
     for (std::size_t i = 0; i < sent.size(); ++i) {
       EXPECT_EQ(signal_of(sent[i]), request_signal(engine.config(), pl_of(sent[i]), c.signed_with[i])) << c.what << i;
     }
-    // A refused passenger stays in the offer: the last one carries all three.
-    EXPECT_EQ(pl_of(sent.back()), R"(["3|0","3|0","3|0"])") << c.what;
+    EXPECT_EQ(pl_of(sent.back()), c.last_offer) << c.what;
     EXPECT_EQ(fresh.load_error_count(), c.errors_after) << c.what;
     EXPECT_EQ(escalations, c.escalations) << c.what;
   }
@@ -178,6 +181,24 @@ TEST_F(PassengerLoadingTest, AnUpdateRefusedForAStaleCopyTakesTheGamesPlatformAn
   EXPECT_EQ(data().platform_codes, (std::vector<int32_t>{81, 3, 3}));
   EXPECT_EQ(data().platform_marks, (std::vector<std::string>{"1", "0", "0"}));
   EXPECT_EQ(loader.load_error_count(), 0);
+}
+
+TEST_F(PassengerLoadingTest, ARefusedHarvestReportLeavesThePointsAsTheGameKeptThem) {
+  house.capacity = 3;
+  house.production_per_hour = 0;
+  house.harvest_time = now() - 100;
+  for (const char* reply : {R"({"res":0})", R"({"res":0})", R"({"res":0})"}) queue_game_reply(reply);
+  for (const char* reply : {R"({"res":0,"updated":1})", R"({"res":3})", R"({"res":0,"updated":1})"}) {
+    queue_game_reply(reply);
+  }
+  ASSERT_TRUE(loader.load_passengers(house, LoadingSwitches{}));
+
+  std::vector<std::string> reported;
+  for (const sim::Request& request : requests("/traindb/IndustriesUpdate")) {
+    reported.push_back(text_between(request.body, "\"str\":", "}"));
+  }
+  EXPECT_EQ(reported, (std::vector<std::string>{"5", "6", "6"}));
+  EXPECT_EQ(house.harvest_points, 6);
 }
 
 TEST_F(PassengerLoadingTest, ABrokenHarvestOrCardReplyEndsTheLoadingAfterAPause) {
