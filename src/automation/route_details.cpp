@@ -45,10 +45,11 @@ std::optional<uint64_t> digits_value(std::string_view text) {
   return value;
 }
 
-// An oid read as a number, when it is a whole number: the key under which a detail is found.
+// An oid read as a number, when it is a whole number within 64 bits: the key under which a
+// detail is found.
 std::optional<int64_t> oid_key(double oid) {
   const double whole = std::round(oid);
-  if (std::abs(oid - whole) > kEpsilon) return std::nullopt;
+  if (!(std::abs(oid - whole) <= kEpsilon) || !(std::abs(whole) < 0x1p63)) return std::nullopt;
   return static_cast<int64_t>(whole);
 }
 

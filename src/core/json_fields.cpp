@@ -66,4 +66,13 @@ int32_t truncate_to_int32(double number) {
   return static_cast<int32_t>(std::clamp(number, kMin, kMax));
 }
 
+int64_t truncate_to_int64(double number) {
+  if (std::isnan(number)) return 0;
+  // 2^63 itself is beyond int64_t; -2^63 is its least value.
+  constexpr double kBeyond = 0x1p63;
+  if (number >= kBeyond) return std::numeric_limits<int64_t>::max();
+  if (number <= -kBeyond) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(number);
+}
+
 }  // namespace railmate

@@ -46,4 +46,7 @@ std::vector<Record> records_of(const boost::json::array* array, Make make) {
 // A number truncated to 32 bits, saturating at the ends; NaN gives 0.
 int32_t truncate_to_int32(double number);
 
+// A number truncated to 64 bits, saturating at the ends (infinities too); NaN gives 0.
+int64_t truncate_to_int64(double number);
+
 }  // namespace railmate

@@ -31,7 +31,7 @@ std::vector<TableRow> cargo_rows(std::string_view reply) {
   for (const auto& member : kinds->get_object()) {
     const boost::json::value& kind = member.value();
     const std::string number = std::to_string(rows.size() + 1);
-    const auto id = static_cast<int64_t>(std::trunc(json_number(json_member(&kind, "id"))));
+    const auto id = truncate_to_int64(json_number(json_member(&kind, "id")));
     rows.push_back(
         TableRow{number,
                  {number, json_unquoted(json_member(&kind, "display_name")), json_unquoted(json_member(&kind, "xp"))},

@@ -1,7 +1,6 @@
 #include "collections.h"
 
 #include <boost/json/monotonic_resource.hpp>
-#include <cmath>
 
 #include "core/text.h"
 #include "core/json_fields.h"
@@ -89,7 +88,7 @@ std::optional<HasCollectReply> parse_has_collect(std::string_view reply) {
 
   HasCollectReply out;
   out.power.maxPower = text_to_int(json_unquoted(json_member(root, "maxPower")));
-  out.power.powerTime = static_cast<int64_t>(std::trunc(json_number(json_member(root, "powerTime"))));
+  out.power.powerTime = truncate_to_int64(json_number(json_member(root, "powerTime")));
   out.power.resumePowerTime = text_to_int(json_unquoted(json_member(root, "resumePowerTime"))) * kSecondsPerMinute;
 
   const value* col = json_member(root, "col");

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <boost/json/basic_parser_impl.hpp>
 #include <charconv>
-#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -473,7 +472,7 @@ class PlayerDataHandler {
     else if (key_is("nas"))
       train.nas = scalar.unquoted();
     else if (key_is("ldo"))
-      train.ldo = static_cast<int64_t>(std::trunc(scalar.as_number()));
+      train.ldo = truncate_to_int64(scalar.as_number());
     else if (key_is("ctid"))
       train.ctid = scalar.as_int();
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/json_fields.h"
 #include "core/json_text.h"
 
@@ -64,6 +66,22 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{"[1]", "", "[ 1 ]", "[ 1 ]", 0},
                     FieldCase{"1e12", "1000000000000", "1000000000000", "1000000000000", 2147483647},
                     FieldCase{nullptr, "", "", "", 0}));
+
+TEST(TruncateToInt64, SaturatesBeyondSixtyFourBits) {
+  struct Case {
+    double number;
+    int64_t truncated;
+  };
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  const Case cases[] = {
+      {12.9, 12},          {-12.9, -12},      {0x1p62, int64_t{1} << 62}, {0x1p63, kMax},
+      {1.7e96, kMax},      {-0x1p63, kMin},   {-1e300, kMin},
+      {std::numeric_limits<double>::infinity(), kMax}, {-std::numeric_limits<double>::infinity(), kMin},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(truncate_to_int64(c.number), c.truncated) << c.number;
+}
 
 }  // namespace
 }  // namespace railmate

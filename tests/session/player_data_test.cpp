@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "session/player_data.h"
 
@@ -126,6 +127,8 @@ TEST(ParsePlayerData, KeepsOnlyWhatStandsWhereItBelongs) {
   EXPECT_EQ(d.platform_marks, (std::vector<std::string>{"1", "0", "0"}));
   EXPECT_TRUE(parsed.blocked);
   EXPECT_EQ(parse_route_trains(R"({"trs":[{"oid":"3","ldo":12.9}]})").at(0).ldo, 12);
+  EXPECT_EQ(parse_route_trains(R"({"trs":[{"ldo":"1711111111111111111111111111111196600410"}]})").at(0).ldo,
+            std::numeric_limits<int64_t>::max());
 }
 
 TEST(PlayerData, ALoadKeepsWhatOtherFeaturesHold) {
