@@ -211,7 +211,7 @@ bool PassengerLoader::load_passengers(HouseRecord& house, const LoadingSwitches&
     } else {
       rejected(offered);
       // The house's count may start from a later harvest time now.
-      take_harvest_time(house, data.buildings);
+      take_harvest(house, data.buildings);
       ready = std::min(ready, i + 1 + std::max<int64_t>(0, ready_passengers(house, server_now(game_, player_)) - accepted));
     }
   }
@@ -223,9 +223,11 @@ bool PassengerLoader::load_passengers(HouseRecord& house, const LoadingSwitches&
     if (reply.find(kAcceptedStart) != std::string::npos) continue;
     game_.reply_ok(reply);
     if (parse_json(reply)) {
-      // Refused: the game kept its points, and so does the copy, or every later update of the
-      // house would be refused as well. The next update may be taken.
+      // Refused: the game kept its points, which may differ from the copy's after a report whose
+      // reply was lost; the copy takes them from the game, or every later report of the house
+      // would be refused as well. The next report may be taken.
       house.harvest_points = taken_before;
+      if (resync_platform()) take_harvest(house, data.buildings);
       continue;
     }
     // The next update would meet the same fault; the next loading tries again.

@@ -122,14 +122,16 @@ HouseListing refresh_house_list(GameClient& game, const PlayerData& player,
   return listing;
 }
 
-void take_harvest_time(HouseRecord& house, const std::vector<Building>& buildings) {
+void take_harvest(HouseRecord& house, const std::vector<Building>& buildings) {
   const auto shown = std::find_if(buildings.begin(), buildings.end(),
                                   [&](const Building& building) { return building.id == house.building_id; });
-  if (shown != buildings.end()) house.harvest_time = shown->ht;
+  if (shown == buildings.end()) return;
+  house.harvest_time = shown->ht;
+  house.harvest_points = shown->hc;
 }
 
-void take_harvest_times(std::vector<HouseRecord>& houses, const std::vector<Building>& buildings) {
-  for (HouseRecord& house : houses) take_harvest_time(house, buildings);
+void take_harvests(std::vector<HouseRecord>& houses, const std::vector<Building>& buildings) {
+  for (HouseRecord& house : houses) take_harvest(house, buildings);
 }
 
 }  // namespace railmate

@@ -140,9 +140,12 @@ TEST_F(HangupSimulatorTest, SpoiledRepliesToRequestsTheGameCarriedOutCostACycleN
 
 TEST_F(HangupSimulatorTest, UpdatesABusyServerDidNotCarryOutCostACycleNotARestart) {
   // Neither is the game's refusal of the offer, so the game does not count the passenger as
-  // refused: offered again beside the next one, it makes one newcomer too many.
+  // refused: offered again beside the next one, it makes one newcomer too many. A harvest report
+  // the game never saw leaves the copy's points ahead of the game's.
   for (const char* kind : {"error-res", "too-many"})
     simulator.faults().add(*sim::make_fault_rule("/traindb/PlatformUpdate", kind, 1));
+  for (const char* kind : {"error-res", "close"})
+    simulator.faults().add(*sim::make_fault_rule("/traindb/IndustriesUpdate", kind, 1));
   rig.host.current.passenger_interval_text = "0";
   rig.hangup.toggle_hangup();
   rig.hangup.start_ping();

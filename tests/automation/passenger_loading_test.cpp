@@ -183,12 +183,15 @@ TEST_F(PassengerLoadingTest, AnUpdateRefusedForAStaleCopyTakesTheGamesPlatformAn
   EXPECT_EQ(loader.load_error_count(), 0);
 }
 
-TEST_F(PassengerLoadingTest, ARefusedHarvestReportLeavesThePointsAsTheGameKeptThem) {
+TEST_F(PassengerLoadingTest, ARefusedHarvestReportTakesTheHousesPointsFromTheGame) {
   house.capacity = 3;
   house.production_per_hour = 0;
   house.harvest_time = now() - 100;
   for (const char* reply : {R"({"res":0})", R"({"res":0})", R"({"res":0})"}) queue_game_reply(reply);
-  for (const char* reply : {R"({"res":0,"updated":1})", R"({"res":3})", R"({"res":0,"updated":1})"}) {
+  // The game holds 9 points (reports whose replies were lost), not the copy's 5.
+  const std::string shown = R"({"res":0,"sec":60,"its":[{"id":"501","hc":"9","ht":")" + std::to_string(now()) + R"("}]})";
+  for (const std::string& reply : {std::string(R"({"res":0,"updated":1})"), std::string(R"({"res":3})"), shown,
+                                   std::string(R"({"res":0,"updated":1})")}) {
     queue_game_reply(reply);
   }
   ASSERT_TRUE(loader.load_passengers(house, LoadingSwitches{}));
@@ -197,8 +200,9 @@ TEST_F(PassengerLoadingTest, ARefusedHarvestReportLeavesThePointsAsTheGameKeptTh
   for (const sim::Request& request : requests("/traindb/IndustriesUpdate")) {
     reported.push_back(text_between(request.body, "\"str\":", "}"));
   }
-  EXPECT_EQ(reported, (std::vector<std::string>{"5", "6", "6"}));
-  EXPECT_EQ(house.harvest_points, 6);
+  EXPECT_EQ(reported, (std::vector<std::string>{"5", "6", "10"}));
+  EXPECT_EQ(house.harvest_points, 10);
+  EXPECT_EQ(house.harvest_time, now());
 }
 
 TEST_F(PassengerLoadingTest, ABrokenHarvestOrCardReplyEndsTheLoadingAfterAPause) {
