@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "engine/engine.h"
+#include "game_time_follows_program.h"
 #include "core/front_end.h"
 #include "memory_keyring.h"
 #include "recording_front_end.h"
@@ -49,7 +50,9 @@ class SimulatedLogin : public ::testing::Test {
   }
 
   explicit SimulatedLogin(sim::SimulatorOptions options = simulator_options(), std::string extra_settings = {})
-      : simulator(std::move(options)), extra_settings_(std::move(extra_settings)) {}
+      : simulator(std::move(options)), extra_settings_(std::move(extra_settings)) {
+    game_time_follows(simulator, engine.clock());
+  }
 
   std::filesystem::path folder() const { return dir.path().toStdString(); }
 
