@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 
+#include "named_child.h"
 #include "engine/engine.h"
 #include "game_time_follows_program.h"
 #include "core/front_end.h"
@@ -20,14 +21,6 @@
 #include "simulator.h"
 
 namespace railmate::testing_support {
-
-// The named child of `window`; fails the test when there is none.
-template <typename Widget>
-Widget* child(QWidget& window, const char* name) {
-  auto* widget = window.findChild<Widget*>(QString::fromUtf8(name));
-  EXPECT_NE(widget, nullptr) << name;
-  return widget;
-}
 
 // Runs the event loop until `done` holds or `ms` have passed; whether it held.
 inline bool wait_for(const std::function<bool()>& done, int ms = 5000) {
