@@ -56,7 +56,7 @@ void BM_FastDispatch(benchmark::State& state) {
   static FastPlay play;
   PlayerState& player = play.large.engine.player();
   Engine& engine = play.large.engine;
-  DispatchContext context{engine.game(), player.data, engine.game_tables(), engine.play_state()};
+  DispatchContext context{engine.game(), player.data, engine.game_tables(), engine.play_state(), engine.events()};
   GameClient& game = engine.game();
   const int32_t sent_before = game.session().sent_count;
   for (auto _ : state) {

@@ -47,7 +47,7 @@ double worst_gap_during_start(const std::string& settings_file, FrontEnd& front_
     worst_ms = std::max(worst_ms, since_tick.restart());
   });
   QEventLoop until_playing;
-  QObject::connect(&engine->play_state(), &PlayState::hangup_caption_changed, &until_playing, &QEventLoop::quit);
+  QObject::connect(&engine->play_state(), &PlayState::hangup_running_changed, &until_playing, &QEventLoop::quit);
   QTimer::singleShot(kStartLimitMs, &until_playing, &QEventLoop::quit);
 
   since_tick.start();
@@ -56,7 +56,7 @@ double worst_gap_during_start(const std::string& settings_file, FrontEnd& front_
   window.show();
   until_playing.exec();
   ticker.stop();
-  const bool playing = engine->play_state().hangup_caption() == QStringLiteral("取消挂机");
+  const bool playing = engine->play_state().hangup_running();
   std::printf("  %zu trains, %zu friends, %zu houses; hang-up %s\n", engine->trains().trains.size(),
               static_cast<std::size_t>(engine->friends().friends.size()), engine->houses().size(),
               playing ? "started" : "NOT started");

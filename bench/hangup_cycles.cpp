@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   auto& clock = static_cast<ManualClock&>(engine.clock());
   engine.set_unattended(true);
   engine.open_account(LoggedInAccount{"10001", "", site.server.base_url()});
-  if (start_game_session(engine, SessionStartKind::Full) != SessionStart::Ready || !engine.hangup().running()) {
+  if (start_game_session(engine, SessionStartKind::Full) != SessionStart::Ready || !engine.hangup().cycle().running()) {
     std::cerr << "the session did not start or the hang-up did not run" << std::endl;
     return 1;
   }

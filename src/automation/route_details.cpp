@@ -39,9 +39,9 @@ std::optional<int64_t> oid_key(double oid) {
 
 }  // namespace
 
-std::string RouteNamer::name_route_friends(std::string text) const {
-  for (const Friend& record : friends.records()) replace_all(text, record.uid, "[" + record.qzonename + "]");
-  replace_all(text, own_fbuid, "[" + own_name + "]");
+std::string name_route_friends(const RouteNames& names, std::string text) {
+  for (const Friend& record : names.friends.records()) replace_all(text, record.uid, "[" + record.qzonename + "]");
+  replace_all(text, names.own_fbuid, "[" + names.own_name + "]");
   return text;
 }
 
@@ -67,7 +67,7 @@ std::string route_names_of(std::string_view named_fbuids) {
   return names;
 }
 
-std::optional<std::vector<RouteDetail>> route_details_of_reply(std::string_view reply, const RouteNamer& namer) {
+std::optional<std::vector<RouteDetail>> route_details_of_reply(std::string_view reply, const RouteNames& names) {
   boost::json::monotonic_resource arena;
   const auto document = parse_json(reply, &arena);
   if (!document) return std::nullopt;
@@ -85,7 +85,7 @@ std::optional<std::vector<RouteDetail>> route_details_of_reply(std::string_view 
     out.route_fbuids = json_text_of(json_member(&route.value(), "fbuids"));
     out.pending_player_id = json_text_of(json_member(&route.value(), "pending_player_id"));
     out.route_ids = json_text_of(json_member(&route.value(), "ids"));
-    out.route_names = route_names_of(namer.name_route_friends(out.route_fbuids));
+    out.route_names = route_names_of(name_route_friends(names, out.route_fbuids));
     // Kept for the whole session, tens of thousands of them: no spare capacity.
     for (std::string* text : {&out.route_fbuids, &out.pending_player_id, &out.route_ids, &out.route_names}) {
       text->shrink_to_fit();

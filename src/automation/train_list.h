@@ -25,13 +25,6 @@ struct TrainList {
   std::vector<RouteDetail> route_details;  // reused by rebuilds that do not fetch
 };
 
-// Who the ids on routes stand for while details are fetched.
-struct RouteNames {
-  const FriendList& friends;
-  std::string own_fbuid;
-  std::string own_name;
-};
-
 // TrainDetailsList for one batch of route ids, sent as bare numbers.
 GameRequest train_details_request(std::string tok, std::string batch);
 

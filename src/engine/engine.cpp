@@ -1,5 +1,6 @@
 #include "engine.h"
 
+#include "automation/activity_log_writer.h"
 #include "automation/daily_reward.h"
 #include "automation/hangup.h"
 #include "engine_hangup_host.h"
@@ -41,7 +42,7 @@ Engine::Engine(const std::filesystem::path& settings_file, FrontEnd& front_end, 
       passwords_(std::make_unique<SavedPasswords>(settings_, *keyring_, config_.pass_key, password_saving)),
       login_flow_(std::make_unique<LoginFlow>(
           LoginServices{QqLoginContext{*http_, config_, front_end_}, settings_, *passwords_})),
-      daily_reward_(std::make_unique<DailyReward>(*game_, player_.data, tables_, play_state_, reward_page_)),
+      daily_reward_(std::make_unique<DailyReward>(*game_, player_.data, tables_, play_state_, reward_page_, events_)),
       program_restart_(std::make_unique<ProgramRestart>(*clock_)),
       hangup_host_(std::make_unique<EngineHangupHost>(*this)),
       hangup_(std::make_unique<Hangup>(PlayWorld{.game = *game_,
@@ -52,8 +53,10 @@ Engine::Engine(const std::filesystem::path& settings_file, FrontEnd& front_end, 
                                                  .tables = game_tables_,
                                                  .collections = collections_,
                                                  .state = play_state_,
-                                                 .summary = summary_},
+                                                 .summary = summary_,
+                                                 .events = events_},
                                        *hangup_host_)) {
+  write_activity_log(events_, *log_);
   keep_large_blocks_returnable();
 }
 
@@ -75,22 +78,20 @@ RouteNames Engine::route_names() const {
 
 TablesContext Engine::tables_context() {
   const Settings settings = account_settings();
-  const int selected = train_kinds_.selected;
-  const bool offered = selected >= 0 && selected < static_cast<int>(train_kinds_.options.size());
   return TablesContext{
       .game = *game_,
       .player = player_,
       .definitions = tables_,
       .houses = houses_,
       .train_list = trains_,
-      .friends = friends_.friends,
-      .summary = summary_,
+      .names = route_names(),
       .route_management_on = route_management_on_,
       .upgrades = {.auto_upgrade = settings.auto_upgrade_trains,
                    .skip_new_kinds = settings.skip_upgrade_of_new_trains,
                    .include_friends = settings.upgrade_friends_trains},
-      .upgrade_target = offered ? train_kinds_.options[selected].car_index : -1,
+      .upgrade_kind = settings.upgrade_train_kind,
       .house_priority = settings.house_priority,
+      .events = events_,
   };
 }
 
@@ -98,10 +99,9 @@ RouteRequestContext Engine::route_request_context() {
   return RouteRequestContext{
       .game = *game_,
       .player = player_.data,
-      .friends = friends_.friends,
-      .own_fbuid = game_->session().fbuid,
-      .own_name = summary_.name().toStdString(),
+      .names = route_names(),
       .auto_accept = account_settings().auto_accept_routes,
+      .events = events_,
   };
 }
 
@@ -112,10 +112,10 @@ void Engine::refresh_tables() {
 
 void Engine::close_play() {
   constexpr int32_t kStoppedWaitUs = 2'000'000;
-  const QString stopped_caption = QStringLiteral("开始挂机");
-  hangup_->stop_ping();
-  if (hangup_->running() || play_state_.hangup_caption() != stopped_caption) hangup_->toggle_hangup();
-  while (play_state_.hangup_caption() != stopped_caption || !hangup_->toggle_idle()) {
+  DispatchCycle& cycle = hangup_->cycle();
+  hangup_->ping().stop_ping();
+  if (cycle.running() || play_state_.hangup_running()) cycle.toggle_hangup();
+  while (play_state_.hangup_running() || !cycle.toggle_idle()) {
     if (pump_delay(*clock_, kStoppedWaitUs) == WaitResult::Stopped) break;
   }
 }

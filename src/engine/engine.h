@@ -12,6 +12,7 @@
 #include "core/settings_store.h"
 #include "core/stop.h"
 #include "automation/game_tables.h"
+#include "automation/play_events.h"
 #include "automation/play_state.h"
 #include "automation/reward_page.h"
 #include "automation/route_requests.h"
@@ -73,6 +74,8 @@ class Engine : public QObject {
   Clock& clock() { return *clock_; }
   StopSource& stop() { return stop_; }
   ActivityLog& log() { return *log_; }
+  // What the play did, as typed events; the activity log is written from them.
+  PlayEvents& events() { return events_; }
   HttpClient& http() { return *http_; }
   GameClient& game() { return *game_; }
   SavedPasswords& passwords() { return *passwords_; }
@@ -156,6 +159,7 @@ class Engine : public QObject {
   std::unique_ptr<Clock> clock_;
   StoppingFrontEnd front_end_;
   std::unique_ptr<ActivityLog> log_;
+  PlayEvents events_;
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<GameClient> game_;
   std::unique_ptr<SecretKeyring> keyring_;

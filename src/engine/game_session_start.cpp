@@ -1,6 +1,7 @@
 #include "game_session_start.h"
 
 #include "automation/daily_reward.h"
+#include "automation/play_events.h"
 #include "automation/vip_gift.h"
 #include "core/activity_log.h"
 #include "core/text.h"
@@ -87,6 +88,18 @@ void enable_buttons(Engine& engine) {
   state.set_route_management_enabled(engine.route_management_on());
 }
 
+// Player data that stays unreadable still ends with the buttons and Ping running: the play goes
+// on with what it had, and Ping tries the start again later.
+Pass play_without_player_data(Engine& engine) {
+  emit engine.events().attention_needed({.kind = Attention::PlayerDataUnreadable, .message = {}});
+  PingScheduler& ping = engine.hangup().ping();
+  ping.reset_site_switch_countdown();
+  engine.play_state().set_hangup_enabled(true);
+  ping.start_ping();
+  enable_buttons(engine);
+  return Pass::PlayerDataMissing;
+}
+
 Pass run_pass(Engine& engine, SessionStartKind kind) {
   GameClient& game = engine.game();
   ActivityLog& log = engine.log();
@@ -97,18 +110,22 @@ Pass run_pass(Engine& engine, SessionStartKind kind) {
       LoadOutcome::Stopped) {
     return Pass::Stopped;
   }
-  engine.hangup().mark_forced_refresh();
+  engine.hangup().ping().mark_forced_refresh();
   if (const Pass name = read_player_name(engine); name != Pass::Done) return name;
 
   log.log_line("读取游戏信息...");
-  if (const Pass read = pass_of(read_player_data(engine)); read != Pass::Done) return read;
+  if (const Pass read = pass_of(read_player_data(engine)); read != Pass::Done) {
+    return read == Pass::PlayerDataMissing ? play_without_player_data(engine) : read;
+  }
 
   log.log_line("读取好友信息...");
   if (load_friends(game, engine.friends()) == LoadOutcome::Stopped) return Pass::Stopped;
   fill_friend_checklist(engine.friends());
 
   log.log_line("刷新信息(显示)...");
-  if (const Pass listed = pass_of(list_houses(engine)); listed != Pass::Done) return listed;
+  if (const Pass listed = pass_of(list_houses(engine)); listed != Pass::Done) {
+    return listed == Pass::PlayerDataMissing ? play_without_player_data(engine) : listed;
+  }
   if (rebuild_train_list(game, engine.player(), engine.tables().car_defs, engine.route_management_on(), true,
                          engine.route_names(), engine.trains()) == LoadOutcome::Stopped) {
     return Pass::Stopped;
@@ -117,20 +134,22 @@ Pass run_pass(Engine& engine, SessionStartKind kind) {
 
   log.log_line("检查奖励...");
   engine.daily_reward().fetch_daily_login_data({settings.auto_claim_login_reward, settings.login_reward_keyword});
-  if (engine.summary().vip()) claim_vip_gift(game, engine.player().data);
+  if (engine.summary().vip()) claim_vip_gift(game, engine.player().data, engine.events());
   log.log_line("检查奖励完毕");
   if (wait_while_reward_page_shown(engine) == WaitResult::Stopped) return Pass::Stopped;
 
   settings = engine.account_settings();  // the person may have changed them meanwhile
   refresh_collections(engine);
   Hangup& hangup = engine.hangup();
-  hangup.reset_site_switch_countdown();
+  hangup.ping().reset_site_switch_countdown();
   engine.play_state().set_hangup_enabled(true);
   check_route_requests_at_start(engine, settings);
-  hangup.start_ping();
-  if (engine.play_state().hangup_caption() == QStringLiteral("开始挂机")) hangup.toggle_hangup();
+  hangup.ping().start_ping();
+  if (!engine.play_state().hangup_running()) hangup.cycle().toggle_hangup();
   enable_buttons(engine);
-  return game.stopped() ? Pass::Stopped : Pass::Done;
+  if (game.stopped()) return Pass::Stopped;
+  emit engine.events().session_started(kind == SessionStartKind::Full ? StartKind::Full : StartKind::Partial);
+  return Pass::Done;
 }
 
 }  // namespace

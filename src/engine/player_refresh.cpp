@@ -2,7 +2,7 @@
 
 #include "engine.h"
 
-#include "game/houses.h"
+#include "automation/house_upgrade.h"
 #include "session/game_client.h"
 
 namespace railmate {
@@ -21,7 +21,7 @@ LoadOutcome list_houses(Engine& engine) {
   for (;;) {
     HouseListing listing =
         refresh_house_list(engine.game(), engine.player().data, engine.tables().industry_node_defs,
-                           engine.account_settings().auto_upgrade_houses, engine.summary());
+                           engine.account_settings().auto_upgrade_houses, engine.summary(), engine.events());
     engine.houses() = std::move(listing.houses);
     if (engine.game().stopped()) return LoadOutcome::Stopped;
     if (!listing.house_upgraded_marker) return LoadOutcome::Loaded;

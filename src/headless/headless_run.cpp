@@ -9,7 +9,6 @@
 #include "core/settings_store.h"
 #include "automation/hangup.h"
 #include "automation/play_state.h"
-#include "core/text.h"
 #include "engine/engine.h"
 #include "engine/game_session_start.h"
 #include "session/game_client.h"
@@ -109,15 +108,12 @@ void play_until_stopped(Clock& clock) {
   while (clock.wait_us(kWaitUs) == WaitResult::Done) {}
 }
 
-// A total of 统计 as a number; "-" (nothing yet) reads as 0.
-int64_t total_value(const QString& total) { return static_cast<int64_t>(text_to_number(total.toStdString())); }
-
 // What the run did, on one line.
 void tell_summary(Engine& engine, int64_t started_ms, std::ostream& err) {
   const PlayState& state = engine.play_state();
   err << "railmate: ran " << hms_text((engine.clock().now_ms() - started_ms) / 1000) << ", "
-      << engine.game().session().sent_count << " trains dispatched, EXP +" << total_value(state.exp_total())
-      << ", coins +" << total_value(state.coins_total()) << std::endl;
+      << engine.game().session().sent_count << " trains dispatched, EXP +" << state.exp_total()
+      << ", coins +" << state.coins_total() << std::endl;
 }
 
 }  // namespace

@@ -34,20 +34,20 @@ MainWindowState EngineActions::state(const std::string& version_text) {
                          engine_.config().maker_support_mail};
 }
 
-void EngineActions::toggle_hangup() { engine_.hangup().toggle_hangup(); }
+void EngineActions::toggle_hangup() { engine_.hangup().cycle().toggle_hangup(); }
 
 bool EngineActions::safe_mode_clicked(bool checked) { return engine_.hangup().safe_mode_clicked(checked); }
 
 void EngineActions::refresh_info() { engine_.hangup().refresh_info_clicked(); }
 
-void EngineActions::settings_saved(const Settings&) { engine_.hangup().reset_site_switch_countdown(); }
+void EngineActions::settings_saved(const Settings&) { engine_.hangup().ping().reset_site_switch_countdown(); }
 
-void EngineActions::set_optimise_passengers(bool on) { engine_.hangup().set_optimise_passengers(on); }
+void EngineActions::set_optimise_passengers(bool on) { engine_.hangup().cycle().set_optimise_passengers(on); }
 
 void EngineActions::stop_play() { engine_.close_play(); }
 
 bool EngineActions::play_stopped() const {
-  return engine_.play_state().hangup_caption() == QStringLiteral("开始挂机") && engine_.hangup().toggle_idle();
+  return !engine_.play_state().hangup_running() && engine_.hangup().cycle().toggle_idle();
 }
 
 void EngineActions::confirm_routes() {

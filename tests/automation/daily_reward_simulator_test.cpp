@@ -26,7 +26,7 @@ class DailyRewardSimulatorTest : public testing_support::StartedSimulator {
 
   PlayState state;
   RewardPage page;
-  DailyReward reward{game, engine.player().data, engine.tables(), state, page};
+  DailyReward reward{game, engine.player().data, engine.tables(), state, page, engine.events()};
 };
 
 TEST_F(DailyRewardSimulatorTest, TodaysClaimsAreTakenByKeywordOnceAndNotAgain) {

@@ -79,8 +79,10 @@ struct HangupRig {
   CollectionsState collections;
   PlayState state;
   Hangup hangup{PlayWorld{engine.game(), engine.player(), engine.tables(), trains, houses, tables, collections, state,
-                          engine.summary()},
+                          engine.summary(), engine.events()},
                 host, 7};
+  DispatchCycle& cycle = hangup.cycle();
+  PingScheduler& ping = hangup.ping();
 };
 
 }  // namespace railmate::testing_support

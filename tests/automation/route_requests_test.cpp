@@ -25,7 +25,7 @@ class RouteRequestsTest : public testing_support::GameFixture {
   }
 
   FriendList friends;
-  RouteRequestContext context{game, engine.player().data, friends, "77", "我的车站", true};
+  RouteRequestContext context{game, engine.player().data, {friends, "77", "我的车站"}, true, engine.events()};
 };
 
 TEST_F(RouteRequestsTest, PendingRequestsAreConfirmedInOneRequestOnlyWhenAutoAcceptIsOn) {

@@ -60,7 +60,7 @@ class TrainDispatchSimulatorTest : public testing_support::StartedSimulator {
   std::mt19937 random{9};
   GameTables tables;
   PlayState state;
-  DispatchContext context{game, engine.player().data, tables, state, 0};
+  DispatchContext context{game, engine.player().data, tables, state, engine.events(), 0};
 };
 
 TEST_F(TrainDispatchSimulatorTest, TheGameTakesLocalAndRouteTrainsWithTheirCapacityOrAFullPlatform) {
@@ -94,8 +94,8 @@ TEST_F(TrainDispatchSimulatorTest, TheGameTakesLocalAndRouteTrainsWithTheirCapac
     EXPECT_EQ(data.platform_codes.size(), static_cast<std::size_t>(std::max(c.extra_passengers, 0))) << c.what;
     EXPECT_EQ(data.platform_codes, game_platform()) << c.what;
   }
-  EXPECT_NE(state.exp_total(), "-");
-  EXPECT_GT(state.coins_total().toLongLong(), 0);
+  EXPECT_NE(state.exp_total_text(), "-");
+  EXPECT_GT(state.coins_total(), 0);
 }
 
 }  // namespace

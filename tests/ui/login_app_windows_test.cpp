@@ -44,7 +44,7 @@ class AppWindows : public SimulatedLogin {
 TEST_F(AppWindows, LoginOpensThePlayingMainWindowAndSwitchingUserComesBack) {
   QPointer<LoginWindow> login = app.open_login_window();
   log_in(*login);
-  ASSERT_TRUE(wait_for([&] { return app.main_window() != nullptr && engine.hangup().running(); }, 20000))
+  ASSERT_TRUE(wait_for([&] { return app.main_window() != nullptr && engine.hangup().cycle().running(); }, 20000))
       << ::testing::PrintToString(front_end.messages);
   EXPECT_TRUE(app.main_window()->isVisible());
   EXPECT_TRUE(wait_for([&] { return login.isNull(); }));  // the login window is gone
@@ -53,13 +53,13 @@ TEST_F(AppWindows, LoginOpensThePlayingMainWindowAndSwitchingUserComesBack) {
   front_end.answers = {false};
   static_cast<MainWindow*>(main.data())->toolbar_clicked(MainWindow::kSwitchUser);
   EXPECT_TRUE(main->isVisible());
-  EXPECT_TRUE(engine.hangup().running());
+  EXPECT_TRUE(engine.hangup().cycle().running());
 
   front_end.answers = {true};
   static_cast<MainWindow*>(main.data())->toolbar_clicked(MainWindow::kSwitchUser);
   EXPECT_EQ(front_end.questions.back(), "是否进行切换用户?");
   ASSERT_TRUE(wait_for([&] { return main.isNull(); }));
-  EXPECT_FALSE(engine.hangup().running());
+  EXPECT_FALSE(engine.hangup().cycle().running());
   EXPECT_NE(visible_login_window(), nullptr);
 }
 
@@ -74,7 +74,7 @@ TEST_F(AppWindowsAfterAnUpdateNotice, MainWindowShowsTheVersionAsUpdatable) {
   ASSERT_TRUE(wait_for([&] { return !tabs->isVisible(); }));
   child<QPushButton>(*login, "按钮_取消")->click();
   log_in(*login);
-  ASSERT_TRUE(wait_for([&] { return app.main_window() != nullptr && engine.hangup().running(); }, 20000))
+  ASSERT_TRUE(wait_for([&] { return app.main_window() != nullptr && engine.hangup().cycle().running(); }, 20000))
       << ::testing::PrintToString(front_end.messages);
   EXPECT_EQ(app.main_window()->windowTitle().toStdString(), "Railmate v5.5(可更新) beta");
 }
