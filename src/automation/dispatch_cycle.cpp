@@ -4,7 +4,7 @@
 
 #include "core/text.h"
 #include "game/house_priority.h"
-#include "game/player_data_loader.h"
+#include "game/player_state.h"
 #include "game_tables.h"
 #include "hms_text.h"
 #include "passenger_loading.h"
@@ -114,12 +114,13 @@ TrainRecord* DispatchCycle::same_train(std::size_t index, const std::string& key
 void DispatchCycle::hangup_cycle() {
   cycle_busy_ = true;
   bool sent = false;
+  // 自动发送 as the page shows it now: unchecked, ready trains wait.
   const Settings settings = host_.settings();
   const PlayerData& data = world_.player.data;
   for (std::size_t i = 0; i < world_.trains.trains.size(); ++i) {
     const TrainRecord& train = world_.trains.trains[i];
     const int64_t now = server_now();
-    if (ready(train, now)) {
+    if (settings.auto_dispatch && ready(train, now)) {
       write_countdown(i, "已经发送");
       const std::string key = train_row_key(train);
       const bool ok = load_for_train(train.capacity, settings);

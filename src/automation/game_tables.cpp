@@ -1,6 +1,7 @@
 #include "game_tables.h"
 
 #include "core/clock.h"
+#include "game/player_data_loader.h"
 #include "session/game_client.h"
 #include "train_tables.h"
 #include "train_upgrade.h"

@@ -5,7 +5,7 @@
 
 #include "game/house_priority.h"
 #include "game/house_record.h"
-#include "game/player_data_loader.h"
+#include "game/player_state.h"
 #include "game/table_model.h"
 #include "table_boxes.h"
 #include "train_list.h"

@@ -5,7 +5,7 @@
 
 #include "game/friends.h"
 #include "game/load_outcome.h"
-#include "game/player_data_loader.h"
+#include "game/player_state.h"
 #include "route_details.h"
 #include "session/game_api.h"
 #include "train_record.h"

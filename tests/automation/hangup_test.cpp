@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <regex>
 
+#include "automation/play_events.h"
 #include "core/activity_log.h"
 #include "game_fixture.h"
 #include "hangup_rig.h"
@@ -238,6 +239,11 @@ TEST_F(HangupTest, RepeatedlyRefusedPlatformUpdatesRestartTheSessionThenTheProgr
   serve("/traindb/PlatformUpdate", R"({"res":1})");
   add_house(11, 6);
   add_train("蒸汽机车", 6, now());
+  std::vector<std::string> said_before_restart;
+  host.on_restart = [&] {
+    if (!said_before_restart.empty()) return;
+    said_before_restart = {log_lines().back(), rig.activity()};
+  };
   cycle.toggle_hangup();
   cycle.hangup_cycle();  // position 0: nothing loaded yet
   cycle.hangup_cycle();
@@ -249,7 +255,46 @@ TEST_F(HangupTest, RepeatedlyRefusedPlatformUpdatesRestartTheSessionThenTheProgr
   ASSERT_GE(escalation.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(escalation.begin(), escalation.begin() + 3),
             (std::vector<std::string>{"partial start", "partial start", "restart"}));
+  // Logged and shown before the restart, with nobody asked to confirm it.
+  const std::string message = "服务器数据错异 需要重新运行软件! (对此表示十分歉意!)";
+  EXPECT_EQ(said_before_restart, (std::vector<std::string>{message, message}));
+  EXPECT_TRUE(host.questions.empty());
   EXPECT_TRUE(requests("/traindb/LocTrainDispatch").empty());
+}
+
+TEST_F(HangupTest, TheSendIntervalSeparatesTwoDispatchesOfOneCycle) {
+  host.current.safe_mode = false;
+  host.current.send_interval_text = "2";          // seconds
+  host.current.passenger_interval_text = "500";   // milliseconds: not what separates dispatches
+  add_house(11, 50);
+  add_train("蒸汽机车", 3, now() - 5);
+  add_train("内燃机车", 3, now() - 5);
+  serve("/traindb/LocTrainDispatch", dispatch_reply(600));
+  std::vector<int64_t> sent_at_ms;
+  QObject::connect(&engine.events(), &PlayEvents::train_dispatched,
+                   [&](const TrainDispatched&) { sent_at_ms.push_back(clock.now_ms()); });
+  cycle.toggle_hangup();
+  cycle.hangup_cycle();
+
+  ASSERT_EQ(sent_at_ms.size(), 2u);
+  EXPECT_EQ(sent_at_ms[1] - sent_at_ms[0], 2000);
+}
+
+TEST_F(HangupTest, AutoDispatchUncheckedWhilePlayingSendsNothingFromTheNextCycleOn) {
+  host.current.safe_mode = false;
+  add_house(11, 50);
+  add_train("蒸汽机车", 3, now() - 5);
+  serve("/traindb/LocTrainDispatch", dispatch_reply(600));
+  cycle.toggle_hangup();
+
+  host.current.auto_dispatch = false;  // the page's box, not saved
+  clock.advance_ms(1000);
+  EXPECT_TRUE(requests("/traindb/LocTrainDispatch").empty());
+  EXPECT_TRUE(cycle.running());
+
+  host.current.auto_dispatch = true;
+  clock.advance_ms(1000);
+  EXPECT_EQ(requests("/traindb/LocTrainDispatch").size(), 1u);
 }
 
 TEST_F(HangupTest, KeepAliveRunsExactlyOnceEveryTenMinutesOfRunningTime) {
