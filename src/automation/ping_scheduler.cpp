@@ -57,7 +57,7 @@ void PingScheduler::mark_forced_refresh() { last_forced_refresh_ = unix_now(worl
 
 void PingScheduler::on_attention(const AttentionNeeded& attention) {
   if (attention.kind != Attention::PlayerDataUnreadable) return;
-  start_retry_at_ = std::max<int64_t>(last_ping_round_, 0) + kStartRetryEvery;
+  start_retry_at_ = unix_now(world_.game.clock()) + kStartRetryEvery;
 }
 
 void PingScheduler::ping_tick() {
@@ -81,12 +81,13 @@ void PingScheduler::ping_tick() {
     }
     if (round_due(running_time, kRouteCheckEvery)) host_.check_route_requests();
     if (round_due(running_time, kCollectionsEvery)) host_.refresh_collections();
-    if (start_retry_at_ && running_time >= *start_retry_at_) {
-      // Cleared first: the ticks inside the start's waits must not start it again.
-      start_retry_at_.reset();
-      host_.start_game_session(SessionStartKind::Partial);
-      return;
-    }
+  }
+  // On the program's clock: a player-data load renews the clock offset, and so the running time.
+  if (start_retry_at_ && unix_now(clock) >= *start_retry_at_) {
+    // Cleared first: the ticks inside the start's waits must not start it again.
+    start_retry_at_.reset();
+    host_.start_game_session(SessionStartKind::Partial);
+    return;
   }
 
   const Settings settings = host_.settings();

@@ -38,7 +38,7 @@ class PingScheduler {
   // The start sequence and every forced refresh: now.
   void mark_forced_refresh();
 
-  // Seconds of running time between two tries at a session whose player data could not be read.
+  // Seconds between two tries at a session whose player data could not be read.
   static constexpr int64_t kStartRetryEvery = 60;
 
  private:
@@ -54,7 +54,7 @@ class PingScheduler {
   int32_t site_switch_countdown_ = 0;
   int64_t last_forced_refresh_ = 0;  // unix time
   int64_t last_ping_round_ = -1;     // the latest running time whose keep-alive and checks ran
-  std::optional<int64_t> start_retry_at_;  // running time of the next try at unreadable player data
+  std::optional<int64_t> start_retry_at_;  // unix time of the next try at unreadable player data
   std::array<QMetaObject::Connection, 2> subscriptions_;
 };
 

@@ -37,6 +37,7 @@ class UnreadablePlayerDataTest : public testing::Test {
     flow.password_box = "railmate";
     ASSERT_EQ(flow.press_login(), LoginFlow::Outcome::LoggedIn);
     engine.open_account(*flow.logged_in());
+    engine.set_unattended(true);  // nobody leaves the reward page of the new site
     QObject::connect(&engine.events(), &PlayEvents::attention_needed,
                      [this](const AttentionNeeded& attention) { attentions.push_back(attention.kind); });
   }
@@ -78,8 +79,10 @@ class UnreadablePlayerDataTest : public testing::Test {
 TEST_F(UnreadablePlayerDataTest, ASiteSwitchThatCannotReadThePlayerDataPlaysOnOnceItCan) {
   ASSERT_EQ(start_game_session(engine, SessionStartKind::Full), SessionStart::Ready);
   // The site switch's own start meets four unreadable replies: the load and its three retries.
-  QObject::connect(&engine.log(), &ActivityLog::line_logged, [this](const QString& line) {
-    if (!line.endsWith(QStringLiteral("正在切换模式..."))) return;
+  bool switched = false;
+  QObject::connect(&engine.log(), &ActivityLog::line_logged, [&](const QString& line) {
+    if (switched || !line.endsWith(QStringLiteral("正在切换模式..."))) return;
+    switched = true;
     simulator.faults().add(*sim::make_fault_rule("MyDataList", "malformed", 4));
   });
   play(62);
