@@ -11,7 +11,6 @@
 #include "play_events.h"
 #include "play_state.h"
 #include "session/game_client.h"
-#include "train_tables.h"
 
 namespace railmate {
 
