@@ -35,9 +35,9 @@ sim::WorldOptions world() {
 
 struct FastPlay {
   FastPlay() {
-    rebuild_train_list(large.engine.game(), large.engine.player(), large.tables.car_defs, false, false, large.names(),
+    rebuild_train_list(large.account.game(), large.account.player(), large.tables.car_defs, false, false, large.names(),
                        list);
-    const int64_t now = unix_now(large.engine.clock()) + large.engine.player().clock_offset;
+    const int64_t now = unix_now(large.engine.clock()) + large.account.player().clock_offset;
     for (TrainRecord& train : list.trains) {
       if (train.arr_or == "null" && train.arr_here != "null" && text_to_number(train.arr_here) <= now) {
         ready.push_back(&train);
@@ -54,10 +54,10 @@ struct FastPlay {
 
 void BM_FastDispatch(benchmark::State& state) {
   static FastPlay play;
-  PlayerState& player = play.large.engine.player();
-  Engine& engine = play.large.engine;
-  DispatchContext context{engine.game(), player.data, engine.game_tables(), engine.play_state(), engine.events()};
-  GameClient& game = engine.game();
+  PlayerState& player = play.large.account.player();
+  AccountSession& account = play.large.account;
+  DispatchContext context{account.game(), player.data, account.tables(), account.play_state(), account.events()};
+  GameClient& game = account.game();
   const int32_t sent_before = game.session().sent_count;
   for (auto _ : state) {
     if (play.next >= play.ready.size()) {

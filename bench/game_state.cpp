@@ -10,6 +10,7 @@
 #include "large_player.h"
 
 #include "automation/game_tables.h"
+#include "automation/route_details.h"
 
 namespace {
 
@@ -38,10 +39,10 @@ void BM_TrainListAndTables(benchmark::State& state) {
   LargePlayer& large = player();
   TrainList list;
   const RouteNames names = large.names();
-  rebuild_train_list(large.engine.game(), large.engine.player(), large.tables.car_defs, true, true, names, list);
+  rebuild_train_list(large.account.game(), large.account.player(), large.tables.car_defs, true, true, names, list);
   GameTables tables;
-  TablesContext context{large.engine.game(),
-                        large.engine.player(),
+  TablesContext context{large.account.game(),
+                        large.account.player(),
                         large.tables,
                         large.houses,
                         list,
@@ -50,9 +51,9 @@ void BM_TrainListAndTables(benchmark::State& state) {
                         TrainUpgradeSwitches{},
                         "",
                         {},
-                        large.engine.events()};
+                        large.account.events()};
   for (auto _ : state) {
-    rebuild_train_list(large.engine.game(), large.engine.player(), large.tables.car_defs, true, false, names, list);
+    rebuild_train_list(large.account.game(), large.account.player(), large.tables.car_defs, true, false, names, list);
     refresh_tables(context, tables);
   }
   if (tables.trains.size() < kRouteTrains || large.friends.friends.size() != kFriends) {
@@ -70,9 +71,9 @@ BENCHMARK(BM_TrainListAndTables)
 void BM_FetchRouteDetails(benchmark::State& state) {
   LargePlayer& large = player();
   TrainList list;
-  list.trains = build_train_list(large.engine.player().data.local_trains, large.engine.player().data.route_trains,
+  list.trains = build_train_list(large.account.player().data.local_trains, large.account.player().data.route_trains,
                                  large.tables.car_defs);
-  for (auto _ : state) fetch_route_details(large.engine.game(), large.engine.player(), large.names(), list);
+  for (auto _ : state) fetch_route_details(large.account.game(), large.account.player(), large.names(), list);
   if (list.route_details.size() < kRouteTrains / 2) state.SkipWithError("too few route details");
   bench::report_peak_memory(state);
 }
@@ -81,6 +82,34 @@ BENCHMARK(BM_FetchRouteDetails)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The route details of every batch read and named, as the start does it with the friends table
+// (1,000 friends); the replies are fetched once beforehand, so only the client's work counts.
+void BM_NameRouteDetails(benchmark::State& state) {
+  LargePlayer& large = player();
+  std::vector<std::string> replies;
+  for (const std::string& batch : large.account.player().train_id_batches) {
+    if (batch.empty()) continue;
+    replies.push_back(
+        large.account.game().game_call(train_details_request(large.account.player().data.tok, batch)).value_or(""));
+  }
+  const RouteNames names = large.names();
+  std::size_t routes = 0;
+  for (auto _ : state) {
+    const RouteNamer namer{names.friends, names.own_fbuid, names.own_name};
+    routes = 0;
+    for (const std::string& reply : replies) {
+      if (const auto details = route_details_of_reply(reply, namer)) routes += details->size();
+    }
+  }
+  if (routes < kRouteTrains / 2 || names.friends.size() != kFriends) state.SkipWithError("too few routes or friends");
+  state.counters["routes"] = static_cast<double>(routes);
+}
+BENCHMARK(BM_NameRouteDetails)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
 // n route trains, every other route with two trains, details in reverse order: each train looks

@@ -1,8 +1,9 @@
 // How long the window's thread goes unanswered while the main window runs the whole session
-// start of a large player (5,000 route trains, 1,000 friends, 300 houses): a 100 ms timer on that
-// thread records the longest gap between its ticks, from the window's creation until the hang-up
-// has started. The simulator runs in a child process; the window is shown offscreen unless a
-// platform is given.
+// start of a large player (5,000 route trains, 1,000 friends, 300 houses), and then while it
+// leaves every route idle for a day or more by the route page's rules with the hang-up playing: a
+// 100 ms timer on that thread records the longest gap between its ticks, from the window's
+// creation until the hang-up has started, and over the whole delete-by-rules run. The simulator
+// runs in a child process; the window is shown offscreen unless a platform is given.
 //
 //   bench_gui_responsiveness [RUNS]   (default 3; the worst gap of each run, limit 250 ms)
 
@@ -20,7 +21,9 @@
 #include "main_window.h"
 #include "simulator_child.h"
 
+#include "automation/game_tables.h"
 #include "automation/play_state.h"
+#include "automation/route_management/route_management.h"
 
 namespace {
 
@@ -30,39 +33,77 @@ using namespace railmate::bench;
 constexpr int kTickMs = 100;
 constexpr int kStartLimitMs = 120'000;
 
-// The longest gap between ticks of a 100 ms timer while the window starts the session; negative
-// when the start did not reach the hang-up.
-double worst_gap_during_start(const std::string& settings_file, FrontEnd& front_end) {
+// The longest gap between ticks of a 100 ms timer on this thread, counted from the tick due, so
+// a tick on time is a gap of about 0.
+class TickWatch {
+ public:
+  TickWatch() {
+    ticker_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker_, &QTimer::timeout, [this] { worst_ms_ = std::max(worst_ms_, since_tick_.restart()); });
+  }
+  void start() {
+    worst_ms_ = 0;
+    since_tick_.start();
+    ticker_.start(kTickMs);
+  }
+  double stop() {
+    ticker_.stop();
+    worst_ms_ = std::max(worst_ms_, since_tick_.elapsed());
+    return static_cast<double>(worst_ms_ - kTickMs);
+  }
+
+ private:
+  QTimer ticker_;
+  QElapsedTimer since_tick_;
+  qint64 worst_ms_ = 0;
+};
+
+struct RunLateness {
+  double start_ms = -1;   // negative when the start did not reach the hang-up
+  double routes_ms = -1;  // during the delete-by-rules run
+};
+
+// Leaves, by the rules, every route that has not departed for a day, while the hang-up plays.
+double worst_gap_during_route_clean_up(AccountSession& account, TickWatch& watch) {
+  RouteManagement& routes = account.route_management();
+  routes.route_tab_changed(1);
+  const int deletable = routes.deletable().size();
+  routes.rules() = DeleteRules{.days_on = true, .days = 1};
+  watch.start();
+  const int left = routes.delete_by_rules_clicked();
+  const double late_ms = watch.stop();
+  std::printf("  %d deletable routes, %d left by the rules; %zu trains now\n", deletable, left,
+              account.trains().trains.size());
+  return left > 0 ? late_ms : -1;
+}
+
+RunLateness worst_gaps(const std::string& settings_file, FrontEnd& front_end) {
   auto engine = std::make_unique<Engine>(settings_file, front_end, ClockKind::System,
                                          std::unique_ptr<SecretKeyring>{}, PasswordSaving::Never);
   engine->set_unattended(true);
-  if (!log_in_demo_account(*engine)) return -1;
+  AccountSession* account = log_in_demo_account(*engine);
+  if (account == nullptr) return {};
   engine->settings().set_first_login_pending("10001", false);  // no setup question to answer
 
-  QElapsedTimer since_tick;
-  qint64 worst_ms = 0;
-  QTimer ticker;
-  ticker.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    worst_ms = std::max(worst_ms, since_tick.restart());
-  });
+  TickWatch watch;
   QEventLoop until_playing;
-  QObject::connect(&engine->play_state(), &PlayState::hangup_running_changed, &until_playing, &QEventLoop::quit);
+  QObject::connect(&account->play_state(), &PlayState::hangup_running_changed, &until_playing, &QEventLoop::quit);
   QTimer::singleShot(kStartLimitMs, &until_playing, &QEventLoop::quit);
 
-  since_tick.start();
-  ticker.start(kTickMs);
-  MainWindow window(*engine);
+  watch.start();
+  MainWindow window(*account);
   window.show();
   until_playing.exec();
-  ticker.stop();
-  const bool playing = engine->play_state().hangup_running();
-  std::printf("  %zu trains, %zu friends, %zu houses; hang-up %s\n", engine->trains().trains.size(),
-              static_cast<std::size_t>(engine->friends().friends.size()), engine->houses().size(),
+  RunLateness lateness;
+  lateness.start_ms = watch.stop();
+  const bool playing = account->play_state().hangup_running();
+  std::printf("  %zu trains, %zu friends, %zu houses; hang-up %s\n", account->trains().trains.size(),
+              static_cast<std::size_t>(account->friends().friends.size()), account->houses().size(),
               playing ? "started" : "NOT started");
-  engine->close_play();
-  // The gap counts from the tick due, so a tick on time is a gap of about kTickMs.
-  return playing ? static_cast<double>(worst_ms - kTickMs) : -1;
+  if (!playing) lateness.start_ms = -1;
+  if (playing) lateness.routes_ms = worst_gap_during_route_clean_up(*account, watch);
+  account->close_play();
+  return lateness;
 }
 
 }  // namespace
@@ -79,16 +120,24 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const std::string settings_file = write_settings(dir, simulator.config_section());
   SilentFrontEnd front_end;
-  double worst = 0;
+  RunLateness worst{0, 0};
   for (int run = 0; run < runs; ++run) {
-    const double late_ms = worst_gap_during_start(settings_file, front_end);
-    if (late_ms < 0) {
+    const RunLateness late = worst_gaps(settings_file, front_end);
+    if (late.start_ms < 0) {
       std::cerr << "run " << run + 1 << ": the start did not reach the hang-up" << std::endl;
       return 1;
     }
-    std::printf("run %d: a 100 ms tick came at most %.0f ms late\n", run + 1, late_ms);
-    worst = std::max(worst, late_ms);
+    if (late.routes_ms < 0) {
+      std::cerr << "run " << run + 1 << ": the rules left no route" << std::endl;
+      return 1;
+    }
+    std::printf("run %d: a 100 ms tick came at most %.0f ms late during the start, %.0f ms during the route clean-up\n",
+                run + 1, late.start_ms, late.routes_ms);
+    worst.start_ms = std::max(worst.start_ms, late.start_ms);
+    worst.routes_ms = std::max(worst.routes_ms, late.routes_ms);
   }
-  std::printf("window thread during the start, worst of %d runs: %.0f ms late (limit 250 ms)\n", runs, worst);
+  std::printf("window thread during the start, worst of %d runs: %.0f ms late (limit 250 ms)\n", runs, worst.start_ms);
+  std::printf("window thread during a delete-by-rules run, worst of %d runs: %.0f ms late (limit 250 ms)\n", runs,
+              worst.routes_ms);
   return 0;
 }

@@ -21,7 +21,7 @@
 
 #include "game/game_clock.h"
 #include "automation/hangup.h"
-#include "engine/game_session_start.h"
+#include "engine/account_session.h"
 #include "login/login_flow.h"
 
 namespace {
@@ -58,10 +58,10 @@ int main(int argc, char** argv) {
                      std::string("空间校友=0\nTime=0\n安全模式=") + (safe_mode ? "1" : "0") + "\n");
   site.server.recorder().keep_at_most(100);
   Engine& engine = site.engine;
+  AccountSession& account = site.account;
   auto& clock = static_cast<ManualClock&>(engine.clock());
   engine.set_unattended(true);
-  engine.open_account(LoggedInAccount{"10001", "", site.server.base_url()});
-  if (start_game_session(engine, SessionStartKind::Full) != SessionStart::Ready || !engine.hangup().cycle().running()) {
+  if (account.start() != SessionStart::Ready || !account.hangup().cycle().running()) {
     std::cerr << "the session did not start or the hang-up did not run" << std::endl;
     return 1;
   }
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
       const int64_t program_seconds = (clock.now_ms() - program_start_ms) / 1000;
       site.game.clock().advance(game_start + program_seconds - site.game.clock().now());
       if (cycle % kMarkEvery == 0 || cycle == cycles) {
-        marks.push_back({cycle, engine.game().session().sent_count, status_mb("VmRSS")});
+        marks.push_back({cycle, account.game().session().sent_count, status_mb("VmRSS")});
       }
     }
   });

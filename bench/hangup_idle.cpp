@@ -17,8 +17,9 @@
 
 #include "automation/game_tables.h"
 #include "game/game_clock.h"
+#include "game/player_data_loader.h"
 #include "automation/hangup.h"
-#include "engine/game_session_start.h"
+#include "engine/account_session.h"
 #include "login/login_flow.h"
 
 namespace {
@@ -36,27 +37,27 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   LargeGameSite site(large_player_world(), ClockKind::System, "空间校友=0\n");  // one game site here
   Engine& engine = site.engine;
+  AccountSession& account = site.account;
   engine.set_unattended(true);
-  engine.open_account(LoggedInAccount{"10001", "", site.server.base_url()});
-  if (load_player_data(engine.game(), {}, engine.player()) != LoadOutcome::Loaded) return 1;  // makes the world
+  if (load_player_data(account.game(), {}, account.player()) != LoadOutcome::Loaded) return 1;  // makes the world
   site.game.clock().advance(-kSetBackSeconds);
 
-  if (start_game_session(engine, SessionStartKind::Full) != SessionStart::Ready || !engine.hangup().cycle().running()) {
+  if (account.start() != SessionStart::Ready || !account.hangup().cycle().running()) {
     std::cerr << "the session did not start or the hang-up did not run" << std::endl;
     return 1;
   }
   engine.clock().wait_us(2'000'000);  // the first cycles after the start
-  const int32_t sent_before = engine.game().session().sent_count;
-  const std::string countdown_before = engine.game_tables().trains.cell(0, kCountdownColumn);
+  const int32_t sent_before = account.game().session().sent_count;
+  const std::string countdown_before = account.tables().trains.cell(0, kCountdownColumn);
   const Cost idle = measure([&] { engine.clock().wait_us(int64_t{seconds} * 1'000'000); });
-  const int32_t sent = engine.game().session().sent_count - sent_before;
-  const std::string countdown_after = engine.game_tables().trains.cell(0, kCountdownColumn);
+  const int32_t sent = account.game().session().sent_count - sent_before;
+  const std::string countdown_after = account.tables().trains.cell(0, kCountdownColumn);
 
   std::printf("%zu trains, none ready; countdown of the first train %s -> %s; %d dispatches in the window\n",
-              engine.trains().trains.size(), countdown_before.c_str(), countdown_after.c_str(), sent);
+              account.trains().trains.size(), countdown_before.c_str(), countdown_after.c_str(), sent);
   std::printf("hang-up idle for %.1f s of real time: %.0f ms CPU = %.2f %% of one core (limit 1 %%)\n",
               idle.wall_ms / 1000, idle.cpu_ms, 100 * idle.cpu_ms / idle.wall_ms);
-  if (sent != 0 || countdown_before == countdown_after || !engine.hangup().cycle().running()) {
+  if (sent != 0 || countdown_before == countdown_after || !account.hangup().cycle().running()) {
     std::cerr << "the hang-up was not idling over waiting trains" << std::endl;
     return 1;
   }

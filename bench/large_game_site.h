@@ -13,6 +13,8 @@
 
 #include "core/front_end.h"
 #include "credentials.h"
+#include "engine/account_connection.h"
+#include "engine/account_session.h"
 #include "engine/engine.h"
 #include "game/game_server.h"
 #include "http_server.h"
@@ -30,12 +32,12 @@ class SilentFrontEnd final : public FrontEnd {
 };
 
 // The game site of `world`, with the application-support request answered from the same
-// credential registry, and the engine's session open on it. `account_settings` are lines of the
+// credential registry, and the demo account's session open on it. `account_settings` are lines of the
 // demo account's section of the settings file ("Time=0\n").
 struct LargeGameSite {
   explicit LargeGameSite(const sim::WorldOptions& world, ClockKind clock = ClockKind::System,
                          std::string account_settings = {})
-      : game("qzone", world, credentials, sim::GameSecrets{"Rm7kQ2vX9pL", "k8Lm3Np0Q"}),
+      : game("qzone", world, credentials, sim::GameSecrets{"Rm7kQ2vX9pL", "k8Lm3Np0Q"}, refusals),
         server([this](const sim::Request& request) {
           if (request.path() == "/cgi-bin/appstage/userapp_getopeninfo.cgi") {
             const auto issued = credentials.issue("10001");
@@ -47,10 +49,7 @@ struct LargeGameSite {
         clock_kind(clock),
         account_section(std::move(account_settings)) {
     game.set_static_base(server.base_url());  // the Referer the configuration gives
-    Session& session = engine.game().session();
-    session.qq = "10001";
-    session.game_base_url = server.base_url();
-    engine.game().open_credentials();
+    account.game().open_credentials();
   }
 
   std::filesystem::path settings_file() {
@@ -62,6 +61,7 @@ struct LargeGameSite {
   }
 
   sim::CredentialRegistry credentials;
+  sim::RefusalRecord refusals;
   sim::GameServer game;
   sim::HttpServer server;
   QTemporaryDir dir;
@@ -69,6 +69,8 @@ struct LargeGameSite {
   ClockKind clock_kind;
   std::string account_section;
   Engine engine{settings_file(), front_end, clock_kind};
+  AccountSession account{engine, LoggedInAccount{"10001", "", server.base_url()},
+                         std::make_unique<AccountConnection>(engine.clock(), engine.stop())};
 };
 
 // The large player of the session-start figures: 5,000 route trains, 1,000 friends, 300 houses,

@@ -19,19 +19,20 @@ namespace railmate::bench {
 
 struct LargePlayer {
   explicit LargePlayer(const sim::WorldOptions& world) : site(world) {
-    GameClient& client = engine.game();
+    GameClient& client = account.game();
     load_definitions(client, "", tables, kinds);
-    load_player_data(client, tables.levels, engine.player());
+    load_player_data(client, tables.levels, account.player());
     load_friends(client, friends);
     fill_friend_checklist(friends);
-    houses = refresh_house_list(client, engine.player().data, tables.industry_node_defs, false, summary, engine.events())
+    houses = refresh_house_list(client, account.player().data, tables.industry_node_defs, false, summary, account.events())
                  .houses;
   }
 
-  RouteNames names() { return RouteNames{friends.friends, engine.game().session().fbuid, "Me"}; }
+  RouteNames names() { return RouteNames{friends.friends, account.game().session().fbuid, "Me"}; }
 
   LargeGameSite site;
   Engine& engine = site.engine;
+  AccountSession& account = site.account;
   DefinitionTables tables;
   TrainKindChoice kinds;
   FriendsState friends{tables.levels};

@@ -32,7 +32,7 @@ bench::LargeGameSite& site() {
 }
 
 void BM_ParseAndStorePlayerData(benchmark::State& state) {
-  const std::string reply = site().engine.game().game_call(my_data_list_request()).value_or("");
+  const std::string reply = site().account.game().game_call(my_data_list_request()).value_or("");
   PlayerState player;
   for (auto _ : state) {
     ParsedPlayerData parsed = parse_player_data(reply);
@@ -51,7 +51,7 @@ BENCHMARK(BM_ParseAndStorePlayerData)->Unit(benchmark::kMillisecond)->Repetition
 void BM_LoadPlayerDataOverLoopback(benchmark::State& state) {
   PlayerState player;
   for (auto _ : state) {
-    if (load_player_data(site().engine.game(), {}, player) != LoadOutcome::Loaded) {
+    if (load_player_data(site().account.game(), {}, player) != LoadOutcome::Loaded) {
       state.SkipWithError("player data not loaded");
     }
   }
@@ -85,7 +85,7 @@ BENCHMARK(BM_ParseDefinitionFiles)->Unit(benchmark::kMillisecond)->Repetitions(1
 void BM_LoadDefinitionsOverLoopback(benchmark::State& state) {
   DefinitionTables tables;
   TrainKindChoice kinds;
-  for (auto _ : state) load_definitions(site().engine.game(), "", tables, kinds);
+  for (auto _ : state) load_definitions(site().account.game(), "", tables, kinds);
   if (tables.car_defs.empty() || tables.mixture_defs.empty()) state.SkipWithError("a definition table came out empty");
   bench::report_peak_memory(state);
 }

@@ -19,7 +19,7 @@
 #include "process_cost.h"
 #include "simulator_child.h"
 
-#include "engine/game_session_start.h"
+#include "engine/account_session.h"
 
 namespace {
 
@@ -50,16 +50,17 @@ int main(int argc, char** argv) {
     auto engine = std::make_unique<Engine>(settings_file, front_end, ClockKind::System,
                                            std::unique_ptr<SecretKeyring>{}, PasswordSaving::Never);
     engine->set_unattended(true);
-    if (!log_in_demo_account(*engine)) {
+    AccountSession* account = log_in_demo_account(*engine);
+    if (account == nullptr) {
       std::cerr << "the demo account could not log in" << std::endl;
       return 1;
     }
     SessionStart started = SessionStart::Stopped;
-    const Cost cost = measure([&] { started = start_game_session(*engine, SessionStartKind::Full); });
-    const std::size_t trains = engine->trains().trains.size();
-    const std::size_t details = engine->trains().route_details.size();
-    const std::size_t friends = engine->friends().friends.size();
-    const std::size_t houses = engine->houses().size();
+    const Cost cost = measure([&] { started = account->start(); });
+    const std::size_t trains = account->trains().trains.size();
+    const std::size_t details = account->trains().route_details.size();
+    const std::size_t friends = account->friends().friends.size();
+    const std::size_t houses = account->houses().size();
     if (started != SessionStart::Ready || trains < 5000 || friends != 1000 || houses != 300) {
       std::cerr << "the start did not bring the whole player in: " << trains << " trains, " << friends << " friends, "
                 << houses << " houses" << std::endl;

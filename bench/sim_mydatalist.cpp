@@ -33,6 +33,13 @@ class Client {
     curl_easy_setopt(curl_, CURLOPT_HTTPGET, 1L);
     return perform(url);
   }
+  // A GET asked from another page than the loader (the banner, from the start page).
+  const std::string& get(const std::string& url, const std::string& referer) {
+    curl_easy_setopt(curl_, CURLOPT_REFERER, referer.c_str());
+    get(url);
+    curl_easy_setopt(curl_, CURLOPT_REFERER, referer_.c_str());
+    return reply_;
+  }
   const std::string& post(const std::string& url, const std::string& body) {
     curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
@@ -65,7 +72,7 @@ std::string between(const std::string& text, const std::string& before, const st
 // A game site on a free loopback port.
 struct Site {
   explicit Site(sim::WorldOptions options)
-      : game("qzone", options, credentials, kSecrets), server([this](const sim::Request& request) {
+      : game("qzone", options, credentials, kSecrets, refusals), server([this](const sim::Request& request) {
           auto reply = game.handle(request, std::nullopt);
           return reply ? *reply : sim::Response::text("not found", "text/plain");
         }) {
@@ -78,6 +85,8 @@ struct Site {
     std::string page = client.get(server.base_url() + "/?openid=" + issued.openid + "&openkey=" + issued.openkey);
     *fbtok = between(page, "access_token=", "&");
     for (auto at = fbtok->find("%7C"); at != std::string::npos; at = fbtok->find("%7C")) fbtok->replace(at, 3, "|");
+    client.get(server.base_url() + "/?act=banner",
+               server.base_url() + "/?openid=" + issued.openid + "&openkey=" + issued.openkey);
     const std::string& data =
         client.post(server.base_url() + "/traindb/MyDataList", "{\"openid\":\"" + issued.openid + "\",\"openkey\":\"" +
                                                                    issued.openkey + "\",\"fbtok\":\"" + *fbtok + "\"}");
@@ -90,6 +99,7 @@ struct Site {
 
   std::size_t data_bytes = 0;
   sim::CredentialRegistry credentials;
+  sim::RefusalRecord refusals;
   sim::GameServer game;
   sim::HttpServer server;
 };

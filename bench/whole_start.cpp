@@ -1,161 +1,173 @@
-// The whole headless start (login, then the session start sequence up to the hang-up) against the
-// simulator's big world, beside a bare libcurl loop that sends the very requests the start sent,
-// over one kept-alive connection. The ratio of the two is the transport's fixed cost. The simulator runs
-// in a child process, so the CPU figures are the client's alone.
+// The shipped program's whole start, as a user runs it: `railmate --headless` started as a
+// process against a fresh simulator world each run (5,000 route trains, 1,000 friends, 300
+// houses; the simulator in a child process of its own).
 //
-//   bench_whole_start [RUNS]   (default 5; the best run of each side is compared)
+// 1. Login and player data: the program is ended at the log line that marks the loaded player
+//    data, and paired in the same run with a bare libcurl client (a process too) that sends the
+//    very requests the program sent, over one kept-alive connection, to the world they were
+//    recorded on (an equal one); the two alternate which goes first. Medians of RUNS, and the
+//    ratios of both.
+// 2. The start to "开始挂机": wall time split into the server's CPU, the deliberate pauses (one
+//    second after each daily reward claimed) and the client's own CPU; then the same at twice
+//    the route trains, for the client's growth per 1,000 route trains.
+//
+//   bench_whole_start [RUNS]   (default 11)
 
-#include <curl/curl.h>
-
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "process_cost.h"
+#include "large_game_site.h"
+#include "program_child.h"
 #include "simulator_child.h"
 
 namespace {
 
 using namespace railmate::bench;
 
-constexpr int kRouteTrains = 5000;
-constexpr int kHouses = 999;
+constexpr const char* kPlayerDataLoaded = "读取玩家火车完毕!";
+constexpr const char* kHangupStarted = "开始挂机";
+constexpr const char* kRewardClaim = "getDailyConLoginGift";
+constexpr double kPauseAfterClaimMs = 1000;
 
-std::size_t append_body(char* data, std::size_t size, std::size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-std::string between(const std::string& text, const std::string& left, const std::string& right) {
-  const std::size_t start = text.find(left);
-  if (start == std::string::npos) return {};
-  const std::size_t end = text.find(right, start + left.size());
-  return end == std::string::npos ? std::string() : text.substr(start + left.size(), end - start - left.size());
-}
-
-void replace_all(std::string& text, const std::string& from, const std::string& to) {
-  if (from.empty()) return;
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
+struct Side {
+  std::vector<double> wall_ms, cpu_ms;
+  void add(const ProgramRun& run) {
+    wall_ms.push_back(run.wall_ms);
+    cpu_ms.push_back(run.cpu_ms);
   }
-}
-
-// The replayed credential request hands out new game credentials and withdraws the recorded
-// ones, so later requests carry the new ones instead, as the program's own would.
-struct Credentials {
-  std::string openid, openkey, fbtok;
 };
 
-Credentials recorded_credentials(const std::vector<RecordedRequest>& requests) {
-  Credentials old;
-  for (const RecordedRequest& request : requests) {
-    if (request.target.starts_with("/?openid=")) {
-      old.openid = between(request.target, "openid=", "&");
-      old.openkey = between(request.target + "&", "openkey=", "&");
-    }
-    if (request.target.starts_with("/traindb/MyDataList")) old.fbtok = between(request.body, "\"fbtok\":\"", "\"");
+// The program logs the demo account in against `simulator` and runs up to `marker`.
+std::optional<ProgramRun> program_run(SimulatorChild& simulator, const QTemporaryDir& dir, const std::string& marker) {
+  const std::string settings = write_settings(dir, simulator.config_section());
+  ProgramChild program;
+  if (!program.start(shipped_program(), {"--headless", "--qq", "10001", "--config", settings},
+                     {"RAILMATE_PASSWORD=railmate"})) {
+    return std::nullopt;
   }
-  return old;
+  return program.run_to(marker);
 }
 
-// Sends every request as recorded, the Host and framing fields left to libcurl; returns the
-// bytes received.
-std::size_t bare_loop(const std::string& base_url, const std::vector<RecordedRequest>& recorded) {
-  const Credentials old = recorded_credentials(recorded);
-  Credentials now = old;
-  std::vector<RecordedRequest> requests = recorded;
-  CURL* curl = curl_easy_init();
-  std::size_t received = 0;
-  std::string body;
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  for (RecordedRequest& request : requests) {
-    for (std::string* text : {&request.target, &request.body, &request.header_lines}) {
-      replace_all(*text, old.openid, now.openid);
-      replace_all(*text, old.openkey, now.openkey);
-      replace_all(*text, old.fbtok, now.fbtok);
-    }
-    curl_slist* headers = nullptr;
-    std::istringstream lines(request.header_lines);
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      const std::string name = line.substr(0, line.find(':'));
-      if (name == "Host" || name == "Content-Length" || name == "Connection" || line.empty()) continue;
-      headers = curl_slist_append(headers, line.c_str());
-    }
-    curl_easy_setopt(curl, CURLOPT_URL, (base_url + request.target).c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    if (request.method == "POST") {
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    } else {
-      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    }
-    body.clear();
-    curl_easy_perform(curl);
-    received += body.size();
-    if (request.target.starts_with("/cgi-bin/appstage/userapp_getopeninfo.cgi")) {
-      now.openid = between(body, "\"openid\":\"", "\"");
-      now.openkey = between(body, "\"openkey\":\"", "\"");
-    } else if (request.target.starts_with("/?openid=")) {
-      now.fbtok = between(body, "access_token=", "&");
-      replace_all(now.fbtok, "%7C", "|");
-    }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-    curl_slist_free_all(headers);
+// The bare client as a process; its wall time from start to exit, its CPU from its rusage.
+std::optional<ProgramRun> bare_run(SimulatorChild& simulator, const std::string& requests_file) {
+  ProgramChild bare;
+  if (!bare.start(BARE_CLIENT_PROGRAM, {requests_file, simulator.main_url()}, {}, true)) return std::nullopt;
+  return bare.run_to_exit();
+}
+
+struct Split {
+  double wall_ms, client_cpu_ms, server_cpu_ms, pauses_ms;
+};
+
+// One start to "开始挂机" on a fresh world of `world`.
+std::optional<Split> split_run(const sim::WorldOptions& world, const QTemporaryDir& dir) {
+  SimulatorChild simulator;
+  if (!simulator.start(world)) return std::nullopt;
+  simulator.clear_recorder();
+  const double server_before = simulator.cpu_ms();
+  const std::optional<ProgramRun> run = program_run(simulator, dir, kHangupStarted);
+  if (!run) return std::nullopt;
+  const double server_ms = simulator.cpu_ms() - server_before;
+  std::size_t claims = 0;
+  for (const RecordedRequest& request : simulator.recorded()) {
+    claims += request.target.find(kRewardClaim) != std::string::npos;
   }
-  curl_easy_cleanup(curl);
-  return received;
+  return Split{run->wall_ms, run->cpu_ms, server_ms, static_cast<double>(claims) * kPauseAfterClaimMs};
+}
+
+std::optional<Split> median_split(const sim::WorldOptions& world, const QTemporaryDir& dir, int runs) {
+  std::vector<double> wall, client, server, pauses;
+  for (int run = 0; run < runs; ++run) {
+    const std::optional<Split> split = split_run(world, dir);
+    if (!split) return std::nullopt;
+    wall.push_back(split->wall_ms);
+    client.push_back(split->client_cpu_ms);
+    server.push_back(split->server_cpu_ms);
+    pauses.push_back(split->pauses_ms);
+  }
+  return Split{median(wall), median(client), median(server), median(pauses)};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  sim::WorldOptions world;
-  world.route_trains = kRouteTrains;
-  world.houses = kHouses;
-  SimulatorChild simulator;  // forked before any thread exists
-  if (!simulator.start(world)) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+  const sim::WorldOptions world = large_player_world();
+  QTemporaryDir dir;
+  const std::string requests_file = dir.filePath("requests").toStdString();
+
+  // What the program sends up to its player data, recorded once on a world that then serves
+  // the bare client's replays: the login's digest is bound to that world's challenge.
+  SimulatorChild recorded_world;
+  if (!recorded_world.start(world)) {
     std::cerr << "cannot start the simulator" << std::endl;
     return 1;
   }
-  QCoreApplication app(argc, argv);
-  QTemporaryDir dir;
-  const std::string base_url = simulator.main_url();
-
-  Cost best_start{1e300, 1e300};
-  Cost best_bare{1e300, 1e300};
-  std::size_t request_count = 0;
-  std::size_t bytes = 0;
-  for (int run = 0; run < runs; ++run) {
-    simulator.clear_recorder();
-    int code = 0;
-    const Cost start = measure([&] { code = headless_start(dir, simulator.config_section()); });
-    if (code != 0) return 1;
-    const std::vector<RecordedRequest> requests = simulator.recorded();
-    const Cost bare = measure([&] { bytes = bare_loop(base_url, requests); });
-    request_count = requests.size();
-    std::cout << "run " << run + 1 << ": start " << start.wall_ms << " ms wall, " << start.cpu_ms << " ms CPU; bare "
-              << bare.wall_ms << " ms wall, " << bare.cpu_ms << " ms CPU" << std::endl;
-    best_start = {std::min(best_start.wall_ms, start.wall_ms), std::min(best_start.cpu_ms, start.cpu_ms)};
-    best_bare = {std::min(best_bare.wall_ms, bare.wall_ms), std::min(best_bare.cpu_ms, bare.cpu_ms)};
+  recorded_world.clear_recorder();
+  if (!program_run(recorded_world, dir, kPlayerDataLoaded)) {
+    std::cerr << "the program did not load the player data" << std::endl;
+    return 1;
   }
-  // Threads left running by the start (an abandoned exchange, a worker) would bill the bare loop.
-  const Cost idle = measure([] { std::this_thread::sleep_for(std::chrono::seconds(1)); });
-  std::cout << "CPU while idle for a second after the runs: " << idle.cpu_ms << " ms\n";
-  std::cout << request_count << " requests, " << bytes / 1024 << " KiB of replies in the bare loop, " << kRouteTrains
-            << " route trains\n"
-            << "best headless start: " << best_start.wall_ms << " ms wall, " << best_start.cpu_ms << " ms CPU\n"
-            << "best bare loop:      " << best_bare.wall_ms << " ms wall, " << best_bare.cpu_ms << " ms CPU\n"
-            << "ratio: wall " << best_start.wall_ms / best_bare.wall_ms << "x, CPU "
-            << best_start.cpu_ms / best_bare.cpu_ms << "x" << std::endl;
+  const std::vector<RecordedRequest> requests = recorded_world.recorded();
+  std::ofstream(requests_file, std::ios::binary) << requests_fields(requests);
+  std::printf("login and player data: %zu requests, %d route trains, %d friends, %d houses\n", requests.size(),
+              world.route_trains, world.friends, world.houses);
+
+  Side program_side, bare_side;
+  for (int run = 0; run < runs; ++run) {
+    std::optional<ProgramRun> program, bare;
+    for (int turn = 0; turn < 2; ++turn) {
+      if ((turn == 0) == (run % 2 == 0)) {
+        SimulatorChild simulator;  // a fresh world for each of the program's runs
+        if (!simulator.start(world)) return 1;
+        program = program_run(simulator, dir, kPlayerDataLoaded);
+        if (!program) return std::cerr << "the program did not load the player data" << std::endl, 1;
+      } else {
+        bare = bare_run(recorded_world, requests_file);
+        if (!bare) return std::cerr << "the bare client failed" << std::endl, 1;
+      }
+    }
+    std::printf("run %2d (%s first): program %6.1f ms wall %6.1f ms CPU; bare %6.1f ms wall %6.1f ms CPU\n", run + 1,
+                run % 2 == 0 ? "program" : "bare", program->wall_ms, program->cpu_ms, bare->wall_ms, bare->cpu_ms);
+    program_side.add(*program);
+    bare_side.add(*bare);
+  }
+  const double program_wall = median(program_side.wall_ms), program_cpu = median(program_side.cpu_ms);
+  const double bare_wall = median(bare_side.wall_ms), bare_cpu = median(bare_side.cpu_ms);
+  std::printf("median of %d, whole processes:\n", runs);
+  std::printf("  program  %6.1f ms wall, %6.1f ms CPU\n  bare     %6.1f ms wall, %6.1f ms CPU\n", program_wall,
+              program_cpu, bare_wall, bare_cpu);
+  std::printf("  ratio: wall %.2fx (limit 1.5x), CPU %.2fx (limit 2x)\n", program_wall / bare_wall,
+              program_cpu / bare_cpu);
+
+  const std::optional<Split> start = median_split(world, dir, runs);
+  sim::WorldOptions twice = world;
+  twice.route_trains *= 2;
+  const std::optional<Split> start_twice = median_split(twice, dir, std::max(1, runs / 2));
+  if (!start || !start_twice) {
+    std::cerr << "the program did not reach the hang-up" << std::endl;
+    return 1;
+  }
+  const double other_ms = start->wall_ms - start->client_cpu_ms - start->server_cpu_ms - start->pauses_ms;
+  std::printf("start to \"%s\", median of %d: %.0f ms wall =\n", kHangupStarted, runs, start->wall_ms);
+  std::printf("  %6.0f ms server CPU\n  %6.0f ms deliberate pauses (after each daily reward claimed)\n"
+              "  %6.0f ms the client's own CPU (limit 150)\n  %6.0f ms the rest (waits on the loopback)\n",
+              start->server_cpu_ms, start->pauses_ms, start->client_cpu_ms, other_ms);
+  std::printf("  at %d route trains: the client's CPU %.0f ms: %.1f ms per 1,000 route trains (limit 15)\n",
+              twice.route_trains, start_twice->client_cpu_ms,
+              (start_twice->client_cpu_ms - start->client_cpu_ms) * 1000.0 / world.route_trains);
   return 0;
 }

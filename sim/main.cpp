@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
     sim::Simulator simulator(std::move(options));
     for (auto* server : {&simulator.main_server(), &simulator.alumni_server()})
       server->recorder().keep_at_most(kRecordedRequests);
+    // Whoever runs it by hand sees at once what the client got wrong.
+    simulator.refusals().on_refusal(
+        [](const sim::RefusedRequest& refusal) { std::cerr << "railmate-sim: " << refusal.line() << std::endl; });
     std::cout << "railmate-sim: serving on " << simulator.main_url() << " (alumni game site " << simulator.alumni_url()
               << ")\n"
               << "Put these lines into Railmate's train_config.ini:\n\n"

@@ -2,9 +2,11 @@
 #   core <- net <- login <- session <- game <- automation <- engine <- {ui, headless} <- app
 # A folder includes only folders to its left (ui and headless not each other); nothing under
 # src/ includes the simulator; engine folders (engine and left of it) include no Qt module but
-# QtCore.
+# QtCore, except a feature that stores or tells: engine/statistics QtSql, engine/notifications
+# QtDBus.
 #   cmake -DSOURCE_DIR=<repo> [-DQT_INCLUDE_ROOT=<dir holding QtCore/>] -P layering_check.cmake
 
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 set(_chain "core <- net <- login <- session <- game <- automation <- engine <- {ui, headless} <- app")
 set(_rank_core 0)
 set(_rank_net 1)
@@ -17,6 +19,8 @@ set(_rank_ui 7)
 set(_rank_headless 7)
 set(_rank_app 8)
 set(_last_engine_rank 6)
+set(_extra_module_engine/statistics QtSql)
+set(_extra_module_engine/notifications QtDBus)
 
 set(_src "${SOURCE_DIR}/src")
 set(_violations "")
@@ -29,6 +33,8 @@ foreach(_file IN LISTS _files)
     continue()
   endif()
   set(_rank ${_rank_${_folder}})
+  string(REGEX MATCH "^[^/]+/[^/]+" _feature "${_file}")
+  set(_allowed_modules QtCore ${_extra_module_${_feature}})
   get_filename_component(_dir "${_src}/${_file}" DIRECTORY)
   file(STRINGS "${_src}/${_file}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(_line IN LISTS _lines)
@@ -55,7 +61,7 @@ foreach(_file IN LISTS _files)
       set(_module "${CMAKE_MATCH_2}")
       set(_name "${CMAKE_MATCH_3}${CMAKE_MATCH_4}")
       if(_module)
-        if(NOT _module STREQUAL "QtCore")
+        if(NOT _module IN_LIST _allowed_modules)
           list(APPEND _violations "${_file}: engine code includes ${_module} (<${_module}/${_name}>)")
         endif()
       elseif(_name STREQUAL "QtWidgets")
@@ -66,6 +72,8 @@ foreach(_file IN LISTS _files)
           list(GET _homes 0 _home)
           get_filename_component(_home "${_home}" DIRECTORY)
           get_filename_component(_home "${_home}" NAME)
+        endif()
+        if(_homes AND NOT _home IN_LIST _allowed_modules)
           list(APPEND _violations "${_file}: engine code includes <${_name}> of ${_home}, QtCore at most")
         endif()
       endif()

@@ -18,6 +18,9 @@ that point Railmate at them. Stops on Ctrl+C (SIGINT) or SIGTERM.
   --friends N           friends of each player (up to 2000)
   --houses N            houses of each player (up to 1000)
   --details-per-batch N most route ids one TrainDetailsList may ask for
+  --accounts N          demo accounts (default 1): QQ 10001, 10003, 10004, … each with password
+                        railmate and a world of its own
+  --vip KIND            the player's QQ VIP: yearly (default), monthly or none
   --latest-version V    version the maker's page announces (default 5.5 = no update)
   --no-demo             the plain world: trips of an hour and more, as in the game, instead of
                         the demo world (trains back within about a minute, houses ready to
@@ -28,6 +31,7 @@ that point Railmate at them. Stops on Ctrl+C (SIGINT) or SIGTERM.
                         only by ProfilesList)
   --local-to-friend     local trains with a friend on their stops go to that friend and come
                         home from there (the dispatch reply has no arr_here)
+  --account QQ:PASSWORD one more account, logging in without a picture code
   --fault PATH:KIND[:TIMES[:PROB]]
                         provoke a fault on requests whose target contains PATH (empty = all);
                         KIND: close, delay, delay=MS, never, 500, error-res, expired, too-many,
@@ -42,12 +46,18 @@ signal), 3 (not allowed now), 4 (not enough coins), 5 (no such thing), 6 (alread
 one card cannot make), 10 (las or lts never handed out); -1 is the expired session.
 
 Accounts: QQ 10001 / password railmate (also on the quick-login page),
-          QQ 10002 / password railmate (always asks for a picture code).
+          QQ 10002 / password railmate (always asks for a picture code),
+          QQ 10003, 10004, … / password railmate with --accounts 2, 3, ….
 Faults at run time: curl -X POST http://127.0.0.1:17641/__sim/fault \
   -d '{"path":"/traindb/MyDataList","kind":"expired","times":1}'   (DELETE clears them)
+Reports: GET /__sim/faults (how often each fault kind has hit), GET /__sim/requests (the
+recorded requests).
 )";
 
 namespace {
+
+// Each account's world is generated on its first request; a few hundred stay small in memory.
+constexpr int kMostDemoAccounts = 500;
 
 template <typename Number>
 Number number_of(std::string_view option, std::string_view text) {
@@ -112,8 +122,23 @@ std::optional<SimulatorOptions> parse_command_line(const std::vector<std::string
       options.world.houses = count_of(option, value);
     } else if (option == "--details-per-batch") {
       options.world.route_details_per_batch = count_of(option, value);
+    } else if (option == "--accounts") {
+      const int accounts = count_of(option, value);
+      if (accounts < 1 || accounts > kMostDemoAccounts)
+        throw BadOption{"--accounts: from 1 to " + std::to_string(kMostDemoAccounts)};
+      options.qq.accounts = demo_qq_accounts(accounts);
+    } else if (option == "--vip") {
+      if (value == "yearly") options.world.vip = VipKind::Yearly;
+      else if (value == "monthly") options.world.vip = VipKind::Monthly;
+      else if (value == "none") options.world.vip = VipKind::None;
+      else throw BadOption{"--vip: yearly, monthly or none"};
     } else if (option == "--latest-version") {
       options.qq.latest_version = std::string(value);
+    } else if (option == "--account") {
+      const auto colon = value.find(':');
+      if (colon == std::string_view::npos || colon == 0) throw BadOption{"--account: expected QQ:PASSWORD"};
+      options.qq.accounts.push_back({.qq = std::string(value.substr(0, colon)),
+                                     .password = std::string(value.substr(colon + 1))});
     } else if (option == "--fault") {
       auto rule = parse_fault_rule(value);
       if (!rule) throw BadOption{"--fault: expected PATH:KIND[:TIMES[:PROB]], got " + std::string(value)};

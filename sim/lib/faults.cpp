@@ -55,6 +55,12 @@ std::optional<FaultKind> fault_kind_from_name(std::string_view name) {
   return std::nullopt;
 }
 
+std::string_view fault_kind_name(FaultKind kind) {
+  for (const auto& named : kKindNames)
+    if (named.kind == kind) return named.name;
+  return {};
+}
+
 std::optional<FaultRule> make_fault_rule(std::string path_contains, std::string_view kind, int times,
                                          double probability) {
   FaultRule rule;

@@ -24,12 +24,14 @@ enum class FaultKind {
   MalformedJson,
   OversizedJson,
 };
+inline constexpr std::size_t kFaultKinds = static_cast<std::size_t>(FaultKind::OversizedJson) + 1;
 
 bool is_transport_fault(FaultKind kind);
 
 // Short names for the command line and the control path: "close", "delay", "never", "500",
 // "error-res", "expired", "too-many", "blocked", "malformed", "oversized".
 std::optional<FaultKind> fault_kind_from_name(std::string_view name);
+std::string_view fault_kind_name(FaultKind kind);
 
 struct FaultRule {
   std::string path_contains;  // matched against the request target; empty matches every request

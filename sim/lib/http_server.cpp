@@ -1,4 +1,5 @@
 #include "http_server.h"
+#include "request_parser.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -56,9 +57,10 @@ std::string percent_decode(std::string_view text) {
   return out;
 }
 
-constexpr std::size_t kHeaderLimit = 64 * 1024;
-constexpr std::uint64_t kBodyLimit = 16 * 1024 * 1024;
 constexpr int kIoThreads = 2;
+// After a failed accept (no descriptors left, a connection reset while queued) the next try
+// waits this long, so a process out of descriptors is not spun on.
+constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
 
 }  // namespace
 
@@ -140,14 +142,23 @@ Response Response::json(std::string body) { return text(std::move(body), "applic
 
 void Recorder::add(Request request) {
   std::lock_guard lock(mutex_);
+  bytes_ += request.body.size();
   requests_.push_back(std::move(request));
-  while (requests_.size() > limit_) requests_.pop_front();
+  trim();
 }
 
-void Recorder::keep_at_most(std::size_t count) {
+void Recorder::keep_at_most(std::size_t count, std::size_t bytes) {
   std::lock_guard lock(mutex_);
   limit_ = count;
-  while (requests_.size() > limit_) requests_.pop_front();
+  byte_limit_ = bytes;
+  trim();
+}
+
+void Recorder::trim() {
+  while (!requests_.empty() && (requests_.size() > limit_ || bytes_ > byte_limit_)) {
+    bytes_ -= requests_.front().body.size();
+    requests_.pop_front();
+  }
 }
 
 std::vector<Request> Recorder::all() const {
@@ -171,49 +182,12 @@ std::size_t Recorder::size() const {
 void Recorder::clear() {
   std::lock_guard lock(mutex_);
   requests_.clear();
+  bytes_ = 0;
 }
 
 // ---- HttpServer -------------------------------------------------------------------------------
 
 namespace {
-
-// Reads one request straight into a Request. Beast's own message container files a repeated
-// field right after the first of that name, which would hide the order the client really used.
-class RequestParser : public http::basic_parser<true> {
- public:
-  const Request& request() const { return request_; }
-  Request take_request() { return std::move(request_); }
-  unsigned version() const { return version_; }
-
- private:
-  void on_request_impl(http::verb, beast::string_view method, beast::string_view target, int version,
-                       beast::error_code&) override {
-    request_.method = std::string(method);
-    request_.target = std::string(target);
-    request_.version = "HTTP/" + std::to_string(version / 10) + "." + std::to_string(version % 10);
-    version_ = static_cast<unsigned>(version);
-  }
-  void on_response_impl(int, beast::string_view, int, beast::error_code&) override {}
-  void on_field_impl(http::field, beast::string_view name, beast::string_view value, beast::error_code&) override {
-    request_.headers.emplace_back(name, value);
-  }
-  void on_header_impl(beast::error_code&) override {}
-  void on_body_init_impl(const boost::optional<std::uint64_t>&, beast::error_code&) override {}
-  std::size_t on_body_impl(beast::string_view data, beast::error_code&) override { return append_body(data); }
-  void on_chunk_header_impl(std::uint64_t, beast::string_view, beast::error_code&) override {}
-  std::size_t on_chunk_body_impl(std::uint64_t, beast::string_view data, beast::error_code&) override {
-    return append_body(data);
-  }
-  void on_finish_impl(beast::error_code&) override {}
-
-  std::size_t append_body(beast::string_view data) {
-    request_.body.append(data);
-    return data.size();
-  }
-
-  Request request_;
-  unsigned version_ = 11;
-};
 
 class Connection;
 
@@ -221,9 +195,15 @@ class Connection;
 // connection, so a stop can close them.
 struct ServerState {
   HttpServer::Handler handler;
+  HttpServer::RefusalListener refused;
+  ServerLimits limits;
   Recorder recorder;
   std::mutex connections_mutex;
   std::list<std::weak_ptr<Connection>> open;
+
+  void refuse(const Request& request, int status, const std::string& reason) {
+    if (refused) refused(request, status, reason);
+  }
 };
 
 // The reply as bytes, header fields in the handler's order (Beast's field container would
@@ -254,30 +234,104 @@ Response run_handler(ServerState& state, const Request& request) {
   }
 }
 
+// The refusal the server itself sends: a plain text reply on a connection it then closes.
+Response server_refusal(int status, const std::string& reason) {
+  Response response = Response::text(reason + "\n", "text/plain; charset=utf-8");
+  response.status = status;
+  return response;
+}
+
 // One accepted connection: reads requests one after another (keep-alive) and acts on each.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(tcp::socket socket, std::shared_ptr<ServerState> state)
-      : socket_(std::move(socket)), timer_(socket_.get_executor()), state_(std::move(state)) {}
+      : socket_(std::move(socket)), timer_(socket_.get_executor()), deadline_(socket_.get_executor()),
+        state_(std::move(state)) {}
 
   void start() { read_header(); }
 
+  // Turns the client away at once: too many connections are open.
+  void turn_away() {
+    Request request;
+    request.remote_address = remote_address();
+    state_->refuse(request, 503, "too many connections");
+    keep_alive_ = false;
+    response_ = server_refusal(503, "too many connections");
+    response_.headers.emplace_back("Retry-After", "1");
+    write_reply();
+  }
+
   void close() {
     beast::error_code ignored;
+    deadline_.cancel();
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
   }
 
  private:
+  std::string remote_address() const {
+    beast::error_code ignored;
+    return socket_.remote_endpoint(ignored).address().to_string();
+  }
+
+  bool received_some() const { return buffer_.size() > 0 || (parser_ && parser_->got_some()); }
+
+  // What arrived of a request the server gives up on: the parsed part, or the raw bytes when
+  // not even the header was whole.
+  Request partial_request() {
+    Request partial;
+    if (parser_ && parser_->got_some()) {
+      partial = parser_->take_request();
+    } else {
+      partial.target = "(incomplete header)";
+      partial.body = beast::buffers_to_string(buffer_.data()).substr(0, 4096);
+    }
+    partial.remote_address = remote_address();
+    return partial;
+  }
+
+  // A request must arrive whole in time; a client that sends half a request, or nothing on a
+  // kept-alive connection, is closed so it cannot hold the server's resources.
+  void arm_deadline() {
+    deadline_.expires_after(state_->limits.read_timeout);
+    deadline_.async_wait([self = shared_from_this()](beast::error_code error) {
+      if (error) return;  // cancelled: the request arrived, or the connection closed
+      if (self->received_some())
+        self->state_->refuse(self->partial_request(), 0, "request not complete within the read timeout");
+      self->close();
+    });
+  }
+
   void read_header() {
     parser_.emplace();
-    parser_->header_limit(kHeaderLimit);
-    parser_->body_limit(kBodyLimit);
+    parser_->body_limit(state_->limits.max_body);
+    arm_deadline();
     http::async_read_header(socket_, buffer_, *parser_,
                             [self = shared_from_this()](beast::error_code error, std::size_t) {
-                              if (error) return self->close();
+                              if (error) return self->refuse_unreadable(error);
                               self->continue_if_expected();
                             });
+  }
+
+  // A request the parser could not take: too large, or not HTTP as the server reads it. A client
+  // that merely left says nothing.
+  void refuse_unreadable(beast::error_code error) {
+    if (error == asio::error::operation_aborted || !socket_.is_open() || !received_some()) return close();
+    const bool too_large = error == http::error::body_limit || error == http::error::header_limit ||
+                           error == http::error::buffer_overflow;
+    if (!too_large && (error == http::error::partial_message || error == asio::error::eof ||
+                       error == asio::error::connection_reset)) {
+      state_->refuse(partial_request(), 0, "the client left in the middle of a request");
+      return close();
+    }
+    const int status = too_large ? 413 : 400;
+    state_->refuse(partial_request(), status,
+                   too_large ? "request too large" : "not a request the server reads: " + error.message());
+    keep_alive_ = false;
+    version_ = 11;
+    response_ = server_refusal(status, too_large ? "request too large" : "bad request");
+    buffer_ = {};
+    write_reply();
   }
 
   // A client that asks before sending its body gets the interim answer real servers give.
@@ -294,17 +348,20 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void read_body() {
     http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-      if (error) return self->close();
+      if (error) return self->refuse_unreadable(error);
       self->on_request();
     });
   }
 
   void on_request() {
+    deadline_.cancel();
     keep_alive_ = parser_->keep_alive();
     version_ = parser_->version();
     Request request = parser_->take_request();
-    beast::error_code ignored;
-    request.remote_address = socket_.remote_endpoint(ignored).address().to_string();
+    parser_.reset();
+    // A large body leaves a large buffer behind; the next request starts small again.
+    if (buffer_.capacity() > kRequestHeaderLimit) buffer_ = beast::flat_buffer();
+    request.remote_address = remote_address();
     state_->recorder.add(request);
     response_ = run_handler(*state_, request);
     if (response_.delay_ms <= 0) return act();
@@ -323,7 +380,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   // Reads and ignores whatever else comes until the client gives up or the server stops; the
-  // pending read keeps the connection alive meanwhile, and a client that leaves frees it.
+  // pending read keeps the connection alive meanwhile, and a client that leaves frees it. This
+  // is a fault asked for on purpose, so the read timeout does not cut it short.
   void stay_silent() {
     socket_.async_read_some(asio::buffer(ignored_), [self = shared_from_this()](beast::error_code error, std::size_t) {
       if (error) return self->close();
@@ -333,6 +391,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void write_reply() {
     auto wire = std::make_shared<std::string>(to_wire(response_, keep_alive_, version_));
+    response_ = {};
     asio::async_write(socket_, asio::buffer(*wire),
                       [self = shared_from_this(), wire](beast::error_code error, std::size_t) {
                         if (error || !self->keep_alive_) return self->close();
@@ -342,6 +401,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   tcp::socket socket_;
   asio::steady_timer timer_;
+  asio::steady_timer deadline_;
   std::shared_ptr<ServerState> state_;
   beast::flat_buffer buffer_;
   std::optional<RequestParser> parser_;
@@ -354,9 +414,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
 }  // namespace
 
 struct HttpServer::Impl {
-  Impl(Handler handler, uint16_t port, std::string address_text)
-      : address(std::move(address_text)), state(std::make_shared<ServerState>()), acceptor(io) {
+  Impl(Handler handler, uint16_t port, std::string address_text, ServerLimits limits)
+      : address(std::move(address_text)), state(std::make_shared<ServerState>()), acceptor(io), retry(io) {
     state->handler = std::move(handler);
+    state->limits = limits;
     tcp::endpoint endpoint(asio::ip::make_address(address), port);
     acceptor.open(endpoint.protocol());
     acceptor.set_option(asio::socket_base::reuse_address(true));
@@ -371,16 +432,37 @@ struct HttpServer::Impl {
   // different connections are served in parallel.
   void accept() {
     acceptor.async_accept(asio::make_strand(io), [this](beast::error_code error, tcp::socket socket) {
-      if (error) return;  // the acceptor was closed: the server is stopping
+      if (!acceptor.is_open()) return;  // the server is stopping
+      if (error) {
+        // Out of descriptors, or a client that left while queued: the listening socket is
+        // fine, so try again shortly.
+        retry.expires_after(kAcceptRetry);
+        retry.async_wait([this](beast::error_code waited) {
+          if (!waited) accept();
+        });
+        return;
+      }
       auto connection = std::make_shared<Connection>(std::move(socket), state);
+      bool room = true;
       {
         std::lock_guard lock(state->connections_mutex);
         state->open.remove_if([](const auto& known) { return known.expired(); });
-        state->open.push_back(connection);
+        room = state->open.size() < state->limits.max_connections;
+        if (room) state->open.push_back(connection);
       }
-      connection->start();
+      if (room)
+        connection->start();
+      else
+        connection->turn_away();
       accept();
     });
+  }
+
+  std::size_t open_connections() const {
+    std::lock_guard lock(state->connections_mutex);
+    std::size_t count = 0;
+    for (const auto& known : state->open) count += known.expired() ? 0 : 1;
+    return count;
   }
 
   void stop() {
@@ -404,14 +486,15 @@ struct HttpServer::Impl {
   std::shared_ptr<ServerState> state;
   asio::io_context io;
   tcp::acceptor acceptor;
+  asio::steady_timer retry;
   uint16_t bound_port = 0;
   std::vector<std::thread> threads;
   std::mutex stop_mutex;
   bool stopped = false;
 };
 
-HttpServer::HttpServer(Handler handler, uint16_t port, std::string address)
-    : impl_(std::make_unique<Impl>(std::move(handler), port, std::move(address))) {}
+HttpServer::HttpServer(Handler handler, uint16_t port, std::string address, ServerLimits limits)
+    : impl_(std::make_unique<Impl>(std::move(handler), port, std::move(address), limits)) {}
 
 HttpServer::~HttpServer() { stop(); }
 
@@ -420,6 +503,10 @@ uint16_t HttpServer::port() const { return impl_->bound_port; }
 std::string HttpServer::base_url() const { return "http://" + impl_->address + ":" + std::to_string(port()); }
 
 Recorder& HttpServer::recorder() { return impl_->state->recorder; }
+
+void HttpServer::on_refusal(RefusalListener listener) { impl_->state->refused = std::move(listener); }
+
+std::size_t HttpServer::open_connections() const { return impl_->open_connections(); }
 
 void HttpServer::stop() { impl_->stop(); }
 

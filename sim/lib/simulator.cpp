@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "run_reports.h"
+#include "transport_rules.h"
+
 namespace sim {
 
 SimulatorOptions options_on_free_ports() {
@@ -41,10 +44,17 @@ Response control_answer(int status, const std::string& json) {
   return response;
 }
 
-// The control path: POST {"path":"...","kind":"...","times":N,"probability":P} adds a fault rule,
-// DELETE clears them all. Only a local test or script may steer the simulator.
-Response control(const Request& request, FaultPlan& plan) {
+// The control paths. /__sim/fault: POST {"path":"...","kind":"...","times":N,"probability":P}
+// adds a fault rule, DELETE clears them all. /__sim/refusals: GET reads the refusal record as a
+// JSON array, DELETE empties it. Only a local test or script may steer the simulator.
+Response control(const Request& request, FaultPlan& plan, RefusalRecord& refusals) {
   if (!request.from_loopback()) return control_answer(403, R"({"ok":false,"error":"loopback only"})");
+  if (request.path() == "/__sim/refusals") {
+    if (request.method == "GET") return control_answer(200, refusals.json());
+    if (request.method != "DELETE") return control_answer(405, R"({"ok":false,"error":"GET or DELETE"})");
+    refusals.take();
+    return control_answer(200, R"({"ok":true})");
+  }
   if (request.path() != "/__sim/fault") return control_answer(404, R"({"ok":false,"error":"no such control"})");
   if (request.method == "DELETE") {
     plan.clear();
@@ -85,25 +95,45 @@ Response control(const Request& request, FaultPlan& plan) {
 struct Simulator::Impl {
   explicit Impl(SimulatorOptions options)
       : fault_plan(options.world.seed),
-        qq(std::move(options.qq), credentials),
-        qzone("qzone", options.world, credentials, options.secrets),
-        alumni("alumni", options.world, credentials, options.secrets),
+        qq(std::move(options.qq), credentials, refusals),
+        qzone("qzone", options.world, credentials, options.secrets, refusals),
+        alumni("alumni", options.world, credentials, options.secrets, refusals),
         secrets(options.secrets),
-        main([this](const Request& request) { return serve(request, &qq, qzone); }, options.main_port),
-        alumni_server([this](const Request& request) { return serve(request, nullptr, alumni); }, options.alumni_port) {
+        main([this](const Request& request) { return serve(request, &qq, qzone); }, options.main_port, "127.0.0.1",
+             options.limits),
+        alumni_server([this](const Request& request) { return serve(request, nullptr, alumni); }, options.alumni_port,
+                      "127.0.0.1", options.limits) {
     for (auto& rule : options.faults) fault_plan.add(std::move(rule));
     // The picture-cache server is the main port (game_static of the configuration section).
     for (GameServer* game : {&qzone, &alumni}) game->set_static_base(main.base_url());
+    for (HttpServer* server : {&main, &alumni_server})
+      server->on_refusal([this](const Request& request, int status, const std::string& reason) {
+        refusals.add("server", request, 0, status, reason);
+      });
   }
 
   Response serve(const Request& request, QqSite* qq_site, GameServer& game) {
-    if (request.path().starts_with("/__sim/")) return control(request, fault_plan);
+    if (request.path().starts_with("/__sim/")) {
+      if (auto report = run_report(request, fault_tally, main.recorder())) return *report;
+      return control(request, fault_plan, refusals);
+    }
     auto fault = fault_plan.take(request.target);
     if (fault) {
+      fault_tally.count(fault->kind);
       if (auto reply = transport_reply(*fault)) return *reply;
     }
     std::optional<FaultKind> game_fault;
     if (fault && !is_transport_fault(fault->kind)) game_fault = fault->kind;
+    if (auto wrong = transport_fault(request, main.base_url())) {
+      refusals.add(qq_site && !request.path().starts_with("/traindb/") && !request.path().starts_with("/vos/") &&
+                           request.path() != "/"
+                       ? "qq"
+                       : game.site(),
+                   request, 0, 400, *wrong);
+      Response refused = Response::text(*wrong + "\n", "text/plain; charset=utf-8");
+      refused.status = 400;
+      return refused;
+    }
 
     Response response = route(request, qq_site, game, game_fault);
     if (fault && fault->kind == FaultKind::Delay) response.delay_ms = fault->delay_ms;
@@ -119,8 +149,10 @@ struct Simulator::Impl {
     return not_found();
   }
 
+  RefusalRecord refusals;
   CredentialRegistry credentials;
   FaultPlan fault_plan;
+  FaultTally fault_tally;
   QqSite qq;
   GameServer qzone;
   GameServer alumni;
@@ -132,7 +164,10 @@ struct Simulator::Impl {
 
 Simulator::Simulator(SimulatorOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
-Simulator::~Simulator() { stop(); }
+Simulator::~Simulator() {
+  stop();
+  if (!impl_->refusals.provoked()) leave_behind(impl_->refusals.take());
+}
 
 std::string Simulator::main_url() const { return impl_->main.base_url(); }
 std::string Simulator::alumni_url() const { return impl_->alumni_server.base_url(); }
@@ -143,6 +178,7 @@ QqAccounts& Simulator::qq_accounts() { return impl_->qq.accounts(); }
 CredentialRegistry& Simulator::credentials() { return impl_->credentials; }
 GameServer& Simulator::qzone_game() { return impl_->qzone; }
 GameServer& Simulator::alumni_game() { return impl_->alumni; }
+RefusalRecord& Simulator::refusals() { return impl_->refusals; }
 
 std::string Simulator::config_section() const {
   const std::string main = main_url();

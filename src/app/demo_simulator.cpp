@@ -2,6 +2,13 @@
 
 #include <QDeadlineTimer>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <fstream>
 
 namespace railmate {
@@ -16,6 +23,18 @@ constexpr const char* kLastSectionKey = "signal_marker=";
 
 }  // namespace
 
+int demo_accounts_for(const std::vector<std::string>& accounts) {
+  constexpr int64_t kFirst = 10001;
+  int needed = std::max<int>(1, static_cast<int>(accounts.size()));
+  for (const std::string& account : accounts) {
+    int64_t qq = 0;
+    const auto [end, error] = std::from_chars(account.data(), account.data() + account.size(), qq);
+    if (error != std::errc() || qq < kFirst || qq - kFirst > 1000) continue;
+    needed = std::max<int>(needed, qq == kFirst ? 1 : static_cast<int>(qq - kFirst));
+  }
+  return needed;
+}
+
 DemoSimulator::~DemoSimulator() {
   if (process_.state() == QProcess::NotRunning) return;
   process_.terminate();
@@ -25,11 +44,27 @@ DemoSimulator::~DemoSimulator() {
   }
 }
 
-bool DemoSimulator::start(const std::filesystem::path& program_dir, const std::filesystem::path& settings_file,
-                          std::string& error) {
+std::filesystem::path DemoSimulator::settings_file() const {
+  return dir_.filePath("train_config.ini").toStdString();
+}
+
+bool DemoSimulator::start(const std::filesystem::path& program_dir, int accounts, std::string& error) {
+  if (!dir_.isValid()) {
+    error = "cannot make a temporary folder";
+    return false;
+  }
+  const std::filesystem::path settings_file = this->settings_file();
   const std::filesystem::path program = program_dir / kSimulatorProgram;
+  QStringList arguments{"--port", "0", "--alumni-port", "0"};
+  if (accounts > 1) arguments << "--accounts" << QString::number(accounts);
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process_.start(QString::fromStdString(program.string()), {"--port", "0", "--alumni-port", "0"});
+  // The simulator ends with the program, however the program ends, even killed outright.
+  const pid_t parent = ::getpid();
+  process_.setChildProcessModifier([parent] {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(1);  // the program had already ended
+  });
+  process_.start(QString::fromStdString(program.string()), arguments);
   if (!process_.waitForStarted(kStartLimitMs)) {
     error = "cannot start the simulator " + program.string() + ": " + process_.errorString().toStdString();
     return false;

@@ -1,17 +1,16 @@
 #include "command_line.h"
 #include "demo_simulator.h"
-#include "gui_run.h"
+#include "service_credential.h"
+#include "tool_commands.h"
 #include "headless/headless_run.h"
 #include "headless/terminal.h"
+#include "windows_loader.h"
 
-#include "browser_runtime.h"
+#include "engine/exit_codes.h"
 #include "login/start_notices.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <iostream>
@@ -21,19 +20,27 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
 
+  std::string tool_error;
+  if (const std::optional<railmate::ToolCommand> tool = railmate::parse_tool_command(arguments, tool_error)) {
+    if (!tool_error.empty()) {
+      std::cerr << "railmate: " << tool_error << std::endl;
+      return 2;
+    }
+    QCoreApplication app(argc, argv);
+    return railmate::run_tool_command(*tool, QCoreApplication::applicationDirPath().toStdString());
+  }
+
   const railmate::CommandLine command_line = railmate::parse_command_line(arguments);
   switch (command_line.action) {
     case railmate::CommandLine::Action::Help: std::cout << railmate::help_text(); return 0;
-    case railmate::CommandLine::Action::Error: std::cerr << "railmate: " << command_line.error << std::endl; return 2;
+    case railmate::CommandLine::Action::Error:
+      std::cerr << "railmate: " << command_line.error << std::endl;
+      return railmate::kExitUsage;
     case railmate::CommandLine::Action::Run: break;
   }
 
   if (command_line.gui) {
-    // Before the application object: the browser's settings, then a display is needed.
-    railmate::prepare_web_engine();
-    QApplication app(argc, argv);
-    QApplication::setWindowIcon(QIcon::fromTheme("railmate"));
-    return railmate::run_gui(command_line.options);
+    return railmate::run_windows(railmate::running_program_dir(), argc, argv, command_line.options, std::cerr);
   }
 
   // Headless: no widget application, so no display is ever touched.
@@ -43,17 +50,22 @@ int main(int argc, char** argv) {
   environment.hosts_file = railmate::kSystemHostsFile;
   environment.picture_dir = QDir::tempPath().toStdString();
   if (const char* password = std::getenv("RAILMATE_PASSWORD")) environment.password = password;
-
+  if (!environment.password) environment.password = railmate::service_credential_password();
   railmate::HeadlessOptions options = command_line.options;
-  QTemporaryDir demo_dir;
+  for (const std::string& qq : options.accounts) {
+    if (const char* password = std::getenv(("RAILMATE_PASSWORD_" + qq).c_str())) {
+      environment.account_passwords[qq] = password;
+    }
+  }
+
   railmate::DemoSimulator demo;
   if (options.demo) {
     std::string error;
-    options.config_file = std::filesystem::path(demo_dir.filePath("train_config.ini").toStdString());
-    if (!demo_dir.isValid() || !demo.start(environment.executable_dir, *options.config_file, error)) {
-      std::cerr << "railmate: " << (error.empty() ? "cannot make a temporary folder" : error) << std::endl;
-      return 2;
+    if (!demo.start(environment.executable_dir, railmate::demo_accounts_for(options.accounts), error)) {
+      std::cerr << "railmate: " << error << std::endl;
+      return railmate::kExitUsage;
     }
+    options.config_file = demo.settings_file();
     if (!environment.password) environment.password = railmate::kDemoPassword;
     options.save_password = false;  // the demo's settings file is thrown away with the run
   }

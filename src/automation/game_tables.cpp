@@ -90,11 +90,11 @@ void refresh_tables(TablesContext& context, GameTables& tables) {
   }
 }
 
-LoadOutcome reload_routes(TablesContext& context, GameTables& tables) {
-  tables.routes.clear();
+LoadOutcome reload_routes(TablesContext& context, GameTables& tables, bool fetch_details) {
+  if (fetch_details) tables.routes.clear();
   load_route_trains(context.game, context.player.data);
   const LoadOutcome outcome = rebuild_train_list(context.game, context.player, context.definitions.car_defs,
-                                                 context.route_management_on, true, context.names, context.train_list);
+                                                 context.route_management_on, fetch_details, context.names, context.train_list);
   if (outcome == LoadOutcome::Stopped) return outcome;
   refresh_tables(context, tables);
   return outcome;

@@ -52,7 +52,8 @@ void load_route_trains(GameClient& game, PlayerData& player);
 void refresh_tables(TablesContext& context, GameTables& tables);
 
 // 按钮_不显示: empties the routes table, reloads the route trains, fetches their details anew and
-// redraws the tables.
-LoadOutcome reload_routes(TablesContext& context, GameTables& tables);
+// redraws the tables. Without `fetch_details` (after routes were left) the route details at hand
+// are applied again and the table keeps its rows until the redraw.
+LoadOutcome reload_routes(TablesContext& context, GameTables& tables, bool fetch_details = true);
 
 }  // namespace railmate

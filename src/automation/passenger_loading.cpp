@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/clock.h"
+#include "core/json_text.h"
 #include "core/text.h"
 #include "game/collections.h"
 #include "game/collections_loader.h"
@@ -18,6 +19,9 @@ namespace railmate {
 namespace {
 
 constexpr int64_t kResyncPauseUs = 1'000;
+// After a reply that cannot be read (empty, cut short, huge, too deep) the loading stops and waits
+// this long: asking again at once would read one broken reply after another at full speed.
+constexpr int32_t kBrokenReplyPauseUs = 5'000'000;
 constexpr int32_t kLastCargoIds = 12;  // the rarer kinds, at the end of a house's cargo ids
 constexpr std::string_view kAcceptedStart = "{\"res\":0";
 constexpr std::string_view kPowerUsedUp = "您的幸福指数不足";
@@ -128,19 +132,48 @@ bool PassengerLoader::offer_platform(std::vector<std::string>& offered) {
   return true;
 }
 
-void PassengerLoader::rejected() {
+// After a refusal the offer starts again from the platform as the game has it: a reply that was
+// lost or spoiled (of a dispatch, a card, an update the game carried out) leaves the program's
+// copy apart from the game's, and every offer built on it would be refused. The first two
+// refusals in a row take sec and the platform from MyDataList; later ones leave that to the
+// session start of on_repeated_rejection. The passengers offered in this loading and not yet
+// taken are offered again on top, as far as the platform has room. Passengers only leave the
+// platform by train, so when the game's platform grew beyond the copy, the first of them were
+// taken after all (their reply was spoiled) and are not offered twice.
+void PassengerLoader::rejected(std::vector<std::string>& offered) {
+  PlayerData& data = player_.data;
+  const std::size_t known = data.platform_codes.size();
+  const std::size_t kept = std::min(known, offered.size());
+  std::vector<std::string> pending(offered.begin() + static_cast<std::ptrdiff_t>(kept), offered.end());
   ++load_error_count_;
   if (load_error_count_ >= 3) {
     if (on_repeated_rejection) on_repeated_rejection(load_error_count_);
+  } else if (!resync_platform()) {
     return;
   }
+  const std::size_t taken = std::min(pending.size(), data.platform_codes.size() - std::min(known, data.platform_codes.size()));
+  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(taken));
+  offered = platform_entries(data);
+  const auto room = std::max<int64_t>(0, int64_t{platform_capacity(data)} - static_cast<int64_t>(offered.size()));
+  pending.resize(std::min(pending.size(), static_cast<std::size_t>(room)));
+  offered.insert(offered.end(), pending.begin(), pending.end());
+}
+
+bool PassengerLoader::resync_platform() {
   GameRequest resync = my_data_list_request();
   resync.pause_us = kResyncPauseUs;
   const std::optional<std::string> reply = game_.game_call(resync);
-  if (!reply) return;
-  const ParsedPlayerData parsed = parse_player_data(*reply);
-  if (parsed.parsed) player_.data.sec = parsed.data.sec;
+  if (!reply) return false;
+  ParsedPlayerData parsed = parse_player_data(*reply);
+  if (!parsed.parsed) return false;
+  PlayerData& data = player_.data;
+  data.sec = parsed.data.sec;
+  data.platform_codes = std::move(parsed.data.platform_codes);
+  data.platform_marks = std::move(parsed.data.platform_marks);
+  return true;
 }
+
+void PassengerLoader::pause_after_broken_reply() { pump_delay(game_.clock(), kBrokenReplyPauseUs); }
 
 bool PassengerLoader::load_passengers(HouseRecord& house, const LoadingSwitches& switches) {
   PlayerData& data = player_.data;
@@ -160,29 +193,36 @@ bool PassengerLoader::load_passengers(HouseRecord& house, const LoadingSwitches&
   int64_t ready = house.cargo_ids.empty() ? 0 : ready_passengers(house, server_now(game_, player_));
   ready = std::clamp<int64_t>(ready, 0, std::min<int64_t>(room, house.capacity));
   for (int64_t i = 0; i < ready && !game_.stopped(); ++i) {
+    // A refusal may have shown a fuller platform than the copy had.
+    if (static_cast<int64_t>(offered.size()) >= int64_t{platform_capacity(data)}) break;
     offered.push_back(platform_entry(pick_code(house, switches.optimise_passengers), "0"));
     if (offer_platform(offered)) {
       load_error_count_ = 0;
     } else {
-      rejected();
+      rejected(offered);
     }
   }
   for (int64_t i = 0; i < ready && !game_.stopped(); ++i) {
     if (house.harvest_points > 0) ++house.harvest_points;
     const GameRequest update = harvest_points_request(data.tok, house.building_id, house.harvest_points);
     const std::string reply = game_.post_once(update);
-    if (reply.find(kAcceptedStart) == std::string::npos) game_.reply_ok(reply);
+    if (reply.find(kAcceptedStart) != std::string::npos) continue;
+    game_.reply_ok(reply);
+    if (parse_json(reply)) continue;  // refused: the next update may be taken
+    // The next update would meet the same fault; the next loading tries again.
+    pause_after_broken_reply();
+    return false;
   }
-  if (switches.gather_cards) gather_cards(offered);
+  if (switches.gather_cards) return gather_cards(offered);
   return true;
 }
 
-void PassengerLoader::gather_cards(std::vector<std::string>& offered) {
+bool PassengerLoader::gather_cards(std::vector<std::string>& offered) {
   PlayerData& data = player_.data;
   // Without seconds per power point the power is unknown: no card is tried.
-  if (data.resumePowerTime <= 0) return;
+  if (data.resumePowerTime <= 0) return true;
   int64_t power = (server_now(game_, player_) - data.powerTime) / data.resumePowerTime;
-  if (power <= 0) return;
+  if (power <= 0) return true;
   // A copy: an accepted offer may add to the list.
   const std::vector<std::string> wanted_now = data.platform_wanted;
   for (const std::string& wanted : wanted_now) {
@@ -192,9 +232,14 @@ void PassengerLoader::gather_cards(std::vector<std::string>& offered) {
     const std::string payload = "{\"cargoID\":" + std::to_string(code) + "}";
     const std::string signal = request_signal(game_.config(), payload, data.sec);
     const std::string reply = utf8_to_local(game_.post_once(cargo_map_request(data.tok, code, signal)));
-    if (reply.find("{\"res\":0,") == std::string::npos) {
+    const bool readable = parse_json(reply).has_value();
+    if (reply.find("{\"res\":0,") == std::string::npos || !readable) {
       if (reply.find(kPowerUsedUp) != std::string::npos) break;
-      continue;
+      if (readable) continue;  // this card refused: the next may be taken
+      // Cut short, too deep or empty: whether the game took it is unknown (a refused platform
+      // update then brings sec and the platform back).
+      pause_after_broken_reply();
+      return false;
     }
     ++data.sec;
     const std::string card = card_text(code, player_.collection_progress, collections_.wanted_codes);
@@ -212,6 +257,7 @@ void PassengerLoader::gather_cards(std::vector<std::string>& offered) {
     power -= kind ? kind->tier : 0;
   }
   if (!data.platform_wanted.empty()) load_collections(game_, false, {}, player_, collections_);
+  return true;
 }
 
 void fill_platform_fast(int32_t capacity, const std::vector<HouseRecord>& houses, PlayerData& player,

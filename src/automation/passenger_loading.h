@@ -32,11 +32,13 @@ class PassengerLoader {
                   uint32_t seed = std::random_device{}());
 
   // One house's ready passengers onto the platform, each with a signed PlatformUpdate and an
-  // IndustriesUpdate of the house's harvest points (kept in `house`), then the cards. False only
-  // when the platform already held more than it can (nothing is sent then).
+  // IndustriesUpdate of the house's harvest points (kept in `house`), then the cards. False when
+  // the platform already held more than it can (nothing is sent then), and when a harvest or
+  // card reply could not be read: the loading stops there after a pause.
   bool load_passengers(HouseRecord& house, const LoadingSwitches& switches);
 
-  // Rejected PlatformUpdates in a row; the first two resynchronise sec from MyDataList.
+  // Rejected PlatformUpdates in a row; the first two resynchronise sec and the platform from
+  // MyDataList.
   int32_t load_error_count() const { return load_error_count_; }
 
   // Called from the third rejection in a row on, with the count: the session start sequence
@@ -48,8 +50,10 @@ class PassengerLoader {
  private:
   int32_t pick_code(const HouseRecord& house, bool optimise);
   bool offer_platform(std::vector<std::string>& offered);
-  void rejected();
-  void gather_cards(std::vector<std::string>& offered);
+  void rejected(std::vector<std::string>& offered);
+  bool resync_platform();
+  void pause_after_broken_reply();
+  bool gather_cards(std::vector<std::string>& offered);
 
   GameClient& game_;
   PlayerState& player_;

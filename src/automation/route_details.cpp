@@ -1,6 +1,7 @@
 #include "route_details.h"
 
 #include <boost/json/monotonic_resource.hpp>
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -30,6 +31,20 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
   text = std::move(out);
 }
 
+constexpr std::string_view kNameSeparator = "\", \"";
+constexpr std::size_t kMostDigits = 19;  // fits a uint64_t
+
+// A text of decimal digits read as a number; nullopt for anything else or one too long.
+std::optional<uint64_t> digits_value(std::string_view text) {
+  if (text.size() > kMostDigits) return std::nullopt;
+  uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return value;
+}
+
 // An oid read as a number, when it is a whole number: the key under which a detail is found.
 std::optional<int64_t> oid_key(double oid) {
   const double whole = std::round(oid);
@@ -39,21 +54,92 @@ std::optional<int64_t> oid_key(double oid) {
 
 }  // namespace
 
-std::string name_route_friends(const RouteNames& names, std::string text) {
-  for (const Friend& record : names.friends.records()) replace_all(text, record.uid, "[" + record.qzonename + "]");
-  replace_all(text, names.own_fbuid, "[" + names.own_name + "]");
+RouteNamer::RouteNamer(const FriendList& friends, std::string own_fbuid, std::string own_name)
+    : friends_(friends), own_fbuid_(std::move(own_fbuid)), own_name_(std::move(own_name)) {
+  bool all_digits = true;
+  auto add = [&](const std::string& id, const std::string& name) {
+    if (id.empty()) return;  // replaces nothing
+    const std::optional<uint64_t> value = digits_value(id);
+    if (!value) {
+      all_digits = false;
+      return;
+    }
+    // A later entry with the same id finds nothing left to replace.
+    if (!by_id_.try_emplace(DigitKey{*value, id.size()}, static_cast<int>(bracketed_.size())).second) return;
+    bracketed_.push_back("[" + name + "]");
+    if (std::find(id_lengths_.begin(), id_lengths_.end(), id.size()) == id_lengths_.end()) {
+      id_lengths_.push_back(id.size());
+    }
+  };
+  for (const Friend& record : friends_.records()) add(record.uid, record.qzonename);
+  add(own_fbuid_, own_name_);
+  by_lookup_ = all_digits && lookups_match_replacing();
+}
+
+int RouteNamer::entry_of(std::string_view text) const {
+  const std::optional<uint64_t> value = digits_value(text);
+  if (!value) return -1;
+  const auto found = by_id_.find(DigitKey{*value, text.size()});
+  return found == by_id_.end() ? -1 : found->second;
+}
+
+bool RouteNamer::holds_an_id(std::string_view text) const {
+  for (const std::size_t length : id_lengths_) {
+    for (std::size_t start = 0; length < text.size() && start + length <= text.size(); ++start) {
+      if (entry_of(text.substr(start, length)) >= 0) return true;
+    }
+  }
+  return false;
+}
+
+// Replacing text in order changes an id only into its own name when no id lies inside another
+// and no name holds an id or the separator of the names.
+bool RouteNamer::lookups_match_replacing() const {
+  for (const Friend& record : friends_.records()) {
+    if (holds_an_id(record.uid)) return false;
+  }
+  if (holds_an_id(own_fbuid_)) return false;
+  return std::none_of(bracketed_.begin(), bracketed_.end(), [this](const std::string& name) {
+    return holds_an_id(name) || name.find(kNameSeparator) != std::string::npos;
+  });
+}
+
+std::string RouteNamer::name_route_friends(std::string text) const {
+  for (const Friend& record : friends_.records()) replace_all(text, record.uid, "[" + record.qzonename + "]");
+  replace_all(text, own_fbuid_, "[" + own_name_ + "]");
   return text;
+}
+
+std::string RouteNamer::route_names(const boost::json::value* fbuids) const {
+  auto by_replacing = [&] { return route_names_of(name_route_friends(json_text_of(fbuids))); };
+  // Ids that are texts of digits: the JSON text is "[ \"id\", \"id\" ]", naming stays inside each.
+  if (!by_lookup_ || fbuids == nullptr || !fbuids->is_array()) return by_replacing();
+  const boost::json::array& ids = fbuids->get_array();
+  const auto digits = [](const value& id) { return id.is_string() && digits_value(id.get_string()).has_value(); };
+  if (!std::all_of(ids.begin(), ids.end(), digits)) return by_replacing();
+  std::string names;
+  for (const value& id : ids) {
+    if (&id != ids.begin()) names += '-';
+    const std::string_view text = id.get_string();
+    if (const int entry = entry_of(text); entry >= 0) {
+      names += bracketed_[entry];
+    } else if (holds_an_id(text)) {
+      return by_replacing();
+    } else {
+      names += text_to_number(text) > kEpsilon ? std::string_view("[未知]") : text;
+    }
+  }
+  return names;
 }
 
 std::string route_names_of(std::string_view named_fbuids) {
   // Without the leading "[ " and quote and the closing quote and " ]".
   const std::string_view inner =
       named_fbuids.size() >= 6 ? named_fbuids.substr(3, named_fbuids.size() - 6) : std::string_view();
-  constexpr std::string_view kSeparator = "\", \"";
   std::string names;
   std::size_t start = 0;
   while (true) {
-    const std::size_t end = inner.find(kSeparator, start);
+    const std::size_t end = inner.find(kNameSeparator, start);
     const std::string_view piece = inner.substr(start, end == std::string_view::npos ? end : end - start);
     if (start > 0) names += '-';
     if (text_to_number(piece) > kEpsilon) {
@@ -62,12 +148,12 @@ std::string route_names_of(std::string_view named_fbuids) {
       names += piece;
     }
     if (end == std::string_view::npos) break;
-    start = end + kSeparator.size();
+    start = end + kNameSeparator.size();
   }
   return names;
 }
 
-std::optional<std::vector<RouteDetail>> route_details_of_reply(std::string_view reply, const RouteNames& names) {
+std::optional<std::vector<RouteDetail>> route_details_of_reply(std::string_view reply, const RouteNamer& namer) {
   boost::json::monotonic_resource arena;
   const auto document = parse_json(reply, &arena);
   if (!document) return std::nullopt;
@@ -77,15 +163,15 @@ std::optional<std::vector<RouteDetail>> route_details_of_reply(std::string_view 
   std::vector<RouteDetail> details;
   if (detail == nullptr || !detail->is_object()) return details;
   details.reserve(detail->get_object().size());
-  // Each route's fbuids text is named on its own: ids are numbers, so no replacement can reach
-  // across the brackets around it, and the result is what naming the whole text would give.
+  // Each route's fbuids are named on their own: ids are numbers, so no replacement can reach
+  // across the brackets around them, and the result is what naming the whole text would give.
   for (const auto& route : detail->get_object()) {
     RouteDetail& out = details.emplace_back();
     out.oid = std::string(route.key());
     out.route_fbuids = json_text_of(json_member(&route.value(), "fbuids"));
     out.pending_player_id = json_text_of(json_member(&route.value(), "pending_player_id"));
     out.route_ids = json_text_of(json_member(&route.value(), "ids"));
-    out.route_names = route_names_of(name_route_friends(names, out.route_fbuids));
+    out.route_names = namer.route_names(json_member(&route.value(), "fbuids"));
     // Kept for the whole session, tens of thousands of them: no spare capacity.
     for (std::string* text : {&out.route_fbuids, &out.pending_player_id, &out.route_ids, &out.route_names}) {
       text->shrink_to_fit();

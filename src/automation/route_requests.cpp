@@ -89,6 +89,8 @@ void accept_route_requests(RouteRequestContext& context) {
   };
   const auto parsed = parse_json(utf8_to_local(game.post_once(request)));
   if (!parsed) return;
+  const boost::json::value* res = json_member(&*parsed, "res");
+  if (res == nullptr || json_number(res) != 0) return;  // refused: nothing was confirmed
   const boost::json::value* trs = json_member(&*parsed, "trs");
   if (trs == nullptr || !trs->is_array()) return;
   for (const boost::json::value& train : trs->get_array()) {

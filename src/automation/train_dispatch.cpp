@@ -4,6 +4,8 @@
 #include <map>
 
 #include "core/clock.h"
+#include "core/json_fields.h"
+#include "core/json_text.h"
 #include "core/text.h"
 #include "core/unicode_escapes.h"
 #include "game_tables.h"
@@ -71,14 +73,15 @@ void dispatch_train(DispatchContext& context, TrainRecord& train) {
       train.oid < 1 ? local_dispatch_request(player.tok, train.id, std::move(ct), std::move(pl))
                     : route_dispatch_request(player.tok, train, player.sync, std::move(ct), std::move(pl));
   const std::string reply = utf8_to_local(game.post_once(request));
-  const std::string las = text_between(reply, "\"las\":", ",");
-  if (text_to_int(las) != 0) player.las = text_to_int(las);
-  if (reply.find("{\"res\":0") == std::string::npos) {
-    // The passengers are still on the game's platform: keeping them in the program's copy keeps
-    // the next platform update in step with the game.
+  const auto parsed = parse_json(reply);
+  if (reply.find("{\"res\":0") == std::string::npos || !parsed) {
+    // Refused, or cut short so that nobody knows: the passengers stay in the program's copy, and
+    // a platform update the game refuses because of them brings the game's platform back.
     game.reply_ok(reply);
     return;
   }
+  const std::string las = text_between(reply, "\"las\":", ",");
+  if (text_to_int(las) != 0) player.las = text_to_int(las);
   player.platform_codes.erase(player.platform_codes.begin(), player.platform_codes.begin() + load);
   player.platform_marks.erase(player.platform_marks.begin(), player.platform_marks.begin() + load);
 
@@ -90,13 +93,14 @@ void dispatch_train(DispatchContext& context, TrainRecord& train) {
   dispatched.exp = static_cast<int64_t>(text_to_number(text_between(reply, "\"exp\":", ",")));
   dispatched.coins = static_cast<int64_t>(text_to_number(text_between(reply, "\"cash\":", ",")));
   context.state.add_to_totals(dispatched.exp, dispatched.coins);
-  if (reply.find("\"arr_here\"") == std::string::npos) {
+  const boost::json::value* arr_here = json_member(&*parsed, "arr_here");
+  if (arr_here == nullptr) {
     dispatched.to_friend = true;
     dispatched.friend_name = route_friend_name(game, player.tok, train.oid);
     train.arr_here = "null";
     train.arr_or = "0";
   } else {
-    train.arr_here = text_between(reply, "\"arr_here\":", ",");
+    train.arr_here = json_text_of(arr_here);
     dispatched.back_in_seconds = static_cast<int64_t>(text_to_number(train.arr_here) - text_to_number(las));
   }
   emit context.events.train_dispatched(dispatched);

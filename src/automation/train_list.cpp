@@ -29,13 +29,13 @@ LoadOutcome fetch_route_details(GameClient& game, const PlayerState& player, con
   fetched.reserve(player.data.route_trains.size());
   // The worker reads its own copy: a friends refresh may run while this thread waits.
   const FriendList friends = names.friends;
-  const RouteNames copied{friends, names.own_fbuid, names.own_name};
+  const RouteNamer namer{friends, names.own_fbuid, names.own_name};
   for (const std::string& batch : player.train_id_batches) {
     if (batch.empty()) continue;
     const std::optional<std::string> reply = game.game_call(train_details_request(player.data.tok, batch));
     if (!reply) return LoadOutcome::Stopped;
     std::optional<std::vector<RouteDetail>> details;
-    if (run_and_wait(game.clock(), [&] { details = route_details_of_reply(*reply, copied); }) == WaitResult::Stopped) {
+    if (run_and_wait(game.clock(), [&] { details = route_details_of_reply(*reply, namer); }) == WaitResult::Stopped) {
       return LoadOutcome::Stopped;
     }
     if (!details) continue;

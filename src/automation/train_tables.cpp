@@ -1,9 +1,8 @@
 #include "train_tables.h"
 
-#include <algorithm>
-
 #include "core/clock.h"
 #include "core/text.h"
+#include "route_management/route_cells.h"
 
 namespace railmate {
 
@@ -76,7 +75,7 @@ TableRow routes_table_row(const TrainRecord& train, int number, const RouteNames
     cells[5] = "自己";
   }
   if (train.fbuids.empty()) {
-    cells[6] = std::to_string(std::count(detail.route_fbuids.begin(), detail.route_fbuids.end(), ',') + 1) + "/20";
+    cells[6] = route_count_text(detail.route_fbuids);
     cells[7] = detail.route_names;
     cells[8] = detail.route_fbuids;
     cells[9] = detail.pending_player_id;

@@ -87,6 +87,10 @@ std::unique_ptr<ClockTimer> SystemClock::create_timer(std::function<void()> call
   return std::make_unique<SystemTimer>(stop(), std::move(callback));
 }
 
+std::unique_ptr<Clock> SystemClock::with_stop(const StopSource& stop) const {
+  return std::make_unique<SystemClock>(stop);
+}
+
 struct ManualClock::State {
   struct Timer {
     std::function<void()> callback;
@@ -189,6 +193,8 @@ ManualClock::ManualClock(int64_t start_ms) : state_(std::make_shared<State>(star
 ManualClock::ManualClock(const StopSource& stop, int64_t start_ms)
     : Clock(stop), state_(std::make_shared<State>(start_ms * 1000)) {}
 
+ManualClock::ManualClock(const StopSource& stop, std::shared_ptr<State> state) : Clock(stop), state_(std::move(state)) {}
+
 ManualClock::~ManualClock() = default;
 
 int64_t ManualClock::now_ms() const { return floor_div(state_->now_us.load(), 1000); }
@@ -229,7 +235,14 @@ WaitResult ManualClock::wait_us(int64_t us) {
 }
 
 std::unique_ptr<ClockTimer> ManualClock::create_timer(std::function<void()> callback) {
-  return std::make_unique<ManualTimer>(state_, std::move(callback));
+  // Another clock on the same time may advance it: the timer checks its own clock's stop.
+  return std::make_unique<ManualTimer>(state_, [&stop = stop(), callback = std::move(callback)] {
+    if (!stop.requested()) callback();
+  });
+}
+
+std::unique_ptr<Clock> ManualClock::with_stop(const StopSource& stop) const {
+  return std::unique_ptr<Clock>(new ManualClock(stop, state_));
 }
 
 void ManualClock::advance_ms(int64_t ms) {

@@ -52,6 +52,10 @@ class Clock {
 
   virtual std::unique_ptr<ClockTimer> create_timer(std::function<void()> callback) = 0;
 
+  // A clock on the same time whose waits and timers end with `stop` instead (a stop that also
+  // follows this clock's, for one part of the program that can end on its own).
+  virtual std::unique_ptr<Clock> with_stop(const StopSource& stop) const = 0;
+
  private:
   std::unique_ptr<StopSource> own_stop_;
   const StopSource* stop_;
@@ -63,6 +67,7 @@ class SystemClock final : public Clock {
   int64_t now_ms() const override;
   WaitResult wait_us(int64_t us) override;
   std::unique_ptr<ClockTimer> create_timer(std::function<void()> callback) override;
+  std::unique_ptr<Clock> with_stop(const StopSource& stop) const override;
 };
 
 // Time stands still until advanced. Advancing it (advance_ms, or a wait, which advances by its
@@ -81,6 +86,8 @@ class ManualClock final : public Clock {
   std::optional<std::tm> local_time(int64_t unix_s) const override;
   WaitResult wait_us(int64_t us) override;
   std::unique_ptr<ClockTimer> create_timer(std::function<void()> callback) override;
+  // Shares this clock's time and timers; its timers do not fire once `stop` is requested.
+  std::unique_ptr<Clock> with_stop(const StopSource& stop) const override;
 
   void advance_ms(int64_t ms);
   // Jumps to `ms` without firing timers; they keep their due times.
@@ -91,6 +98,8 @@ class ManualClock final : public Clock {
   struct State;
 
  private:
+  ManualClock(const StopSource& stop, std::shared_ptr<State> state);
+
   // Moves time to `target_us`, firing the due timers of this thread; Stopped when the stop came.
   WaitResult advance_to(int64_t target_us);
 

@@ -22,6 +22,8 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;  // clang 14 deduces no aggregate's arguments by itself
 
 // Every key of an account's section is named here and nowhere else.
 constexpr const char* kAlternateSites = "空间校友";

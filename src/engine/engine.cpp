@@ -1,20 +1,17 @@
 #include "engine.h"
 
-#include "automation/activity_log_writer.h"
-#include "automation/daily_reward.h"
-#include "automation/hangup.h"
-#include "engine_hangup_host.h"
-#include "player_refresh.h"
-#include "program_restart.h"
-#include "core/activity_log.h"
-#include "core/clock.h"
+#include <QPointer>
+
+#include <algorithm>
+
+#include "account_connection.h"
+#include "account_login.h"
+#include "account_session.h"
 #include "core/memory_release.h"
-#include "game/definitions_loader.h"
 #include "login/login_flow.h"
 #include "login/saved_passwords.h"
 #include "login/secret_keyring.h"
 #include "net/http_client.h"
-#include "session/game_client.h"
 
 namespace railmate {
 
@@ -35,106 +32,106 @@ Engine::Engine(const std::filesystem::path& settings_file, FrontEnd& front_end, 
       config_(settings_.app_config()),
       clock_(make_clock(clock, stop_)),
       front_end_(front_end, stop_),
-      log_(std::make_unique<ActivityLog>(*clock_)),
-      http_(std::make_unique<HttpClient>(*clock_)),
-      game_(std::make_unique<GameClient>(*clock_, *http_, *log_, config_)),
       keyring_(keyring ? std::move(keyring) : std::make_unique<SystemKeyring>(*clock_)),
-      passwords_(std::make_unique<SavedPasswords>(settings_, *keyring_, config_.pass_key, password_saving)),
-      login_flow_(std::make_unique<LoginFlow>(
-          LoginServices{QqLoginContext{*http_, config_, front_end_}, settings_, *passwords_})),
-      daily_reward_(std::make_unique<DailyReward>(*game_, player_.data, tables_, play_state_, reward_page_, events_)),
-      program_restart_(std::make_unique<ProgramRestart>(*clock_)),
-      hangup_host_(std::make_unique<EngineHangupHost>(*this)),
-      hangup_(std::make_unique<Hangup>(PlayWorld{.game = *game_,
-                                                 .player = player_,
-                                                 .definitions = tables_,
-                                                 .trains = trains_,
-                                                 .houses = houses_,
-                                                 .tables = game_tables_,
-                                                 .collections = collections_,
-                                                 .state = play_state_,
-                                                 .summary = summary_,
-                                                 .events = events_},
-                                       *hangup_host_)) {
-  write_activity_log(events_, *log_);
+      passwords_(std::make_unique<SavedPasswords>(settings_, *keyring_, config_.pass_key, password_saving)) {
   keep_large_blocks_returnable();
 }
 
-Engine::~Engine() = default;
-
-void Engine::open_account(const LoggedInAccount& account) {
-  Session& session = game_->session();
-  session.qq = account.qq;
-  session.g_tk = account.g_tk;
-  session.game_base_url = account.game_base_url;
-  route_management_on_ = account_settings().route_management;
+Engine::~Engine() {
+  sessions_.clear();
+  // Sessions still waiting for their deferred deletion follow the program's stop and clock too.
+  const QObjectList discarded = children();
+  for (QObject* child : discarded) delete qobject_cast<AccountSession*>(child);
 }
 
-Settings Engine::account_settings() const { return settings_.account(game_->session().qq); }
+std::unique_ptr<AccountLogin> Engine::begin_login() { return std::make_unique<AccountLogin>(*this); }
 
-RouteNames Engine::route_names() const {
-  return RouteNames{friends_.friends, game_->session().fbuid, summary_.name().toStdString()};
+AccountSession& Engine::open_session(AccountLogin& login) {
+  const std::optional<LoggedInAccount>& account = login.flow().logged_in();
+  return add_session(std::make_unique<AccountSession>(*this, *account, login.take_connection()));
 }
 
-TablesContext Engine::tables_context() {
-  const Settings settings = account_settings();
-  return TablesContext{
-      .game = *game_,
-      .player = player_,
-      .definitions = tables_,
-      .houses = houses_,
-      .train_list = trains_,
-      .names = route_names(),
-      .route_management_on = route_management_on_,
-      .upgrades = {.auto_upgrade = settings.auto_upgrade_trains,
-                   .skip_new_kinds = settings.skip_upgrade_of_new_trains,
-                   .include_friends = settings.upgrade_friends_trains},
-      .upgrade_kind = settings.upgrade_train_kind,
-      .house_priority = settings.house_priority,
-      .events = events_,
-  };
+AccountSession& Engine::add_session(std::unique_ptr<AccountSession> session) {
+  AccountSession& added = *session;
+  added.setParent(this);
+  restarts_[added.qq()].series.session_started(clock_->now_ms());
+  // Queued: the hang-up that asks is on the call stack and must unwind first.
+  connect(&added, &AccountSession::restart_requested, this, [this, &added] { restart_session(&added); },
+          Qt::QueuedConnection);
+  sessions_.push_back(std::move(session));
+  emit session_opened(&added);
+  return added;
 }
 
-RouteRequestContext Engine::route_request_context() {
-  return RouteRequestContext{
-      .game = *game_,
-      .player = player_.data,
-      .names = route_names(),
-      .auto_accept = account_settings().auto_accept_routes,
-      .events = events_,
-  };
+void Engine::close_session(AccountSession& session, SessionEndReason reason) {
+  session.close_play();
+  session.end(reason);
+  discard(&session);
 }
 
-void Engine::refresh_tables() {
-  TablesContext context = tables_context();
-  railmate::refresh_tables(context, game_tables_);
-}
-
-void Engine::close_play() {
-  constexpr int32_t kStoppedWaitUs = 2'000'000;
-  DispatchCycle& cycle = hangup_->cycle();
-  hangup_->ping().stop_ping();
-  if (cycle.running() || play_state_.hangup_running()) cycle.toggle_hangup();
-  while (play_state_.hangup_running() || !cycle.toggle_idle()) {
-    if (pump_delay(*clock_, kStoppedWaitUs) == WaitResult::Stopped) break;
+void Engine::close_all_sessions(SessionEndReason reason) {
+  for (AccountSession* session : sessions()) close_session(*session, reason);
+  for (auto& [qq, restart] : restarts_) {
+    restart.pending = false;
+    if (restart.timer) restart.timer->stop();
   }
 }
 
-SessionStart Engine::start_session(const LoggedInAccount& account) {
-  open_account(account);
-  if (!game_->open_credentials()) return SessionStart::Stopped;
+std::vector<AccountSession*> Engine::sessions() const {
+  std::vector<AccountSession*> alive;
+  for (const auto& session : sessions_) alive.push_back(session.get());
+  return alive;
+}
 
-  const Settings settings = settings_.account(account.qq);
-  if (load_definitions(*game_, settings.upgrade_train_kind, tables_, train_kinds_) == LoadOutcome::Stopped) {
-    return SessionStart::Stopped;
-  }
-  switch (read_player_data(*this)) {
-    case LoadOutcome::Loaded: return SessionStart::Ready;
-    case LoadOutcome::Failed: return SessionStart::PlayerDataMissing;
-    case LoadOutcome::Blocked:
-    case LoadOutcome::Stopped: break;
-  }
-  return SessionStart::Stopped;
+bool Engine::playing() const {
+  const bool session_playing =
+      std::any_of(sessions_.begin(), sessions_.end(), [](const auto& session) { return !session->has_ended(); });
+  return session_playing || std::any_of(restarts_.begin(), restarts_.end(),
+                                        [](const auto& entry) { return entry.second.pending; });
+}
+
+int Engine::restarts(const std::string& qq) const {
+  const auto restart = restarts_.find(qq);
+  return restart == restarts_.end() ? 0 : restart->second.series.total();
+}
+
+void Engine::account_ended(int exit_code) {
+  worst_exit_code_ = std::max(worst_exit_code_, exit_code);
+  if (!playing()) end_program(worst_exit_code_);
+}
+
+void Engine::restart_session(AccountSession* session) {
+  const bool alive = std::any_of(sessions_.begin(), sessions_.end(),
+                                 [session](const auto& owned) { return owned.get() == session; });
+  if (!alive || session->has_ended() || stop_.requested()) return;
+  const LoggedInAccount account = session->account();
+  const std::vector<std::string> cookies = session->http().cookie_lines();
+  Restart& restart = restarts_[account.qq];
+  session->close_play();
+  restart.pending = true;
+  session->end(SessionEndReason::Restarting);
+  const int64_t pause_us = restart.series.next_pause_us(clock_->now_ms());
+  emit session_restarting(session, pause_us);
+  // The old session stays until the new one is there, so a window bound to it can be replaced.
+  const QPointer<AccountSession> old(session);
+  restart.timer = clock_->create_timer([this, account, cookies, old] {
+    Restart& due = restarts_[account.qq];
+    if (!due.pending) return;
+    due.pending = false;
+    auto connection = std::make_unique<AccountConnection>(*clock_, stop_, cookies);
+    add_session(std::make_unique<AccountSession>(*this, account, std::move(connection)));
+    if (old) discard(old);
+  });
+  restart.timer->set_single_shot(true);
+  restart.timer->start(pause_us / 1000);
+}
+
+void Engine::discard(AccountSession* session) {
+  const auto owned = std::find_if(sessions_.begin(), sessions_.end(),
+                                  [session](const auto& entry) { return entry.get() == session; });
+  if (owned == sessions_.end()) return;
+  owned->release()->deleteLater();
+  sessions_.erase(owned);
 }
 
 }  // namespace railmate

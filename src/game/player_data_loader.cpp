@@ -13,9 +13,11 @@ namespace railmate {
 namespace {
 
 constexpr int64_t kMyDataListPauseUs = 1'000;
-// A reply that passes reply_ok but is no JSON (cut short, nested too deep) is asked for again
-// this many times, with the back-off, before the load gives up.
-constexpr int kUnreadableReplyRetries = 3;
+// Every reply that does not load is asked for again this many times, after the same growing
+// pause, before the load gives up: refused, empty (never answered, or too large to take), cut
+// short or nested too deep alike.
+constexpr int kFailedLoadRetries = 3;
+constexpr int64_t kFailedLoadPauseUs = 1'000'000;
 
 // What the worker hands back; only the calling thread applies it.
 struct LoadResult {
@@ -24,14 +26,15 @@ struct LoadResult {
   std::vector<std::string> batches;
 };
 
-// MyDataList until a reply reads as JSON or the retries are used up; nullopt when stopped.
+// MyDataList until a reply loads or the retries are used up; nullopt when stopped.
 std::optional<ParsedPlayerData> fetch_player_data(GameClient& worker) {
-  RetryPause pause(kMyDataListPauseUs);
+  RetryPause pause(kFailedLoadPauseUs);
   for (int retry = 0;; ++retry) {
-    const std::optional<std::string> reply = worker.game_call(my_data_list_request());
-    if (!reply) return std::nullopt;
-    ParsedPlayerData parsed = parse_player_data(*reply);
-    if (parsed.parsed || retry == kUnreadableReplyRetries) return parsed;
+    if (worker.stopped()) return std::nullopt;
+    const std::string reply = worker.post_checked(my_data_list_request());
+    if (worker.stopped()) return std::nullopt;  // the reply may be cut short by the stop
+    ParsedPlayerData parsed = game_reply_accepted(reply) ? parse_player_data(reply) : ParsedPlayerData{};
+    if (parsed.parsed || retry == kFailedLoadRetries) return parsed;
     worker.log().log_line("读取游戏信息失败, 重试");
     if (pause.after_failure(worker.clock()) == WaitResult::Stopped) return std::nullopt;
   }

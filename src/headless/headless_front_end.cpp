@@ -69,8 +69,4 @@ std::optional<std::string> HeadlessFrontEnd::ask_picture_code(const std::string&
 
 void HeadlessFrontEnd::open_address(const std::string& url) { err_ << "Open in a browser: " << url << std::endl; }
 
-void HeadlessFrontEnd::end_program(int exit_code) {
-  if (!exit_code_) exit_code_ = exit_code;
-}
-
 }  // namespace railmate

@@ -20,17 +20,13 @@ class HeadlessFrontEnd final : public FrontEnd {
   bool ask_yes_no(const std::string& question, bool unattended_answer) override;
   std::optional<std::string> ask_picture_code(const std::string& image_bytes) override;
   void open_address(const std::string& url) override;
-  void end_program(int exit_code) override;
-
-  // Whether something asked the program to end, and with which code.
-  bool ended() const { return exit_code_.has_value(); }
-  int exit_code() const { return exit_code_.value_or(0); }
+  // The run's loop ends with the engine's stop; the engine keeps the code.
+  void end_program(int) override {}
 
  private:
   Terminal& terminal_;
   std::ostream& err_;
   std::filesystem::path picture_dir_;
-  std::optional<int> exit_code_;
 };
 
 }  // namespace railmate

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
 
 namespace railmate {
 
@@ -14,11 +17,14 @@ struct HeadlessEnvironment {
   std::filesystem::path executable_dir;
   std::filesystem::path hosts_file;
   std::filesystem::path picture_dir;
-  std::optional<std::string> password;  // from RAILMATE_PASSWORD
+  std::optional<std::string> password;                   // from RAILMATE_PASSWORD
+  std::map<std::string, std::string> account_passwords;  // from RAILMATE_PASSWORD_<QQ>, by QQ number
 };
 
-// Start notices, login, then the game session up to the player data. Log lines go to `out`,
-// everything else to `err`. Returns the process exit code.
+// Start notices, then for each account its login and session, playing side by side until
+// --duration, a signal or the accounts' ends. Log lines go to `out` (after "[QQ] " when several
+// accounts play), everything else to `err`. Returns the process exit code: the highest any
+// account ended with.
 int run_headless(const HeadlessOptions& options, const HeadlessEnvironment& environment, Terminal& terminal,
                  std::ostream& out, std::ostream& err);
 

@@ -6,9 +6,9 @@
 
 namespace railmate {
 
-QMetaObject::Connection print_log_lines(const ActivityLog& log, std::ostream& out) {
+QMetaObject::Connection print_log_lines(const ActivityLog& log, std::ostream& out, const std::string& prefix) {
   return QObject::connect(&log, &ActivityLog::line_logged,
-                          [&out](const QString& line) { out << line.toStdString() << std::endl; });
+                          [&out, prefix](const QString& line) { out << prefix << line.toStdString() << std::endl; });
 }
 
 }  // namespace railmate

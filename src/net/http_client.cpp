@@ -147,4 +147,6 @@ std::string HttpClient::cookies_for(const std::string& url) const {
 
 void HttpClient::add_cookies(const std::vector<std::string>& jar_lines) { cookies_->add_jar_lines(jar_lines); }
 
+std::vector<std::string> HttpClient::cookie_lines() const { return cookies_->jar_lines(); }
+
 }  // namespace railmate

@@ -80,6 +80,8 @@ class HttpClient {
   // Puts cookies set elsewhere (the login window's browser) into the store, as Netscape cookie-file
   // lines.
   void add_cookies(const std::vector<std::string>& jar_lines);
+  // Every cookie in the store, as Netscape cookie-file lines (to carry a login into a new client).
+  std::vector<std::string> cookie_lines() const;
 
   const StopSource& stop() const;
 

@@ -8,8 +8,8 @@ namespace railmate {
 
 int64_t RetryPause::pause_us(int failures) const {
   if (failures <= kFailuresAtBasePause) return base_pause_us_;
-  int64_t pause = std::max<int64_t>(base_pause_us_, 1'000);
-  for (int i = kFailuresAtBasePause; i < failures - 1 && pause < kMaxPauseUs; ++i) pause *= 2;
+  int64_t pause = std::max<int64_t>(base_pause_us_ * 2, 1'000);
+  for (int i = kFailuresAtBasePause + 1; i < failures && pause < kMaxPauseUs; ++i) pause *= 2;
   return std::min(pause, kMaxPauseUs);
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "core/front_end.h"
-#include "engine/engine.h"
+#include "engine/exit_codes.h"
 
 #include <QVBoxLayout>
 #include <QWebEnginePage>

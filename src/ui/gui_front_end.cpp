@@ -38,8 +38,6 @@ std::optional<std::string> GuiFrontEnd::ask_picture_code(const std::string& imag
 void GuiFrontEnd::open_address(const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }
 
 void GuiFrontEnd::end_program(int exit_code) {
-  if (exit_code_) return;
-  exit_code_ = exit_code;
   // Queued: the handler that asked unwinds first, its waits already ended by the stop.
   QTimer::singleShot(0, qApp, [exit_code] { QCoreApplication::exit(exit_code); });
 }

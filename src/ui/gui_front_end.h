@@ -17,14 +17,8 @@ class GuiFrontEnd final : public FrontEnd {
   std::optional<std::string> ask_picture_code(const std::string& image_bytes) override;
   void open_address(const std::string& url) override;
   // The engine's stop has been requested by now; the application leaves its event loop once
-  // control is back there. The first code asked for wins.
+  // control is back there.
   void end_program(int exit_code) override;
-
-  bool ended() const { return exit_code_.has_value(); }
-  int exit_code() const { return exit_code_.value_or(0); }
-
- private:
-  std::optional<int> exit_code_;
 };
 
 }  // namespace railmate

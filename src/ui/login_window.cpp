@@ -5,7 +5,9 @@
 #include "browser_cookies.h"
 
 #include "core/app_config.h"
+#include "engine/account_login.h"
 #include "engine/engine.h"
+#include "net/http_client.h"
 #include "login/qq_login.h"
 #include "login/saved_accounts.h"
 #include "login/start_notices.h"
@@ -53,7 +55,7 @@ Widget* named(Widget* widget, const char* name) {
 }  // namespace
 
 LoginWindow::LoginWindow(Engine& engine, AccountLock* lock, QWidget* parent)
-    : QWidget(parent), engine_(engine), flow_(engine.login_flow()), lock_(lock) {
+    : QWidget(parent), engine_(engine), login_(engine.begin_login()), flow_(login_->flow()), lock_(lock) {
   setWindowTitle("Railmate - 登录");
   setFixedSize(kWindowWidth, kWindowHeight);
   build_update_notice();
@@ -142,7 +144,7 @@ void LoginWindow::connect_fast_browser(QWebEngineView* view) {
   connect(fast_browser_->profile()->cookieStore(), &QWebEngineCookieStore::cookieAdded, this,
           [this, view](const QNetworkCookie& cookie) {
             if (const std::string line = cookie_jar_line(cookie, view->url()); !line.empty()) {
-              engine_.http().add_cookies({line});
+              login_->http().add_cookies({line});
             }
           });
   connect(view, &QWebEngineView::loadProgress, this, [this](int percent) {
@@ -217,7 +219,12 @@ void LoginWindow::press_login() {
   handle(outcome);
 }
 
-void LoginWindow::press_login_soon() { QTimer::singleShot(0, this, &LoginWindow::press_login); }
+void LoginWindow::log_in_soon(const std::string& account, const std::string& password) {
+  flow_.account = account;
+  flow_.password_box = password;
+  show_flow();
+  QTimer::singleShot(0, this, &LoginWindow::press_login);
+}
 
 void LoginWindow::account_chosen(int index) {
   if (busy_ || done_ || index < 0) return;

@@ -19,13 +19,14 @@ class QWebEngineView;
 namespace railmate {
 
 class AccountLock;
+class AccountLogin;
 class BrowserBox;
 class Engine;
 
 // The program's first window, "Railmate - 登录": the normal login with saved accounts and picture
 // codes, the quick login in a browser, the site and route-management boxes and the update notice.
-// Its boxes show the engine's login flow and the handlers run it; the window adds no logic of
-// its own.
+// Each window runs a login of its own, so it starts empty. Its boxes show the login's flow and
+// the handlers run it; the window adds no logic of its own.
 class LoginWindow : public QWidget {
   Q_OBJECT
 
@@ -34,14 +35,18 @@ class LoginWindow : public QWidget {
   explicit LoginWindow(Engine& engine, AccountLock* lock = nullptr, QWidget* parent = nullptr);
   ~LoginWindow() override;
 
-  // Presses the login button once the window has come up (the demo).
-  void press_login_soon();
+  // Fills the account and password boxes, then presses the login button once the window has come
+  // up (the demo).
+  void log_in_soon(const std::string& account, const std::string& password);
+
+  // The login this window runs; once logged_in, the engine opens its session from it.
+  AccountLogin& login() { return *login_; }
 
   // "5.5", or "5.5(可更新)" once the version check announced a newer version.
   const std::string& version_text() const { return version_text_; }
 
  signals:
-  // The flow's logged_in() holds the account; the window has hidden itself.
+  // The login's flow holds the account; the window has hidden itself.
   void logged_in();
 
  private:
@@ -69,6 +74,7 @@ class LoginWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   Engine& engine_;
+  std::unique_ptr<AccountLogin> login_;
   LoginFlow& flow_;
   AccountLock* lock_;
   std::unique_ptr<VersionCheck> version_check_;

@@ -15,10 +15,11 @@
 #include "core/activity_log.h"
 #include "core/front_end.h"
 #include "core/settings_facade.h"
-#include "engine/engine.h"
+#include "engine/account_session.h"
 #include "game/player_summary.h"
 #include "main_window_dispatch_hint.h"
 #include "notice_ticker.h"
+#include "pages/feature_pages.h"
 #include "pages/main_page.h"
 #include "pages/pages.h"
 #include "pages/widgets.h"
@@ -29,8 +30,6 @@
 namespace railmate {
 
 namespace {
-
-constexpr int kStopPollMs = 100;
 
 // Where the log group, its list and the 最大化 label sit: normal and enlarged.
 struct LogLayout {
@@ -61,7 +60,7 @@ MainWindow::MainWindow(const MainWindowState& state, QWidget* parent) : QWidget(
 }
 
 MainWindow::~MainWindow() {
-  if (engine_) engine_->set_browser_boxes_check({});
+  if (session_) session_->set_browser_boxes_check({});
 }
 
 void MainWindow::make_toolbar() {
@@ -94,12 +93,16 @@ void MainWindow::make_pages() {
   pages_->addTab(make_help_page(state_, pages_), QStringLiteral("帮助说明"));
   pages_->addTab(make_reward_page(state_, pages_), QStringLiteral("连续登录"));
   pages_->addTab(make_text_page(QStringLiteral("官方网站: ") + maker, pages_), QStringLiteral("官方网站"));
-  pages_->addTab(make_text_page(coming_text("线路管理"), pages_), QStringLiteral("线路管理"));
+  pages_->addTab(state_.routes ? make_route_page(*state_.routes, state_.tables.routes, state_.friends.checklist, pages_)
+                                : make_text_page(coming_text("线路管理"), pages_),
+                 QStringLiteral("线路管理"));
   pages_->addTab(make_collections_page(
                      state_, [this] { state_.play.set_current_page(kCataloguePage); }, pages_),
                  QStringLiteral("乘客图谱"));
   pages_->addTab(make_catalogue_page(state_, pages_), QStringLiteral("图谱查询"));
-  pages_->addTab(make_text_page(coming_text("中秋猜题"), pages_), QStringLiteral("中秋猜题"));
+  pages_->addTab(state_.mid_autumn ? make_mid_autumn_page(*state_.mid_autumn, pages_)
+                                    : make_text_page(coming_text("中秋猜题"), pages_),
+                 QStringLiteral("中秋猜题"));
   pages_->addTab(make_text_page(QStringLiteral("Railmate系列: ") + maker, pages_), QStringLiteral("Railmate系列"));
   PlayState& play = state_.play;
   pages_->setCurrentIndex(play.current_page());
@@ -238,21 +241,7 @@ void MainWindow::toolbar_clicked(int button) {
   }
 }
 
-void MainWindow::stop_play_and_wait() {
-  MainWindowActions& actions = state_.actions;
-  actions.stop_play();
-  if (actions.play_stopped()) return;
-  QEventLoop wait;
-  QTimer poll;
-  connect(&poll, &QTimer::timeout, &wait, [&wait, &actions] {
-    if (actions.play_stopped()) wait.quit();
-  });
-  poll.start(kStopPollMs);
-  wait.exec();
-}
-
 void MainWindow::switch_user() {
-  stop_play_and_wait();
   state_.actions.switch_user();
   closing_confirmed_ = true;
   tray_->remove();
@@ -267,11 +256,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     closing_confirmed_ = true;
     hide();
-    stop_play_and_wait();
     state_.actions.end_program();
   }
   tray_->remove();
   event->accept();
+}
+
+void MainWindow::close_without_asking() {
+  closing_confirmed_ = true;
+  close();
 }
 
 void MainWindow::changeEvent(QEvent* event) {

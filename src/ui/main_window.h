@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -12,14 +13,15 @@ class QTabWidget;
 
 namespace railmate {
 
+class AccountSession;
 class ClickableLabel;
-class Engine;
-class EngineActions;
+class SessionActions;
 class SettingsPage;
 class TrayIcon;
 
 // The main window: toolbar, the eleven pages of 选择夹1, the log, the notice ticker, the status bar
-// and the safe-mode box, bound to the engine's state. Lives until the user quits or switches user.
+// and the safe-mode box, bound to one account's session. Lives until the user quits or switches
+// user, or until the session is created anew.
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -52,10 +54,11 @@ class MainWindow : public QWidget {
     kShowSeries
   };
 
-  // After a login: takes the logged-in account into the engine and, once shown, runs the
-  // first-login setup and the session start sequence. `version_text` is what the start-up version
-  // check found: "5.5", or "5.5(可更新)" when a newer version was announced.
-  explicit MainWindow(Engine& engine, const std::string& version_text = kVersion, QWidget* parent = nullptr);
+  // Bound to `session`; once shown, runs the first-login setup and the session start.
+  // `version_text` is what the start-up version check found: "5.5", or "5.5(可更新)" when a newer
+  // version was announced.
+  explicit MainWindow(AccountSession& session, const std::string& version_text = kVersion,
+                      QWidget* parent = nullptr);
   // Over any engine state (tests give fixtures); start() is left to the caller.
   explicit MainWindow(const MainWindowState& state, QWidget* parent = nullptr);
   ~MainWindow() override;
@@ -68,6 +71,8 @@ class MainWindow : public QWidget {
   void toolbar_clicked(int button);
   // 最大化 / 最小化: the log group over the whole window and back.
   void toggle_log_size();
+  // Closes the window of a session that was replaced, asking nothing and ending nothing.
+  void close_without_asking();
 
  signals:
   // 更改用户 was confirmed and the play has stopped: the login window opens, this window closes.
@@ -78,18 +83,16 @@ class MainWindow : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  MainWindow(EngineActions* actions, Engine& engine, const std::string& version_text, QWidget* parent);
-  void start_session(Engine& engine);
+  MainWindow(SessionActions* actions, AccountSession& session, const std::string& version_text, QWidget* parent);
+  void start_session();
   // The maker's pages on 官方网站 and Railmate系列, and the check of them the toolbar runs.
-  void add_browser_boxes(Engine& engine);
+  void add_browser_boxes(AccountSession& session);
   void make_toolbar();
   void make_pages();
   void make_log_group();
   void make_bottom_row();
   void make_status_bar();
   void place_log_group(bool enlarged);
-  // Stops Ping and the hang-up and waits, handling events, until the hang-up has wound down.
-  void stop_play_and_wait();
   void switch_user();
   bool ask(const char* question);
 
@@ -101,7 +104,7 @@ class MainWindow : public QWidget {
   ClickableLabel* log_size_ = nullptr;
   TrayIcon* tray_ = nullptr;
   bool closing_confirmed_ = false;
-  Engine* engine_ = nullptr;                // with a window made on the engine
+  QPointer<AccountSession> session_;        // with a window made on a session
   std::function<void()> check_maker_page_;  // nothing without browser boxes
 };
 

@@ -10,9 +10,11 @@ namespace railmate {
 
 class ActivityLog;
 class FrontEnd;
+class MidAutumn;
 class PlayState;
 class PlayerSummary;
 class RewardPage;
+class RouteManagement;
 class SettingsFacade;
 struct CargoCatalogue;
 struct CollectionsState;
@@ -21,8 +23,9 @@ struct GameTables;
 struct HouseRecord;
 struct TrainKindChoice;
 
-// What the buttons of the main window ask the engine to do. The window holds no play logic: a
-// click calls one of these and the window shows the state the engine changes.
+// What the buttons of the main window ask of the account's session, one slot each. The window
+// holds no play logic: a click calls one of these and the window shows the state the session
+// changes.
 class MainWindowActions {
  public:
   virtual ~MainWindowActions() = default;
@@ -36,26 +39,26 @@ class MainWindowActions {
   virtual void refresh_collections() = 0;            // 按钮8
   virtual void load_cargo_catalogue() = 0;           // 按钮_刷新图谱查询
   virtual void show_cargo_buildings(int row) = 0;    // a row of the passenger catalogue selected
-  // After 保存 wrote the page: the derived values and the site-switch countdown follow it.
-  virtual void settings_saved(const Settings& settings) = 0;
-  // 选择框7 (优化乘客): a switch of this run only, read by the passenger loading.
+  // 保存: writes the live settings to the file; false when it could not be written.
+  virtual bool save_settings() = 0;
+  // The house priority lists changed: boarding follows them at once.
+  virtual void house_priority_changed() = 0;
+  // 选择框7 (优化乘客): a switch of this session only, read by the passenger loading.
   virtual void set_optimise_passengers(bool on) = 0;
-  // Closing or switching the user: stops Ping and the hang-up; play_stopped() tells when the
-  // hang-up has wound down.
-  virtual void stop_play() = 0;
-  virtual bool play_stopped() const = 0;
-  // Opens the login window again; the main window closes itself afterwards.
+  // 更改用户 confirmed: the closing sequence ends the account's session (returning once the
+  // hang-up has wound down); the program opens an empty login window.
   virtual void switch_user() = 0;
-  // The window has closed after the play stopped: the program ends, and every wait of a start
-  // sequence still running ends with it.
+  // The window is closing: the closing sequence, then the program ends, and every wait of a
+  // start sequence still running ends with it.
   virtual void end_program() = 0;
 };
 
-// The engine state the main window binds to; all of it outlives the window.
+// The session state the main window binds to; all of it outlives the window.
 struct MainWindowState {
   std::string qq;
   std::string maker_site;  // the maker's web page (官方网站)
   SettingsFacade& settings;
+  Settings& live_settings;  // the account's live settings: the settings page edits them
   FrontEnd& front_end;
   ActivityLog& log;
   PlayerSummary& summary;
@@ -70,6 +73,10 @@ struct MainWindowState {
   MainWindowActions& actions;
   std::string version_text = kVersion;  // "5.5(可更新)" when the start-up check found a newer version
   std::string support_mail{};           // the maker's support address; empty: no bug-report line
+  // The account's route management (线路管理, 按钮_线路管理) and mid-autumn event (中秋猜题); a
+  // window without them shows those pages as still to come.
+  RouteManagement* routes = nullptr;
+  MidAutumn* mid_autumn = nullptr;
 };
 
 }  // namespace railmate

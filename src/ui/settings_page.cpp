@@ -41,13 +41,16 @@ SettingsPage::SettingsPage(const MainWindowState& state, QWidget* parent) : QWid
   connect(save, &QPushButton::clicked, this, &SettingsPage::save);
   right->addWidget(save, 0, Qt::AlignRight);
   layout->addLayout(right, 1);
-  load(state_.settings.account(state_.qq));
+  show_settings();
 }
 
+// Every control writes the live settings as it changes: features read them from then on.
 QCheckBox* SettingsPage::add_switch(const char* name, const char* caption, bool Settings::*field) {
   auto* box = new QCheckBox(QString::fromUtf8(caption), this);
   box->setObjectName(QString::fromUtf8(name));
   switches_.push_back({box, field});
+  Settings& live = state_.live_settings;
+  connect(box, &QCheckBox::toggled, this, [&live, field](bool on) { live.*field = on; });
   return box;
 }
 
@@ -55,6 +58,8 @@ QLineEdit* SettingsPage::add_text_box(const char* name, std::string Settings::*f
   auto* box = new QLineEdit(this);
   box->setObjectName(QString::fromUtf8(name));
   text_boxes_.push_back({box, field});
+  Settings& live = state_.live_settings;
+  connect(box, &QLineEdit::textChanged, this, [&live, field](const QString& text) { live.*field = text.toStdString(); });
   return box;
 }
 
@@ -90,6 +95,9 @@ QWidget* SettingsPage::make_switch_group() {
   grid->addWidget(add_switch("选择框8", "自动升级", &Settings::auto_upgrade_trains), 3, 0);
   train_kinds_ = new QComboBox(group);
   train_kinds_->setObjectName(QStringLiteral("组合框_列车"));
+  connect(train_kinds_, &QComboBox::currentTextChanged, this, [this](const QString& kind) {
+    if (!filling_kinds_) state_.live_settings.upgrade_train_kind = kind.toStdString();
+  });
   grid->addWidget(train_kinds_, 3, 1);
   grid->addWidget(add_switch("选择框16", "包括好友", &Settings::upgrade_friends_trains), 4, 0);
   grid->addWidget(add_switch("选择框22", "带\"新\"字的不升级", &Settings::skip_upgrade_of_new_trains), 4, 1);
@@ -127,22 +135,21 @@ QWidget* SettingsPage::make_priority_group() {
   grid->addWidget(remove, 1, 1);
   grid->addWidget(clear, 2, 1);
   HousePriority& priority = state_.tables.priority;
-  connect(add, &QPushButton::clicked, this, [this, &priority] {
+  MainWindowActions& actions = state_.actions;
+  connect(add, &QPushButton::clicked, this, [this, &priority, &actions] {
     if (!priority.choose(others_->currentIndex())) return;
-    priority_changed();
+    actions.house_priority_changed();
     others_->setCurrentIndex(others_->count() > 0 ? 0 : -1);
   });
-  connect(remove, &QPushButton::clicked, this, [this, &priority] {
-    if (priority.unchoose(chosen_->currentIndex().isValid() ? chosen_->currentIndex().row() : -1)) priority_changed();
+  connect(remove, &QPushButton::clicked, this, [this, &priority, &actions] {
+    if (priority.unchoose(chosen_->currentIndex().isValid() ? chosen_->currentIndex().row() : -1)) {
+      actions.house_priority_changed();
+    }
   });
-  connect(clear, &QPushButton::clicked, this, [this, &priority] {
-    if (priority.unchoose_all()) priority_changed();
+  connect(clear, &QPushButton::clicked, this, [&priority, &actions] {
+    if (priority.unchoose_all()) actions.house_priority_changed();
   });
   return group;
-}
-
-void SettingsPage::priority_changed() {
-  state_.tables.house_order = rebuild_house_order(state_.tables.priority, state_.houses);
 }
 
 void SettingsPage::show_train_kinds() {
@@ -152,9 +159,11 @@ void SettingsPage::show_train_kinds() {
   QStringList shown;
   for (int i = 0; i < train_kinds_->count(); ++i) shown.append(train_kinds_->itemText(i));
   if (shown == names) return;
+  filling_kinds_ = true;
   train_kinds_->clear();
   train_kinds_->addItems(names);
   train_kinds_->setCurrentIndex(kinds.selected);
+  filling_kinds_ = false;
 }
 
 void SettingsPage::showEvent(QShowEvent* event) {
@@ -162,21 +171,15 @@ void SettingsPage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
-void SettingsPage::load(const Settings& settings) {
+void SettingsPage::show_settings() {
+  const Settings settings = state_.live_settings;  // a copy: showing one control must not change the next
   for (const Switch& item : switches_) item.box->setChecked(settings.*item.field);
   for (const TextBox& item : text_boxes_) item.box->setText(QString::fromStdString(settings.*item.field));
   show_train_kinds();
 }
 
 void SettingsPage::save() {
-  // Keys the page does not show (安全模式, 首次, …) keep what the file holds.
-  Settings settings = state_.settings.account(state_.qq);
-  for (const Switch& item : switches_) settings.*item.field = item.box->isChecked();
-  for (const TextBox& item : text_boxes_) settings.*item.field = item.box->text().toStdString();
-  settings.house_priority = state_.tables.priority.chosen_ids();
-  settings.upgrade_train_kind = train_kinds_->currentIndex() < 0 ? "" : train_kinds_->currentText().toStdString();
-  const bool saved = state_.settings.save_page(state_.qq, settings);
-  state_.actions.settings_saved(settings);
+  const bool saved = state_.actions.save_settings();
   // A file that could not be written is said, not covered by a success message; the values
   // stay in use for this run either way.
   state_.front_end.show_message(saved ? "保存成功!" : "保存失败!设置只在本次运行中有效。");

@@ -11,8 +11,8 @@ class QListView;
 
 namespace railmate {
 
-// 软件设置: the account's settings, loaded when the page is made and written back by 保存
-// (按钮3), with the house priority lists and their three buttons.
+// 软件设置: the account's live settings, which the features read as the controls change; 保存
+// (按钮3) writes them to the file. With the house priority lists and their three buttons.
 class SettingsPage : public QWidget {
   Q_OBJECT
 
@@ -46,9 +46,8 @@ class SettingsPage : public QWidget {
   QWidget* make_priority_group();
   QCheckBox* add_switch(const char* name, const char* caption, bool Settings::*field);
   QLineEdit* add_text_box(const char* name, std::string Settings::*field);
-  void load(const Settings& settings);
+  void show_settings();
   void save();
-  void priority_changed();
 
   MainWindowState state_;
   std::vector<Switch> switches_;
@@ -57,6 +56,7 @@ class SettingsPage : public QWidget {
   QComboBox* others_ = nullptr;
   QListView* chosen_ = nullptr;
   bool setup_done_ = false;
+  bool filling_kinds_ = false;  // the box is refilled: its changes are not the person's
 };
 
 }  // namespace railmate

@@ -18,7 +18,7 @@ class DailyRewardSimulatorTest : public testing_support::StartedSimulator {
   std::vector<std::string> reward_lines() {
     QCoreApplication::processEvents();
     std::vector<std::string> lines;
-    for (const std::string& line : engine.log().lines()) {
+    for (const std::string& line : account.log().lines()) {
       if (line.find("连续登录获得:") != std::string::npos) lines.push_back(line.substr(line.find("连续登录获得:")));
     }
     return lines;
@@ -26,7 +26,7 @@ class DailyRewardSimulatorTest : public testing_support::StartedSimulator {
 
   PlayState state;
   RewardPage page;
-  DailyReward reward{game, engine.player().data, engine.tables(), state, page, engine.events()};
+  DailyReward reward{game, account.player().data, account.definitions(), state, page, account.events()};
 };
 
 TEST_F(DailyRewardSimulatorTest, TodaysClaimsAreTakenByKeywordOnceAndNotAgain) {

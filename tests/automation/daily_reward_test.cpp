@@ -6,7 +6,7 @@
 #include "automation/play_state.h"
 #include "automation/reward_page.h"
 #include "core/json_text.h"
-#include "game_fixture.h"
+#include "loopback_game_fixture.h"
 
 namespace railmate {
 namespace {
@@ -42,9 +42,9 @@ DefinitionTables definitions() {
   return tables;
 }
 
-class DailyRewardTest : public testing_support::GameFixture {
+class DailyRewardTest : public testing_support::LoopbackGameFixture {
  protected:
-  DailyRewardTest() { engine.player().data.tok = "T"; }
+  DailyRewardTest() { account.player().data.tok = "T"; }
 
   std::vector<std::string> gift_ids() {
     std::vector<std::string> ids;
@@ -63,7 +63,7 @@ class DailyRewardTest : public testing_support::GameFixture {
   DefinitionTables tables = definitions();
   PlayState state;
   RewardPage page;
-  DailyReward reward{game, engine.player().data, tables, state, page, engine.events()};
+  DailyReward reward{game, account.player().data, tables, state, page, account.events()};
   RewardClaimSettings by_hand;
 };
 

@@ -3,7 +3,7 @@
 #include "car_def_fixture.h"
 
 #include "automation/game_tables.h"
-#include "game_fixture.h"
+#include "loopback_game_fixture.h"
 
 namespace railmate {
 namespace {
@@ -20,7 +20,7 @@ HouseRecord house(int32_t id, const std::string& name, int32_t level) {
   return record;
 }
 
-class GameTablesTest : public testing_support::GameFixture {
+class GameTablesTest : public testing_support::LoopbackGameFixture {
  protected:
   GameTablesTest() {
     definitions.car_defs = {car("3", "蒸汽", "3", "12", "40", "100"), car("4", "快车", "5", "10", "80", "500")};
@@ -57,7 +57,7 @@ class GameTablesTest : public testing_support::GameFixture {
                          TrainUpgradeSwitches{true, true, false},
                          "快车",
                          {13, 99},
-                         engine.events()};
+                         account.events()};
   }
 
   PlayerState player;

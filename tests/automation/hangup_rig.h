@@ -11,7 +11,7 @@
 #include "automation/play_state.h"
 #include "automation/train_list.h"
 #include "automation/train_tables.h"
-#include "engine/engine.h"
+#include "engine/account_session.h"
 #include "game/collections_loader.h"
 
 namespace railmate::testing_support {
@@ -55,9 +55,9 @@ class RecordingHangupHost final : public HangupHost {
   std::function<void()> on_restart;
 };
 
-// The hang-up loop on an engine's session and player, with tables, trains and houses of its own.
+// The hang-up loop on an account session's game client and player, with tables, trains and houses of its own.
 struct HangupRig {
-  explicit HangupRig(Engine& engine) : engine(engine) {
+  explicit HangupRig(AccountSession& account) : account(account) {
     // Quiet by default: no site switch, no forced refresh, no pause after a dispatch.
     host.current.alternate_sites = false;
     host.current.forced_refresh_text = "0";
@@ -68,22 +68,22 @@ struct HangupRig {
   void draw_trains() {
     std::vector<TableRow> rows;
     for (const TrainRecord& train : trains.trains) {
-      rows.push_back(trains_table_row(train, engine.clock(), engine.player().clock_offset));
+      rows.push_back(trains_table_row(train, account.clock(), account.player().clock_offset));
     }
     tables.trains.set_rows(std::move(rows));
   }
   std::string countdown(int row) const { return tables.trains.cell(row, 4); }
   std::string activity() const { return state.status(PlayState::kActivityPart).toStdString(); }
 
-  Engine& engine;
+  AccountSession& account;
   RecordingHangupHost host;
   TrainList trains;
   std::vector<HouseRecord> houses;
   GameTables tables;
   CollectionsState collections;
   PlayState state;
-  Hangup hangup{PlayWorld{engine.game(), engine.player(), engine.tables(), trains, houses, tables, collections, state,
-                          engine.summary(), engine.events()},
+  Hangup hangup{PlayWorld{account.game(), account.player(), account.definitions(), trains, houses, tables, collections, state,
+                          account.summary(), account.events()},
                 host, 7};
   DispatchCycle& cycle = hangup.cycle();
   PingScheduler& ping = hangup.ping();

@@ -6,7 +6,6 @@
 
 #include "automation/train_record.h"
 #include "core/activity_log.h"
-#include "game/game_clock.h"
 #include "game/houses.h"
 #include "game/player_data_loader.h"
 #include "hangup_rig.h"
@@ -22,7 +21,6 @@ class HangupSimulatorTest : public testing_support::StartedSimulator {
   static sim::SimulatorOptions demo_world() {
     sim::SimulatorOptions options = world(40, 30);
     options.world.demo = true;   // trips of about a minute
-    options.world.speed = 1e-6;  // the game's clock all but stands still unless moved with the manual one
     return options;
   }
 
@@ -33,7 +31,7 @@ class HangupSimulatorTest : public testing_support::StartedSimulator {
     // to a friend, and a session start renews houses that the game and the program see apart.
     rig.host.on_reload = [this] { reload(); };
     rig.host.on_start = [this](SessionStartKind) { reload(); };
-    QObject::connect(&engine.log(), &ActivityLog::line_logged, [this](const QString& line) {
+    QObject::connect(&account.log(), &ActivityLog::line_logged, [this](const QString& line) {
       if (line.contains(QStringLiteral("发送一列火车["))) ++sent_lines_;
     });
     rig.host.current.collect_city_home = false;
@@ -41,10 +39,10 @@ class HangupSimulatorTest : public testing_support::StartedSimulator {
   }
 
   void take_trains_and_houses() {
-    const PlayerData& data = engine.player().data;
-    rig.trains.trains = build_train_list(data.local_trains, data.route_trains, engine.tables().car_defs);
+    const PlayerData& data = account.player().data;
+    rig.trains.trains = build_train_list(data.local_trains, data.route_trains, account.definitions().car_defs);
     rig.houses.clear();
-    const auto& industries = engine.tables().industry_node_defs;
+    const auto& industries = account.definitions().industry_node_defs;
     for (const Building& building : data.buildings) {
       if (listed_as_house(building)) {
         rig.houses.push_back(house_record(building, industries, industry_index(industries, building.pid)));
@@ -54,21 +52,11 @@ class HangupSimulatorTest : public testing_support::StartedSimulator {
   }
 
   void reload() {
-    ASSERT_EQ(load_player_data(game, engine.tables().levels, engine.player()), LoadOutcome::Loaded);
+    ASSERT_EQ(load_player_data(game, account.definitions().levels, account.player()), LoadOutcome::Loaded);
     take_trains_and_houses();
   }
 
-  // `seconds` of play, one second at a time. The game's clock is moved first, so it never lags
-  // behind the program's idea of the game's time (a train would then not be home yet).
-  void play(int seconds) {
-    auto& clock = static_cast<ManualClock&>(engine.clock());
-    sim::GameClock& game_clock = simulator.qzone_game().clock();
-    for (int i = 0; i < seconds; ++i) {
-      const int64_t behind = unix_now(clock) + 1 + engine.player().clock_offset - game_clock.now();
-      if (behind > 0) game_clock.advance(behind);
-      clock.advance_ms(1000);
-    }
-  }
+  void play(int seconds) { static_cast<ManualClock&>(engine.clock()).advance_ms(int64_t{seconds} * 1000); }
 
   std::size_t dispatch_requests() {
     return requests("/traindb/TrainDispatch").size() + requests("/traindb/LocTrainDispatch").size();
@@ -88,7 +76,7 @@ class HangupSimulatorTest : public testing_support::StartedSimulator {
     return count;
   }
 
-  testing_support::HangupRig rig{engine};
+  testing_support::HangupRig rig{account};
   int sent_lines_ = 0;
 };
 
@@ -126,6 +114,22 @@ TEST_F(HangupSimulatorTest, SafeModePlayLoadsThroughTheGameAndSends) {
   EXPECT_FALSE(requests("/traindb/PlatformUpdate").empty());
   EXPECT_EQ(rig.host.count("partial start"), 0);  // no update was refused three times in a row
   EXPECT_EQ(rig.host.count("restart"), 0);
+}
+
+TEST_F(HangupSimulatorTest, SpoiledRepliesToRequestsTheGameCarriedOutCostACycleNotARestart) {
+  // Each of these the game carries out before its reply is spoiled, so the program's platform
+  // no longer matches the game's.
+  for (const char* path : {"TrainDispatch", "/traindb/getCargoMap", "/traindb/PlatformUpdate"})
+    simulator.faults().add(*sim::make_fault_rule(path, "malformed", 2));
+  rig.host.current.passenger_interval_text = "0";
+  rig.hangup.cycle().toggle_hangup();
+  rig.hangup.ping().start_ping();
+
+  play(5 * 60);
+  EXPECT_GT(session.sent_count, 20);
+  EXPECT_EQ(rig.host.count("partial start"), 0);
+  EXPECT_EQ(rig.host.count("restart"), 0);
+  EXPECT_TRUE(rig.hangup.cycle().running());
 }
 
 }  // namespace

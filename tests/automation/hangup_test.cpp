@@ -8,7 +8,7 @@
 
 #include "automation/play_events.h"
 #include "core/activity_log.h"
-#include "game_fixture.h"
+#include "loopback_game_fixture.h"
 #include "hangup_rig.h"
 
 namespace railmate {
@@ -18,7 +18,7 @@ constexpr const char* kSafeModeQuestion =
     "你取消了安全模式 发送列车速度快 自动取消收集图谱功能 但是 有可能被封号的危险!\r\n是否启动?";
 constexpr const char* kRefreshQuestion = "列车小镇正在操作列车!如果进行此项操作可能掉线! 是否取消执行? 【是】";
 
-class HangupTest : public testing_support::GameFixture {
+class HangupTest : public testing_support::LoopbackGameFixture {
  protected:
   HangupTest() {
     data().sl = "5";  // room for 40
@@ -29,7 +29,7 @@ class HangupTest : public testing_support::GameFixture {
     rig.host.current.collect_animal_park = false;
   }
 
-  PlayerData& data() { return engine.player().data; }
+  PlayerData& data() { return account.player().data; }
   int64_t now() const { return unix_now(clock); }
 
   // A local train at home since `arr_here` (or on its way back, when that lies ahead).
@@ -75,7 +75,7 @@ class HangupTest : public testing_support::GameFixture {
     return ids;
   }
 
-  testing_support::HangupRig rig{engine};
+  testing_support::HangupRig rig{account};
   Hangup& hangup = rig.hangup;
   DispatchCycle& cycle = rig.cycle;
   PingScheduler& ping = rig.ping;
@@ -271,7 +271,7 @@ TEST_F(HangupTest, TheSendIntervalSeparatesTwoDispatchesOfOneCycle) {
   add_train("内燃机车", 3, now() - 5);
   serve("/traindb/LocTrainDispatch", dispatch_reply(600));
   std::vector<int64_t> sent_at_ms;
-  QObject::connect(&engine.events(), &PlayEvents::train_dispatched,
+  QObject::connect(&account.events(), &PlayEvents::train_dispatched,
                    [&](const TrainDispatched&) { sent_at_ms.push_back(clock.now_ms()); });
   cycle.toggle_hangup();
   cycle.hangup_cycle();
@@ -328,7 +328,7 @@ TEST_F(HangupTest, ForcedRefreshChecksRouteRequestsBesideTheirOwnRhythm) {
     long route_checks;  // in 1500 ticks: 8 of the 180-second rhythm
   } cases[] = {{"0", 8}, {"10", 10}, {"-5", 8}};
   for (const auto& c : cases) {
-    testing_support::HangupRig own{engine};
+    testing_support::HangupRig own{account};
     own.host.current.forced_refresh_text = c.minutes;
     own.ping.mark_forced_refresh();
     own.ping.start_ping();

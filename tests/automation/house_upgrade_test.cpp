@@ -3,8 +3,8 @@
 
 #include "automation/house_upgrade.h"
 #include "game/player_summary.h"
-#include "game_fixture.h"
 #include "house_fixture.h"
+#include "loopback_game_fixture.h"
 
 namespace railmate {
 namespace {
@@ -12,14 +12,14 @@ namespace {
 using testing_support::building;
 using testing_support::kIndustries;
 
-class HouseUpgradeTest : public testing_support::GameFixture {
+class HouseUpgradeTest : public testing_support::LoopbackGameFixture {
  protected:
   HouseListing refresh(std::vector<Building> buildings, int64_t money) {
     PlayerData player;
     player.tok = "TOK";
     player.buildings = std::move(buildings);
     summary.set_money(money);
-    return refresh_house_list(game, player, kIndustries, true, summary, engine.events());
+    return refresh_house_list(game, player, kIndustries, true, summary, account.events());
   }
   PlayerSummary summary;
 };

@@ -20,8 +20,8 @@ class PassengerLoadingSimulatorTest : public testing_support::StartedSimulator {
  protected:
   void SetUp() override {
     StartedSimulator::SetUp();
-    const auto& industries = engine.tables().industry_node_defs;
-    for (const Building& building : engine.player().data.buildings) {
+    const auto& industries = account.definitions().industry_node_defs;
+    for (const Building& building : account.player().data.buildings) {
       if (listed_as_house(building)) {
         houses.push_back(house_record(building, industries, industry_index(industries, building.pid)));
       }
@@ -32,13 +32,13 @@ class PassengerLoadingSimulatorTest : public testing_support::StartedSimulator {
     simulator.main_server().recorder().clear();
   }
 
-  int64_t server_now() { return unix_now(engine.clock()) + engine.player().clock_offset; }
-  PlayerData& data() { return engine.player().data; }
+  int64_t server_now() { return unix_now(engine.clock()) + account.player().clock_offset; }
+  PlayerData& data() { return account.player().data; }
 
   // The platform as the game keeps it.
   std::vector<int32_t> game_platform() {
     PlayerState reread;
-    EXPECT_EQ(load_player_data(game, engine.tables().levels, reread), LoadOutcome::Loaded);
+    EXPECT_EQ(load_player_data(game, account.definitions().levels, reread), LoadOutcome::Loaded);
     return reread.data.platform_codes;
   }
 
@@ -55,7 +55,7 @@ class PassengerLoadingSimulatorTest : public testing_support::StartedSimulator {
 
   std::vector<HouseRecord> houses;
   CollectionsState collections;
-  PassengerLoader loader{game, engine.player(), collections, engine.events(), 7};
+  PassengerLoader loader{game, account.player(), collections, account.events(), 7};
 };
 
 TEST_F(PassengerLoadingSimulatorTest, EachPassengerIsOneSignedUpdateAndOneHarvestPointUpdate) {
@@ -102,6 +102,9 @@ TEST_F(PassengerLoadingSimulatorTest, ARefusedPassengerIsOfferedAgainAndCountedO
   // The refused passenger went with the next offer, so the platform holds all three.
   EXPECT_EQ(data().platform_codes.size(), 3u);
   EXPECT_EQ(data().platform_codes, game_platform());
+  const auto refused = simulator.refusals().take();
+  ASSERT_EQ(refused.size(), 1u);  // the signal it spoilt on purpose, and nothing else
+  EXPECT_EQ(refused[0].res, 2);
 }
 
 TEST_F(PassengerLoadingSimulatorTest, AnOverfullPlatformSendsNothing) {
@@ -113,7 +116,7 @@ TEST_F(PassengerLoadingSimulatorTest, AnOverfullPlatformSendsNothing) {
 }
 
 TEST_F(PassengerLoadingSimulatorTest, CardsAreGatheredForWantedPassengersAndTheMarkIsSent) {
-  ASSERT_EQ(load_collections(game, false, {}, engine.player(), collections), LoadOutcome::Loaded);
+  ASSERT_EQ(load_collections(game, false, {}, account.player(), collections), LoadOutcome::Loaded);
   ASSERT_GT(data().resumePowerTime, 0);
   // Every kind a house gives is wanted; the platform takes three passengers.
   for (int32_t code : houses[0].cargo_ids) collections.wanted_codes += "," + std::to_string(code) + ",";
@@ -126,7 +129,7 @@ TEST_F(PassengerLoadingSimulatorTest, CardsAreGatheredForWantedPassengersAndTheM
   const auto cards = requests("/traindb/getCargoMap");
   ASSERT_FALSE(cards.empty());
   int gathered = 0;
-  for (const std::string& line : engine.log().lines())
+  for (const std::string& line : account.log().lines())
     gathered += line.find(" 成功收集一个图谱 - [") != std::string::npos;
   EXPECT_GT(gathered, 0);
   // Three loads, and per card one getCargoMap and one update with the mark.

@@ -8,12 +8,12 @@
 #include "automation/request_signal.h"
 #include "core/text.h"
 #include "game/collections_loader.h"
-#include "game_fixture.h"
+#include "loopback_game_fixture.h"
 
 namespace railmate {
 namespace {
 
-class PassengerLoadingTest : public testing_support::GameFixture {
+class PassengerLoadingTest : public testing_support::LoopbackGameFixture {
  protected:
   PassengerLoadingTest() {
     data().sl = "2";  // room for 16
@@ -25,7 +25,7 @@ class PassengerLoadingTest : public testing_support::GameFixture {
     house.cargo_ids = {3};
   }
 
-  PlayerData& data() { return engine.player().data; }
+  PlayerData& data() { return account.player().data; }
   int32_t now() { return static_cast<int32_t>(unix_now(clock)); }
   std::vector<sim::Request> updates() { return requests("/traindb/PlatformUpdate"); }
   std::string pl_of(const sim::Request& request) { return text_between(request.body, "{\"pl\":", ",\"signal\""); }
@@ -33,7 +33,7 @@ class PassengerLoadingTest : public testing_support::GameFixture {
 
   HouseRecord house;
   CollectionsState collections;
-  PassengerLoader loader{game, engine.player(), collections, engine.events(), 11};
+  PassengerLoader loader{game, account.player(), collections, account.events(), 11};
 };
 
 TEST_F(PassengerLoadingTest, ReadyPassengersAreLimitedByRoomAndCapacity) {
@@ -134,7 +134,7 @@ TEST_F(PassengerLoadingTest, RefusedUpdatesResynchroniseSecThenEscalate) {
        {}},
   };
   for (const Case& c : cases) {
-    PassengerLoader fresh{game, engine.player(), collections, engine.events(), 3};
+    PassengerLoader fresh{game, account.player(), collections, account.events(), 3};
     std::vector<int32_t> escalations;
     fresh.on_repeated_rejection = [&](int32_t count) { escalations.push_back(count); };
     server.recorder().clear();
@@ -156,6 +156,60 @@ TEST_F(PassengerLoadingTest, RefusedUpdatesResynchroniseSecThenEscalate) {
     EXPECT_EQ(pl_of(sent.back()), R"(["3|0","3|0","3|0"])") << c.what;
     EXPECT_EQ(fresh.load_error_count(), c.errors_after) << c.what;
     EXPECT_EQ(escalations, c.escalations) << c.what;
+  }
+}
+
+TEST_F(PassengerLoadingTest, AnUpdateRefusedForAStaleCopyTakesTheGamesPlatformAndTheNextOneGoesThrough) {
+  // A dispatch the game carried out but whose reply was spoiled: the copy still holds its load.
+  data().platform_codes = {3, 3};
+  data().platform_marks = {"0", "0"};
+  house.capacity = 2;
+  house.production_per_hour = 0;
+  house.harvest_time = now() - 100;
+  queue_game_reply(R"({"res":7})");
+  queue_game_reply(R"({"res":0,"cr":{"mr":{"pl":["81|1"],"sl":"2"}},"sec":50})");
+  queue_game_reply(R"({"res":0})");
+  ASSERT_TRUE(loader.load_passengers(house, LoadingSwitches{}));
+
+  const auto sent = updates();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(pl_of(sent[1]), R"(["81|1","3|0","3|0"])");  // the game's platform, then both new passengers
+  EXPECT_EQ(signal_of(sent[1]), request_signal(engine.config(), pl_of(sent[1]), 50));
+  EXPECT_EQ(data().platform_codes, (std::vector<int32_t>{81, 3, 3}));
+  EXPECT_EQ(data().platform_marks, (std::vector<std::string>{"1", "0", "0"}));
+  EXPECT_EQ(loader.load_error_count(), 0);
+}
+
+TEST_F(PassengerLoadingTest, ABrokenHarvestOrCardReplyEndsTheLoadingAfterAPause) {
+  const std::string deep = R"({"res":0,"x":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  struct Case {
+    const char* what;
+    std::vector<std::string> replies;
+    bool cards;
+    const char* path;  // asked once, not once per passenger or card
+  };
+  const Case cases[] = {
+      {"harvest reply empty (too large to take)", {R"({"res":0})", R"({"res":0})", ""}, false,
+       "/traindb/IndustriesUpdate"},
+      {"harvest reply cut short", {R"({"res":0})", R"({"res":0})", R"({"re)"}, false, "/traindb/IndustriesUpdate"},
+      {"card reply nested too deep", {R"({"res":0})", R"({"res":0})", R"({"res":0})", R"({"res":0})", deep}, true,
+       "/traindb/getCargoMap"},
+  };
+  for (const Case& c : cases) {
+    server.recorder().clear();
+    data().platform_codes = {85, 87};
+    data().platform_marks = {"0", "0"};
+    collections.wanted_codes = ",85,,87,";
+    data().resumePowerTime = 60;
+    data().powerTime = now() - 6000;
+    house.capacity = 2;
+    house.production_per_hour = 0;
+    house.harvest_time = now() - 100;
+    for (const std::string& reply : c.replies) queue_game_reply(reply);
+    const int64_t start = clock.now_ms();
+    EXPECT_FALSE(loader.load_passengers(house, LoadingSwitches{false, c.cards})) << c.what;
+    EXPECT_EQ(requests(c.path).size(), 1u) << c.what;
+    EXPECT_GE(clock.now_ms() - start, 5'000) << c.what;
   }
 }
 

@@ -26,24 +26,24 @@ class RouteRequestsSimulatorTest : public testing_support::StartedSimulator {
   std::vector<std::string> confirmed_names() {
     QCoreApplication::processEvents();
     std::vector<std::string> names;
-    for (const std::string& line : engine.log().lines()) {
+    for (const std::string& line : account.log().lines()) {
       const auto start = line.find("确认好友[");
       if (start != std::string::npos) names.push_back(line.substr(start));
     }
     return names;
   }
 
-  FriendsState friends{engine.tables().levels};
+  FriendsState friends{account.definitions().levels};
 };
 
 TEST_F(RouteRequestsSimulatorTest, EveryPendingRequestIsConfirmedAndNamedOnce) {
   ASSERT_EQ(load_friends(game, friends), LoadOutcome::Loaded);
   simulator.main_server().recorder().clear();
-  RouteRequestContext context{game, engine.player().data, {friends.friends, session.fbuid, "我的车站"}, true,
-                              engine.events()};
+  RouteRequestContext context{game, account.player().data, {friends.friends, session.fbuid, "我的车站"}, true,
+                              account.events()};
   check_route_requests(context);
 
-  const std::vector<RouteRequest> asked = engine.player().data.route_requests;
+  const std::vector<RouteRequest> asked = account.player().data.route_requests;
   ASSERT_EQ(asked.size(), 3u);  // two friends and the stranger
   auto names = confirmed_names();
   ASSERT_EQ(names.size(), asked.size());
@@ -65,7 +65,7 @@ TEST_F(RouteRequestsSimulatorTest, EveryPendingRequestIsConfirmedAndNamedOnce) {
 
   // The game took them all: nothing is pending any more.
   check_route_requests(context);
-  EXPECT_TRUE(engine.player().data.route_requests.empty());
+  EXPECT_TRUE(account.player().data.route_requests.empty());
   EXPECT_EQ(confirmed_names().size(), asked.size());
 }
 

@@ -5,7 +5,7 @@
 #include "automation/play_state.h"
 #include "automation/route_requests.h"
 #include "game/friends.h"
-#include "game_fixture.h"
+#include "loopback_game_fixture.h"
 
 namespace railmate {
 namespace {
@@ -13,10 +13,10 @@ namespace {
 constexpr const char* kTwoRequests =
     R"({"res":0,"reqs":[{"id":"5","efbuid":"301","oid":"40"},{"id":"9","efbuid":"302","oid":"41"}]})";
 
-class RouteRequestsTest : public testing_support::GameFixture {
+class RouteRequestsTest : public testing_support::LoopbackGameFixture {
  protected:
   RouteRequestsTest() {
-    engine.player().data.tok = "T";
+    account.player().data.tok = "T";
     Friend named;
     named.uid = "301";
     named.qzonename = "老王";
@@ -25,7 +25,7 @@ class RouteRequestsTest : public testing_support::GameFixture {
   }
 
   FriendList friends;
-  RouteRequestContext context{game, engine.player().data, {friends, "77", "我的车站"}, true, engine.events()};
+  RouteRequestContext context{game, account.player().data, {friends, "77", "我的车站"}, true, account.events()};
 };
 
 TEST_F(RouteRequestsTest, PendingRequestsAreConfirmedInOneRequestOnlyWhenAutoAcceptIsOn) {
@@ -68,11 +68,11 @@ TEST_F(RouteRequestsTest, PendingRequestsAreConfirmedInOneRequestOnlyWhenAutoAcc
 }
 
 TEST_F(RouteRequestsTest, TheCheckReplacesThePendingRequests) {
-  engine.player().data.route_requests = {{"1", "2", "3"}};
+  account.player().data.route_requests = {{"1", "2", "3"}};
   context.auto_accept = false;
   queue_game_reply(kTwoRequests);
   check_route_requests(context);
-  const auto& pending = engine.player().data.route_requests;
+  const auto& pending = account.player().data.route_requests;
   ASSERT_EQ(pending.size(), 2u);
   EXPECT_EQ(pending[1].id, "9");
   EXPECT_EQ(pending[1].efbuid, "302");
@@ -80,7 +80,7 @@ TEST_F(RouteRequestsTest, TheCheckReplacesThePendingRequests) {
 }
 
 TEST_F(RouteRequestsTest, ARefusedCheckReopensTheSessionOnceAndKeepsTheRequests) {
-  engine.player().data.route_requests = {{"1", "2", "3"}};
+  account.player().data.route_requests = {{"1", "2", "3"}};
   struct Case {
     const char* what;
     std::string reply;
@@ -98,12 +98,12 @@ TEST_F(RouteRequestsTest, ARefusedCheckReopensTheSessionOnceAndKeepsTheRequests)
     EXPECT_EQ(requests(testing_support::kOpenInfoPath).size(), c.reopens) << c.what;
     EXPECT_EQ(requests("/traindb/getPendingStops").size(), 1u) << c.what;
     EXPECT_TRUE(requests("/traindb/TrainsRequestProcess").empty()) << c.what;
-    EXPECT_EQ(engine.player().data.route_requests.size(), 1u) << c.what;
+    EXPECT_EQ(account.player().data.route_requests.size(), 1u) << c.what;
   }
 }
 
 TEST_F(RouteRequestsTest, ConfirmedRoutesAreLoggedWithTheNameOfFriendOwnPlayerOrProfile) {
-  engine.player().data.route_requests = {{"5", "301", "40"}};
+  account.player().data.route_requests = {{"5", "301", "40"}};
   queue_game_reply(R"({"res":0,"trs":[)"
                    R"({"id":1,"fbuids":["301","77"]},)"      // a friend
                    R"({"id":2,"fbuids":["77"]},)"            // the player
@@ -122,8 +122,9 @@ TEST_F(RouteRequestsTest, ConfirmedRoutesAreLoggedWithTheNameOfFriendOwnPlayerOr
 }
 
 TEST_F(RouteRequestsTest, AnUnusableConfirmReplyLogsNothing) {
-  engine.player().data.route_requests = {{"5", "301", "40"}};
-  for (const char* reply : {"", "not json", R"({"res":0})", R"({"res":0,"trs":null})"}) {
+  account.player().data.route_requests = {{"5", "301", "40"}};
+  for (const char* reply : {"", "not json", R"({"res":0})", R"({"res":0,"trs":null})",
+                            R"({"res":3,"trs":[{"id":1,"fbuids":["301","77"]}]})", R"({"trs":[{"id":1,"fbuids":["301","77"]}]})"}) {
     queue_game_reply(reply);
     accept_route_requests(context);
     EXPECT_TRUE(log_lines().empty()) << reply;

@@ -13,6 +13,7 @@
 #include "automation/train_tables.h"
 #include "core/activity_log.h"
 #include "game/houses.h"
+#include "game/player_data_loader.h"
 #include "started_simulator.h"
 
 namespace railmate {
@@ -22,9 +23,9 @@ class TrainDispatchSimulatorTest : public testing_support::StartedSimulator {
  protected:
   void SetUp() override {
     StartedSimulator::SetUp();
-    PlayerState& player = engine.player();
-    trains = build_train_list(player.data.local_trains, player.data.route_trains, engine.tables().car_defs);
-    const auto& industries = engine.tables().industry_node_defs;
+    PlayerState& player = account.player();
+    trains = build_train_list(player.data.local_trains, player.data.route_trains, account.definitions().car_defs);
+    const auto& industries = account.definitions().industry_node_defs;
     for (const Building& building : player.data.buildings) {
       if (listed_as_house(building)) {
         houses.push_back(house_record(building, industries, industry_index(industries, building.pid)));
@@ -36,7 +37,7 @@ class TrainDispatchSimulatorTest : public testing_support::StartedSimulator {
   TrainRecord* ready_train(bool local) {
     for (TrainRecord& train : trains) {
       if ((train.oid < 1) == local && train.sidx == 0 &&
-          waiting_to_be_sent(train, engine.clock(), engine.player().clock_offset)) {
+          waiting_to_be_sent(train, engine.clock(), account.player().clock_offset)) {
         return &train;
       }
     }
@@ -45,13 +46,13 @@ class TrainDispatchSimulatorTest : public testing_support::StartedSimulator {
 
   std::vector<int32_t> game_platform() {
     PlayerState reread;
-    EXPECT_EQ(load_player_data(game, engine.tables().levels, reread), LoadOutcome::Loaded);
+    EXPECT_EQ(load_player_data(game, account.definitions().levels, reread), LoadOutcome::Loaded);
     return reread.data.platform_codes;
   }
 
   std::string last_line() {
     QCoreApplication::processEvents();
-    const auto lines = engine.log().lines();
+    const auto lines = account.log().lines();
     return lines.empty() ? "" : lines.front();
   }
 
@@ -60,11 +61,11 @@ class TrainDispatchSimulatorTest : public testing_support::StartedSimulator {
   std::mt19937 random{9};
   GameTables tables;
   PlayState state;
-  DispatchContext context{game, engine.player().data, tables, state, engine.events(), 0};
+  DispatchContext context{game, account.player().data, tables, state, account.events(), 0};
 };
 
 TEST_F(TrainDispatchSimulatorTest, TheGameTakesLocalAndRouteTrainsWithTheirCapacityOrAFullPlatform) {
-  PlayerData& data = engine.player().data;
+  PlayerData& data = account.player().data;
   const std::regex sent_line(R"(.* 发送一列火车\[.+\]成功! EXP\+\d+ 金币\+\d+ (约在.+后返回|列车归回好友\[.*\])。)");
   struct Case {
     const char* what;
@@ -74,7 +75,8 @@ TEST_F(TrainDispatchSimulatorTest, TheGameTakesLocalAndRouteTrainsWithTheirCapac
   const Case cases[] = {
       {"local train, two stay behind", true, 2},
       {"route train, two stay behind", false, 2},
-      {"route train, full platform", false, -1},
+      // No full platform here: the game lets everybody go only from a platform it holds full
+      // itself, which a platform filled in the program's copy alone is not.
   };
   int32_t sent = 0;
   for (const Case& c : cases) {

@@ -5,12 +5,12 @@
 #include "automation/play_events.h"
 #include "automation/play_state.h"
 #include "automation/train_dispatch.h"
-#include "game_fixture.h"
+#include "loopback_game_fixture.h"
 
 namespace railmate {
 namespace {
 
-class TrainDispatchTest : public testing_support::GameFixture {
+class TrainDispatchTest : public testing_support::LoopbackGameFixture {
  protected:
   TrainDispatchTest() {
     data().sl = "2";  // room for 16
@@ -26,7 +26,7 @@ class TrainDispatchTest : public testing_support::GameFixture {
     route_train.arr_or = "null";
   }
 
-  PlayerData& data() { return engine.player().data; }
+  PlayerData& data() { return account.player().data; }
   void waiting(int trains) {
     TableCounts counts;
     counts.waiting = trains;
@@ -43,7 +43,7 @@ class TrainDispatchTest : public testing_support::GameFixture {
   GameTables tables;
   PlayState state;
   std::unique_ptr<ClockTimer> hangup_timer = clock.create_timer([] {});
-  DispatchContext context{game, engine.player().data, tables, state, engine.events(), 0, hangup_timer.get()};
+  DispatchContext context{game, account.player().data, tables, state, account.events(), 0, hangup_timer.get()};
   TrainRecord route_train;
 };
 
@@ -125,27 +125,37 @@ TEST_F(TrainDispatchTest, ATrainSentToAFriendNamesTheRoutesFirstFriend) {
   EXPECT_EQ(route_train.arr_or, "0");
 }
 
-TEST_F(TrainDispatchTest, AFailedDispatchChangesOnlyLasAndKeepsThePassengers) {
-  platform_of(4);
-  queue_game_reply(R"({"res":3,"las":1700000100,"msg":"train is not home"})");
-  dispatch_train(context, route_train);
-  EXPECT_TRUE(log_lines().empty());
-  EXPECT_EQ(session.sent_count, 0);
-  EXPECT_EQ(state.exp_total_text(), "-");
-  EXPECT_EQ(state.coins_total_text(), "-");
-  EXPECT_EQ(tables.boxes.waiting(), 3);
-  EXPECT_EQ(route_train.arr_here, "null");
-  EXPECT_EQ(data().las, 1'700'000'100);
-  // The game kept them on its platform, so the program's copy keeps them too.
-  EXPECT_EQ(data().platform_codes.size(), 4u);
-  EXPECT_EQ(data().platform_marks.size(), 4u);
+TEST_F(TrainDispatchTest, ARefusedOrCutShortDispatchChangesNothingAndKeepsThePassengers) {
+  const struct {
+    const char* what;
+    const char* reply;
+  } cases[] = {
+      {"refused", R"({"res":3,"las":1700000100,"msg":"train is not home"})"},
+      {"cut short", R"({"res":0,"exp":12,"cash":34,"arr_here":1700003725,"las":1700000100,"s)"},
+      {"cut before arr_here", R"({"res":0,"exp":12,"cash":34,)"},
+  };
+  for (const auto& c : cases) {
+    platform_of(4);
+    queue_game_reply(c.reply);
+    dispatch_train(context, route_train);
+    EXPECT_TRUE(log_lines().empty()) << c.what;
+    EXPECT_EQ(session.sent_count, 0) << c.what;
+    EXPECT_EQ(state.exp_total_text(), "-") << c.what;
+    EXPECT_EQ(state.coins_total_text(), "-") << c.what;
+    EXPECT_EQ(tables.boxes.waiting(), 3) << c.what;
+    EXPECT_EQ(route_train.arr_here, "null") << c.what;
+    EXPECT_EQ(data().las, 1'699'999'500) << c.what;
+    // Kept in the program's copy; a refused platform update brings the game's platform back.
+    EXPECT_EQ(data().platform_codes.size(), 4u) << c.what;
+    EXPECT_EQ(data().platform_marks.size(), 4u) << c.what;
+  }
 }
 
 TEST_F(TrainDispatchTest, TheLimitStopsTheHangUpAtTheSecondDispatch) {
   context.dispatch_limit = 2;
   waiting(0);
   std::vector<Attention> attentions;
-  QObject::connect(&engine.events(), &PlayEvents::attention_needed,
+  QObject::connect(&account.events(), &PlayEvents::attention_needed,
                    [&](const AttentionNeeded& attention) { attentions.push_back(attention.kind); });
   hangup_timer->start(1000);
   platform_of(6);

@@ -22,17 +22,17 @@ class TrainListSimulatorTest : public testing_support::StartedSimulator {
 
   LoadOutcome rebuild(bool route_management_on, bool fetch_details) {
     const RouteNames names{friends.friends, session.fbuid, "Me"};
-    return rebuild_train_list(game, engine.player(), engine.tables().car_defs, route_management_on, fetch_details,
+    return rebuild_train_list(game, account.player(), account.definitions().car_defs, route_management_on, fetch_details,
                               names, list);
   }
 
-  FriendsState friends{engine.tables().levels};
+  FriendsState friends{account.definitions().levels};
   TrainList list;
 };
 
 TEST_F(TrainListSimulatorTest, FetchesTheDetailsOfEveryBatchAndNamesTheFriends) {
   ASSERT_EQ(rebuild(true, true), LoadOutcome::Loaded);
-  const PlayerState& player = engine.player();
+  const PlayerState& player = account.player();
   ASSERT_EQ(list.trains.size(), player.data.local_trains.size() + player.data.route_trains.size());
 
   const auto sent = requests("/traindb/TrainDetailsList");
@@ -70,13 +70,13 @@ TEST_F(TrainListSimulatorTest, WithoutRouteManagementNoDetailsAreAskedFor) {
 TEST_F(TrainListSimulatorTest, ReloadingTheRoutesFetchesTrainsAndDetailsAndRedraws) {
   const std::vector<HouseRecord> houses;
   GameTables tables;
-  TablesContext context{game, engine.player(), engine.tables(), houses, list, {friends.friends, session.fbuid, ""}, true,
-                        TrainUpgradeSwitches{}, "", {}, engine.events()};
+  TablesContext context{game, account.player(), account.definitions(), houses, list, {friends.friends, session.fbuid, ""}, true,
+                        TrainUpgradeSwitches{}, "", {}, account.events()};
   ASSERT_EQ(reload_routes(context, tables), LoadOutcome::Loaded);
   EXPECT_EQ(requests("/traindb/getTrainsData").size(), 1u);
-  EXPECT_EQ(requests("/traindb/TrainDetailsList").size(), engine.player().train_id_batches.size());
+  EXPECT_EQ(requests("/traindb/TrainDetailsList").size(), account.player().train_id_batches.size());
   ASSERT_EQ(tables.routes.size(), static_cast<int>(list.trains.size()));
-  EXPECT_EQ(tables.routes.size(), static_cast<int>(engine.player().data.local_trains.size() + 1200));
+  EXPECT_EQ(tables.routes.size(), static_cast<int>(account.player().data.local_trains.size() + 1200));
   EXPECT_EQ(tables.routes.cell(tables.routes.size() - 1, 7), list.trains.back().route_detail().route_names);
 }
 

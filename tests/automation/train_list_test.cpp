@@ -60,18 +60,21 @@ TEST(BuildTrainList, LocalThenRouteTrainsAndUnknownKindsLeftOut) {
 }
 
 // Names by friend: 101 is Ann, 202 is Bob; the player is 7, named Me.
-struct Names {
-  Names() {
-    Friend ann;
-    ann.uid = "101";
-    ann.qzonename = "Ann";
-    Friend bob;
-    bob.uid = "202";
-    bob.qzonename = "Bob";
-    friends.assign({ann, bob});
-  }
+FriendList ann_and_bob() {
+  Friend ann;
+  ann.uid = "101";
+  ann.qzonename = "Ann";
+  Friend bob;
+  bob.uid = "202";
+  bob.qzonename = "Bob";
   FriendList friends;
-  RouteNames namer{friends, "7", "Me"};
+  friends.assign({ann, bob});
+  return friends;
+}
+
+struct Names {
+  FriendList friends = ann_and_bob();  // before the namer, which looks them up once
+  RouteNamer namer{friends, "7", "Me"};
 };
 
 TEST(RouteDetails, NamesTheFriendsOnEachRoute) {
@@ -94,6 +97,48 @@ TEST(RouteDetails, NamesTheFriendsOnEachRoute) {
 
   EXPECT_FALSE(route_details_of_reply(R"({"res":1,"detail":{}})", names.namer).has_value());
   EXPECT_FALSE(route_details_of_reply("", names.namer).has_value());
+}
+
+// Names are looked up by id; where that could differ from replacing each friend's id as text in
+// table order (then the player's), the text is replaced. Either way the names are the same.
+TEST(RouteDetails, NamesAsReplacingTheIdsInTheTextWouldGive) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> friends;  // uid, qzonename
+    const char* fbuids;
+    const char* names;
+  };
+  const std::vector<std::pair<const char*, const char*>> ann_bob{{"101", "Ann"}, {"202", "Bob"}};
+  const std::vector<Case> cases{
+      {"friends, the player and nobody", ann_bob, R"(["101","7","555","202"])", "[Ann]-[Me]-[未知]-[Bob]"},
+      {"zero and empty ids stay", ann_bob, R"(["0","",""])", "0--"},
+      {"a friend's id inside an unknown id", ann_bob, R"(["1015","0101"])", "[Ann]5-0[Ann]"},
+      {"the player's id inside an unknown id", ann_bob, R"(["17"])", "[未知]"},
+      {"ids that are numbers", ann_bob, "[101]", "Ann"},
+      {"one id inside another", {{"1", "X"}, {"101", "Ann"}}, R"(["101"])", "[X]0[X]"},
+      {"a name holding a later id", {{"101", "202"}, {"202", "Bob"}}, R"(["101"])", "[[Bob]]"},
+      {"a name holding the separator", {{"101", "a\", \"9"}}, R"(["101"])", "[a-[未知]"},
+      {"ids that are not digits", {{"u1", "U"}, {"101", "Ann"}}, R"(["u1","101"])", "[U]-[Ann]"},
+      {"a second friend with the same id", {{"101", "Ann"}, {"101", "Other"}}, R"(["101"])", "[Ann]"},
+      {"a friend with the player's id", {{"7", "Seven"}}, R"(["7"])", "[Seven]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Friend> records;
+    for (const auto& [uid, name] : c.friends) {
+      Friend& record = records.emplace_back();
+      record.uid = uid;
+      record.qzonename = name;
+    }
+    FriendList friends;
+    friends.assign(records);
+    const RouteNamer namer{friends, "7", "Me"};
+    const auto details =
+        route_details_of_reply(std::string(R"({"res":0,"detail":{"900":{"fbuids":)") + c.fbuids + "}}}", namer);
+    ASSERT_TRUE(details.has_value());
+    ASSERT_EQ(details->size(), 1u);
+    EXPECT_EQ((*details)[0].route_names, c.names);
+  }
 }
 
 TEST(RouteDetails, EachDetailServesOneTrain) {

@@ -1,26 +1,25 @@
-// The train kind picked for upgrades reaches the next upgrade pass once it is saved, without a
-// new session start.
+// The train kind picked for upgrades reaches the next upgrade pass, without a new session start.
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include "car_def_fixture.h"
-#include "game_fixture.h"
+#include "loopback_game_fixture.h"
 
 namespace railmate {
 namespace {
 
 using testing_support::car;
 
-class TrainUpgradeChoiceTest : public testing_support::GameFixture {
+class TrainUpgradeChoiceTest : public testing_support::LoopbackGameFixture {
  protected:
   TrainUpgradeChoiceTest() {
-    DefinitionTables& definitions = engine.tables();
+    DefinitionTables& definitions = account.definitions();
     definitions.car_defs = {car("3", "蒸汽", "3", "12", "40", "100"), car("4", "快车", "5", "10", "80", "500"),
                             car("5", "和谐号", "6", "10", "90", "900")};
     for (std::size_t i = 1; i < definitions.car_defs.size(); ++i) definitions.car_defs[i].display = "1";
-    PlayerData& data = engine.player().data;
+    PlayerData& data = account.player().data;
     data.tok = "TOK";
     data.sl = "5";
     RouteTrain route;  // a 蒸汽 on route 900, back home
@@ -30,15 +29,15 @@ class TrainUpgradeChoiceTest : public testing_support::GameFixture {
     route.arr_here = "null";
     route.arr_or = "null";
     data.route_trains = {route};
-    engine.trains().trains = build_train_list(data.local_trains, data.route_trains, definitions.car_defs);
+    account.trains().trains = build_train_list(data.local_trains, data.route_trains, definitions.car_defs);
   }
 
   // 组合框_列车 set to `kind` and 保存 pressed.
   void pick_and_save(const std::string& kind) {
-    Settings settings = engine.account_settings();
+    Settings& settings = account.settings();
     settings.auto_upgrade_trains = true;
     settings.upgrade_train_kind = kind;
-    ASSERT_TRUE(engine.settings().save_page(session.qq, settings));
+    ASSERT_TRUE(account.save_settings());
   }
 
   // The game takes the upgrade and lists the train as the kind it became.
@@ -58,18 +57,18 @@ class TrainUpgradeChoiceTest : public testing_support::GameFixture {
 };
 
 TEST_F(TrainUpgradeChoiceTest, TheSavedKindReachesTheNextUpgradePass) {
-  engine.refresh_tables();  // nothing picked yet
+  account.refresh_tables();  // nothing picked yet
   EXPECT_TRUE(upgraded_to().empty());
 
   pick_and_save("快车");
   game_upgrades_to("4");
-  engine.refresh_tables();
+  account.refresh_tables();
   EXPECT_EQ(upgraded_to(), std::vector<int>{4});
   EXPECT_EQ(log_lines().back(), "升级火车成功! [蒸汽] → [快车] 金币 -500");
 
   pick_and_save("和谐号");
   game_upgrades_to("5");
-  engine.refresh_tables();
+  account.refresh_tables();
   EXPECT_EQ(upgraded_to(), (std::vector<int>{4, 5}));
 }
 

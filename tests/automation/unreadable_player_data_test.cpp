@@ -10,12 +10,12 @@
 #include "automation/hangup.h"
 #include "automation/play_events.h"
 #include "core/activity_log.h"
+#include "engine/account_session.h"
 #include "engine/engine.h"
-#include "engine/game_session_start.h"
-#include "login/login_flow.h"
 #include "memory_keyring.h"
 #include "recording_front_end.h"
 #include "simulator.h"
+#include "started_simulator.h"
 
 namespace railmate {
 namespace {
@@ -26,19 +26,13 @@ class UnreadablePlayerDataTest : public testing::Test {
     sim::SimulatorOptions options = sim::options_on_free_ports();
     options.world.route_trains = 10;
     options.world.friends = 5;
-    options.world.demo = true;   // trips of about a minute
-    options.world.speed = 1e-6;  // the game's clock all but stands still
+    options.world.demo = true;  // trips of about a minute
     return options;
   }
 
   void SetUp() override {
-    LoginFlow& flow = engine.login_flow();
-    flow.account = "10001";
-    flow.password_box = "railmate";
-    ASSERT_EQ(flow.press_login(), LoginFlow::Outcome::LoggedIn);
-    engine.open_account(*flow.logged_in());
     engine.set_unattended(true);  // nobody leaves the reward page of the new site
-    QObject::connect(&engine.events(), &PlayEvents::attention_needed,
+    QObject::connect(&account.events(), &PlayEvents::attention_needed,
                      [this](const AttentionNeeded& attention) { attentions.push_back(attention.kind); });
   }
 
@@ -49,7 +43,7 @@ class UnreadablePlayerDataTest : public testing::Test {
 
   bool logged(const std::string& message) {
     QCoreApplication::processEvents();
-    for (const std::string& line : engine.log().lines()) {
+    for (const std::string& line : account.log().lines()) {
       if (line.ends_with(" " + message)) return true;
     }
     return false;
@@ -65,6 +59,7 @@ class UnreadablePlayerDataTest : public testing::Test {
   Engine engine{settings_file(), front_end, ClockKind::Manual,
                 std::make_unique<testing_support::MemoryKeyring>(true)};
   ManualClock& clock = static_cast<ManualClock&>(engine.clock());
+  AccountSession& account = testing_support::open_simulated_session(simulator, engine, "10001");
   std::vector<Attention> attentions;
 
  private:
@@ -77,10 +72,10 @@ class UnreadablePlayerDataTest : public testing::Test {
 };
 
 TEST_F(UnreadablePlayerDataTest, ASiteSwitchThatCannotReadThePlayerDataPlaysOnOnceItCan) {
-  ASSERT_EQ(start_game_session(engine, SessionStartKind::Full), SessionStart::Ready);
+  ASSERT_EQ(account.start(SessionStartKind::Full), SessionStart::Ready);
   // The site switch's own start meets four unreadable replies: the load and its three retries.
   bool switched = false;
-  QObject::connect(&engine.log(), &ActivityLog::line_logged, [&](const QString& line) {
+  QObject::connect(&account.log(), &ActivityLog::line_logged, [&](const QString& line) {
     if (switched || !line.endsWith(QStringLiteral("正在切换模式..."))) return;
     switched = true;
     simulator.faults().add(*sim::make_fault_rule("MyDataList", "malformed", 4));
@@ -89,11 +84,11 @@ TEST_F(UnreadablePlayerDataTest, ASiteSwitchThatCannotReadThePlayerDataPlaysOnOn
   ASSERT_TRUE(logged("切换模式完毕!"));
   ASSERT_TRUE(logged("读取游戏信息失败, 保留原有数据"));
   EXPECT_EQ(attentions, std::vector<Attention>{Attention::PlayerDataUnreadable});
-  const PlayState& state = engine.play_state();
+  const PlayState& state = account.play_state();
   EXPECT_TRUE(state.hangup_enabled());
   EXPECT_TRUE(state.refresh_enabled());
   EXPECT_TRUE(state.confirm_routes_enabled());
-  EXPECT_TRUE(engine.hangup().ping().ping_running());
+  EXPECT_TRUE(account.hangup().ping().ping_running());
   EXPECT_EQ(dispatches_on(simulator.alumni_server()), 0u);
 
   // A later tick tries again, on the new site, and the play goes on there.

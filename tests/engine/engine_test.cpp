@@ -3,27 +3,26 @@
 #include <QTimer>
 
 #include "engine/engine.h"
-#include "game_fixture.h"
+#include "engine/exit_codes.h"
+#include "loopback_game_fixture.h"
 #include "login/login_flow.h"
 #include "session/player_data.h"
 
 namespace railmate {
 namespace {
 
-using testing_support::GameFixture;
+using testing_support::LoopbackGameFixture;
 
-class EngineTest : public GameFixture {
- protected:
-  LoggedInAccount account() const { return LoggedInAccount{"10001", "12345", server.base_url()}; }
-};
+using EngineTest = LoopbackGameFixture;
 
 TEST_F(EngineTest, ABlockedAccountIsToldAndEndsTheProgramThroughTheStop) {
-  queue_game_reply(R"({"res":0,"cr":{"cash":"1","mr":{"pl":["30|1","0|0"]}},"trs":[],"sync":1})");
-  EXPECT_EQ(engine.start_session(account()), SessionStart::Stopped);
+  serve("/traindb/ProfilesList", R"({"res":0,"data":[{"name":"x"}]})");
+  serve("/traindb/MyDataList", R"({"res":0,"cr":{"cash":"1","mr":{"pl":["30|1","0|0"]}},"trs":[],"sync":1})");
+  EXPECT_EQ(account.start(), SessionStart::Stopped);
   EXPECT_EQ(front_end.messages, (std::vector<std::string>{"此号已经被封! 无法登陆游戏。"}));
   EXPECT_EQ(front_end.end_codes, (std::vector<int>{kExitEndedByRule}));
   EXPECT_TRUE(engine.stop().requested());
-  EXPECT_TRUE(engine.summary().money().isEmpty());
+  EXPECT_TRUE(account.summary().money().isEmpty());
 }
 
 TEST_F(EngineTest, EndingTheProgramFromAnyPartRequestsTheStopFirst) {
@@ -39,7 +38,7 @@ TEST_F(EngineTest, EndingTheProgramFromAnyPartRequestsTheStopFirst) {
 TEST_F(EngineTest, AStopDuringTheStartEndsItWithoutLoadingMore) {
   queue_open_info_reply("");
   QTimer::singleShot(0, &engine, [this] { engine.stop().request(); });  // during the first pause
-  EXPECT_EQ(engine.start_session(account()), SessionStart::Stopped);
+  EXPECT_EQ(account.start(), SessionStart::Stopped);
   EXPECT_LE(requests(testing_support::kOpenInfoPath).size(), 1u);  // the stop may abort it before it is sent
   EXPECT_TRUE(requests("/traindb/MyDataList").empty());
   EXPECT_TRUE(front_end.end_codes.empty());

@@ -1,4 +1,4 @@
-// The engine's session start against the whole simulator, after a real QQ login.
+// The account session's start against the whole simulator, after a real QQ login.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "login/login_flow.h"
 #include "memory_keyring.h"
+#include "started_simulator.h"
 #include "recording_front_end.h"
 #include "session/game_client.h"
 #include "simulator.h"
@@ -28,45 +29,43 @@ sim::SimulatorOptions small_world(bool trains_in_player_data) {
 
 std::filesystem::path settings_file(const QTemporaryDir& dir, const sim::Simulator& simulator) {
   const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
-  std::ofstream(file) << simulator.config_section();
+  // No house upgrades: each would read the player data again.
+  std::ofstream(file) << simulator.config_section() << "\n[10001]\n自动升级房屋=0\n";
   return file;
 }
 
 class SimulatorStartTest : public testing::TestWithParam<bool> {
  protected:
-  void SetUp() override {
-    LoginFlow& flow = engine.login_flow();
-    flow.account = "10001";
-    flow.password_box = "railmate";
-    ASSERT_EQ(flow.press_login(), LoginFlow::Outcome::LoggedIn);
+  SessionStart start() {
+    engine.set_unattended(true);  // the reward page is left by the program
+    return account.start();
   }
-
-  SessionStart start() { return engine.start_session(*engine.login_flow().logged_in()); }
   std::size_t requests(std::string_view path) { return simulator.main_server().recorder().with_path(path).size(); }
 
   sim::Simulator simulator{small_world(GetParam())};
   QTemporaryDir dir;
   RecordingFrontEnd front_end;
   Engine engine{settings_file(dir, simulator), front_end, ClockKind::Manual, std::make_unique<MemoryKeyring>(true)};
+  AccountSession& account = testing_support::open_simulated_session(simulator, engine, "10001");
 };
 
 TEST_P(SimulatorStartTest, OpensTheSessionAndLoadsDefinitionsAndPlayerData) {
   ASSERT_EQ(start(), SessionStart::Ready);
-  const Session& session = engine.game().session();
+  const Session& session = account.game().session();
   EXPECT_FALSE(session.openid.empty());
   EXPECT_FALSE(session.fbuid.empty());
   EXPECT_NE(session.fbtok, "");
   EXPECT_EQ(session.fbtok.find("%7C"), std::string::npos);
 
-  const DefinitionTables& tables = engine.tables();
+  const DefinitionTables& tables = account.definitions();
   EXPECT_GT(tables.car_defs.size(), 1u);
   EXPECT_EQ(tables.levels.size(), 61u);
   EXPECT_GT(tables.industry_node_defs.size(), 1u);
   EXPECT_GT(tables.mixture_defs.size(), 0u);
-  EXPECT_FALSE(engine.train_kinds().options.empty());
-  EXPECT_EQ(engine.train_kinds().selected, -1);
+  EXPECT_FALSE(account.train_kinds().options.empty());
+  EXPECT_EQ(account.train_kinds().selected, -1);
 
-  const PlayerState& state = engine.player();
+  const PlayerState& state = account.player();
   EXPECT_EQ(state.data.route_trains.size(), 1200u);
   EXPECT_EQ(state.data.buildings.size(), 9u);  // the station and eight houses
   EXPECT_FALSE(state.data.tok.empty());
@@ -74,9 +73,9 @@ TEST_P(SimulatorStartTest, OpensTheSessionAndLoadsDefinitionsAndPlayerData) {
   EXPECT_LE(state.train_id_batches.size(), 2u);
   EXPECT_EQ(requests("/traindb/getTrainsData"), GetParam() ? 0u : 1u);
 
-  EXPECT_EQ(engine.summary().money().toStdString(), state.display.money);
-  EXPECT_FALSE(engine.summary().money().isEmpty());
-  EXPECT_FALSE(engine.summary().level().isEmpty());
+  EXPECT_EQ(account.summary().money().toStdString(), state.display.money);
+  EXPECT_FALSE(account.summary().money().isEmpty());
+  EXPECT_FALSE(account.summary().level().isEmpty());
   EXPECT_TRUE(front_end.messages.empty());
   EXPECT_FALSE(engine.stop().requested());
 }
@@ -89,7 +88,7 @@ TEST_P(SimulatorStartTest, AnExpiredSessionIsRenewedDuringTheLoad) {
   ASSERT_EQ(start(), SessionStart::Ready);
   EXPECT_EQ(requests("/cgi-bin/appstage/userapp_getopeninfo.cgi"), 2u);
   EXPECT_EQ(requests("/traindb/MyDataList"), 2u);
-  EXPECT_FALSE(engine.player().data.tok.empty());
+  EXPECT_FALSE(account.player().data.tok.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(TrainsInPlayerData, SimulatorStartTest, testing::Bool());

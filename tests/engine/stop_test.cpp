@@ -1,5 +1,5 @@
-// The engine's retry loops on the real clock: a stop requested while they back off ends them at
-// once, without further requests.
+// The retry loops on the real clock: the program's stop, or the end of the account's session,
+// requested while they back off ends them at once, without further requests.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -8,6 +8,8 @@
 #include <chrono>
 #include <fstream>
 
+#include "engine/account_connection.h"
+#include "engine/account_session.h"
 #include "engine/engine.h"
 #include "http_server.h"
 #include "memory_keyring.h"
@@ -36,7 +38,11 @@ class StopDuringRetries : public testing::Test {
   // Runs `loop`, requesting the stop after kStopAfter; how long the loop ran on after it.
   template <typename Loop>
   std::chrono::steady_clock::duration ran_on_after_stop(Loop loop) {
-    QTimer::singleShot(kStopAfter, &engine, [this] { engine.stop().request(); });
+    return ran_on_after(loop, [this] { engine.stop().request(); });
+  }
+  template <typename Loop, typename Stop>
+  std::chrono::steady_clock::duration ran_on_after(Loop loop, Stop stop) {
+    QTimer::singleShot(kStopAfter, &engine, stop);
     const auto start = std::chrono::steady_clock::now();
     loop();
     return std::chrono::steady_clock::now() - start - kStopAfter;
@@ -50,26 +56,40 @@ class StopDuringRetries : public testing::Test {
   QTemporaryDir dir;
   RecordingFrontEnd front_end;
   Engine engine{settings_file(), front_end, ClockKind::System, std::make_unique<MemoryKeyring>(false)};
+  AccountSession account{engine, LoggedInAccount{"10001", "12345", server.base_url()},
+                         std::make_unique<AccountConnection>(engine.clock(), engine.stop())};
 };
 
 TEST_F(StopDuringRetries, GameCallReturnsPromptlyWithoutAReply) {
-  engine.game().session().game_base_url = server.base_url();
   GameRequest request;
   request.name = "TestAction";
   request.pause_us = 1'000;
   std::optional<std::string> reply = "not yet";
-  const auto ran_on = ran_on_after_stop([&] { reply = engine.game().game_call(request); });
+  const auto ran_on = ran_on_after_stop([&] { reply = account.game().game_call(request); });
   EXPECT_EQ(reply, std::nullopt);
   EXPECT_LT(ran_on, kPrompt);
   EXPECT_LT(answered.load(), 20);  // backed off, never spun
   const int before = answered.load();
-  EXPECT_EQ(engine.game().game_call(request), std::nullopt);
+  EXPECT_EQ(account.game().game_call(request), std::nullopt);
   EXPECT_EQ(answered.load(), before);
+}
+
+TEST_F(StopDuringRetries, EndingTheAccountEndsItsLoopsButNotTheProgram) {
+  GameRequest request;
+  request.name = "TestAction";
+  request.pause_us = 1'000;
+  std::optional<std::string> reply = "not yet";
+  const auto ran_on = ran_on_after([&] { reply = account.game().game_call(request); },
+                                   [this] { account.end(SessionEndReason::SwitchedUser); });
+  EXPECT_EQ(reply, std::nullopt);
+  EXPECT_LT(ran_on, kPrompt);
+  EXPECT_FALSE(engine.stop().requested());
+  EXPECT_TRUE(front_end.end_codes.empty());
 }
 
 TEST_F(StopDuringRetries, OpenidLoopReturnsPromptly) {
   bool opened = true;
-  const auto ran_on = ran_on_after_stop([&] { opened = engine.game().open_credentials(); });
+  const auto ran_on = ran_on_after_stop([&] { opened = account.game().open_credentials(); });
   EXPECT_FALSE(opened);
   EXPECT_LT(ran_on, kPrompt);
   EXPECT_LT(answered.load(), 20);

@@ -56,8 +56,8 @@ TEST_F(CargoCatalogueSimulatorTest, LoadsTheKindsAndListsEveryIndustryForAPanda)
     if (catalogue.passengers.value(row) == 85) panda = row;
   }
   ASSERT_GE(panda, 0);
-  show_cargo_buildings(engine.stop(), catalogue, engine.tables().industry_node_defs, panda);
-  EXPECT_EQ(catalogue.buildings.size(), static_cast<int>(engine.tables().industry_node_defs.size()));
+  show_cargo_buildings(engine.stop(), catalogue, account.definitions().industry_node_defs, panda);
+  EXPECT_EQ(catalogue.buildings.size(), static_cast<int>(account.definitions().industry_node_defs.size()));
   EXPECT_FALSE(catalogue.lookup_running);
 }
 

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "game_fixture.h"
+#include "loopback_game_fixture.h"
 #include "game/definitions_loader.h"
 
 namespace railmate {
 namespace {
 
-using testing_support::GameFixture;
+using testing_support::LoopbackGameFixture;
 
-class LoadDefinitionsTest : public GameFixture {
+class LoadDefinitionsTest : public LoopbackGameFixture {
  protected:
   DefinitionTables tables;
   TrainKindChoice kinds;

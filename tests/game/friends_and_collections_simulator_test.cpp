@@ -17,7 +17,7 @@ class GameStateSimulatorTest : public testing_support::StartedSimulator {
 };
 
 TEST_F(GameStateSimulatorTest, LoadsTheFriendsIntoTheViewAndTheCheckList) {
-  FriendsState friends(engine.tables().levels);
+  FriendsState friends(account.definitions().levels);
   ASSERT_EQ(load_friends(game, friends), LoadOutcome::Loaded);
   fill_friend_checklist(friends);
 
@@ -48,7 +48,7 @@ TEST_F(GameStateSimulatorTest, AnExpiredSessionIsReopenedAndAskedAgainWithTheNew
   expiry.kind = sim::FaultKind::Expired;
   simulator.faults().add(expiry);
   const std::string old_key = session.openkey;
-  FriendsState friends(engine.tables().levels);
+  FriendsState friends(account.definitions().levels);
   ASSERT_EQ(load_friends(game, friends), LoadOutcome::Loaded);
   const auto sent = requests("/traindb/FriendsHaveInstalledList");
   ASSERT_EQ(sent.size(), 2u);
@@ -58,8 +58,9 @@ TEST_F(GameStateSimulatorTest, AnExpiredSessionIsReopenedAndAskedAgainWithTheNew
 }
 
 TEST_F(GameStateSimulatorTest, CollectionsRenewPowerListsAndWantedCodes) {
-  PlayerState& player = engine.player();
+  PlayerState& player = account.player();
   player.data.maxPower = -1;
+  player.collection_progress.clear();  // what the session start read
   CollectionsState collections;
   ASSERT_EQ(load_collections(game, false, {true, true, true, true}, player, collections), LoadOutcome::Loaded);
   EXPECT_GT(player.data.maxPower, 0);
@@ -84,7 +85,7 @@ TEST_F(GameStateSimulatorTest, ARefusedCollectionsReplyChangesNothing) {
   refusal.path_contains = "hasCollect";
   refusal.kind = sim::FaultKind::ErrorRes;
   simulator.faults().add(refusal);
-  PlayerState& player = engine.player();
+  PlayerState& player = account.player();
   player.data.maxPower = 7;
   CollectionsState collections;
   collections.wanted_codes = ",3,";

@@ -3,13 +3,13 @@
 #include <QTimer>
 
 #include "core/clock.h"
-#include "game_fixture.h"
+#include "loopback_game_fixture.h"
 #include "game/player_data_loader.h"
 
 namespace railmate {
 namespace {
 
-using testing_support::GameFixture;
+using testing_support::LoopbackGameFixture;
 using testing_support::kOpenInfoPath;
 
 const std::vector<LevelDef> kLevels{{"1", "", "0"}, {"2", "", "100"}, {"3", "", "300"}};
@@ -20,7 +20,7 @@ std::string my_data(const std::string& trs, const std::string& pl = R"(["30|1"])
          R"(,"sync":1700000100,"las":5,"reqs":[],"sec":1})";
 }
 
-class LoadPlayerDataTest : public GameFixture {
+class LoadPlayerDataTest : public LoopbackGameFixture {
  protected:
   LoadPlayerDataTest() { clock.set_ms(1'700'000'000'000); }
   PlayerState state;
@@ -109,8 +109,29 @@ TEST_F(LoadPlayerDataTest, AnUnreadableReplyIsAskedForAgainAndALaterGoodOneLoads
   const int64_t start = clock.now_ms();
   ASSERT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Loaded);
   EXPECT_EQ(requests("/traindb/MyDataList").size(), 3u);
-  EXPECT_EQ(clock.now_ms() - start, 2);  // the request's own pause before each new try
+  EXPECT_EQ(clock.now_ms() - start, 2'000);  // a second's pause before each new try
   EXPECT_EQ(state.data.tok, "T1");
+}
+
+TEST_F(LoadPlayerDataTest, EveryKindOfFailedReplyIsAskedForThreeTimesMoreWithTheSamePausesThenGivenUp) {
+  const struct {
+    const char* what;
+    std::string reply;
+  } cases[] = {
+      {"cut short", R"({"res":0,"cr":{"cash":"9)"},
+      {"nested too deep", R"({"res":0,"x":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}"},
+      {"empty: never answered, or too large to take", ""},
+      {"refused", R"({"res":3,"msg":"x"})"},
+      {"nulls", "null"},
+  };
+  for (const auto& c : cases) {
+    server.recorder().clear();
+    for (int i = 0; i < 4; ++i) queue_game_reply(c.reply);
+    const int64_t start = clock.now_ms();
+    EXPECT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Failed) << c.what;
+    EXPECT_EQ(requests("/traindb/MyDataList").size(), 4u) << c.what;
+    EXPECT_EQ(clock.now_ms() - start, 3'000) << c.what;
+  }
 }
 
 TEST_F(LoadPlayerDataTest, LevelBoxesKeepTheirTextWhenNoLevelFits) {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "headless_run.h"
@@ -52,7 +53,7 @@ TEST(HeadlessPlay, RecoversFromTheSimulatorsFaultsAndKeepsDispatching) {
 
   QTemporaryDir dir;
   HeadlessOptions run;
-  run.qq = "10001";
+  run.accounts = {"10001"};
   run.config_file = std::filesystem::path(dir.filePath("train_config.ini").toStdString());
   std::ofstream(*run.config_file) << simulator.config_section();
   run.duration_seconds = 30;
@@ -80,6 +81,46 @@ TEST(HeadlessPlay, RecoversFromTheSimulatorsFaultsAndKeepsDispatching) {
   EXPECT_LT(wall, 40.0);
   // The simulator runs in this process too; a busy loop would take a whole core.
   EXPECT_LT(cpu / wall, 0.25) << cpu << " s CPU in " << wall << " s";
+}
+
+// Accounts in one run, side by side: each line says whose it is, both that log in play and are
+// summed up; the one that cannot log in ends alone, and its exit code is the run's.
+TEST(HeadlessPlay, SeveralAccountsPlaySideBySideWithTheirLinesPrefixed) {
+  sim::SimulatorOptions options = sim::options_on_free_ports();
+  options.world.demo = true;
+  options.qq.accounts = sim::demo_qq_accounts(2);
+  sim::Simulator simulator(options);
+
+  QTemporaryDir dir;
+  HeadlessOptions run;
+  run.accounts = {"10001", "10009", "10003"};  // 10009 does not exist
+  run.config_file = std::filesystem::path(dir.filePath("train_config.ini").toStdString());
+  // The daily claims take a second each: left out, the starts are quick.
+  std::ofstream(*run.config_file) << simulator.config_section()
+                                  << "\n[10001]\n自动领取奖品=0\n[10003]\n自动领取奖品=0\n";
+  run.duration_seconds = 30;
+  run.save_password = false;
+  HeadlessEnvironment environment;
+  environment.executable_dir = dir.path().toStdString();
+  environment.hosts_file = dir.filePath("hosts").toStdString();
+  environment.picture_dir = dir.path().toStdString();
+  environment.password = "wrong";                         // the accounts' own passwords come first
+  environment.account_passwords = {{"10001", "railmate"}, {"10003", "railmate"}};
+  NoTerminal terminal;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(run_headless(run, environment, terminal, out, err), 3) << err.str();
+
+  std::istringstream lines(out.str());
+  std::map<std::string, int> playing;  // how dispatching goes on a real clock is the engine tests' to show
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_TRUE(line.starts_with("[10001] ") || line.starts_with("[10003] ")) << line;
+    if (line.ends_with(" 开始挂机")) ++playing[line.substr(0, 8)];
+  }
+  EXPECT_EQ(playing["[10001] "], 1) << out.str();
+  EXPECT_EQ(playing["[10003] "], 1) << out.str();
+  EXPECT_NE(err.str().find("[10001] railmate: ran 00:00:"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("[10003] railmate: ran 00:00:"), std::string::npos) << err.str();
 }
 
 }  // namespace

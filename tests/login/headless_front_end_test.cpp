@@ -10,6 +10,7 @@
 #include <deque>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace railmate {
 namespace {
@@ -65,14 +66,33 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"demo_keeps_its_own_settings",
                         {"--headless", "--demo", "--config", "/tmp/x.ini"},
                         CommandLine::Action::Error,
-                        "--config"}),
+                        "--config"},
+        CommandLineCase{"leave_routes_and_mid_autumn",
+                        {"--headless", "--demo", "--leave-routes", "days=1", "--mid-autumn"},
+                        CommandLine::Action::Run,
+                        ""},
+        CommandLineCase{"leave_routes_needs_headless", {"--leave-routes", "days=1"}, CommandLine::Action::Error,
+                        "--headless"},
+        CommandLineCase{"mid_autumn_needs_headless", {"--mid-autumn"}, CommandLine::Action::Error, "--headless"},
+        CommandLineCase{"leave_routes_needs_route_management",
+                        {"--headless", "--demo", "--no-routes", "--leave-routes", "days=1"},
+                        CommandLine::Action::Error,
+                        "--no-routes"},
+        CommandLineCase{"no_rule_would_leave_everything", {"--headless", "--demo", "--leave-routes", ""},
+                        CommandLine::Action::Error, "--leave-routes"},
+        CommandLineCase{"rule_twice", {"--headless", "--demo", "--leave-routes", "days=1,days=2"},
+                        CommandLine::Action::Error, "--leave-routes"},
+        CommandLineCase{"unknown_rule", {"--headless", "--demo", "--leave-routes", "age=1"},
+                        CommandLine::Action::Error, "--leave-routes"},
+        CommandLineCase{"rule_without_number", {"--headless", "--demo", "--leave-routes", "days=,capacity=5"},
+                        CommandLine::Action::Error, "--leave-routes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineParsing, ReadsEveryOption) {
   const CommandLine parsed = parse_command_line(
       {"--headless", "--qq", "10001", "--config", "/tmp/x.ini", "--site", "alumni", "--no-routes", "--duration", "90"});
   ASSERT_EQ(parsed.action, CommandLine::Action::Run);
-  EXPECT_EQ(parsed.options.qq, "10001");
+  EXPECT_EQ(parsed.options.accounts, std::vector<std::string>{"10001"});
   EXPECT_EQ(parsed.options.config_file, std::filesystem::path("/tmp/x.ini"));
   EXPECT_EQ(parsed.options.site, SiteChoice::Alumni);
   EXPECT_FALSE(parsed.options.route_management);
@@ -87,8 +107,12 @@ TEST(CommandLineParsing, ReadsEveryOption) {
   const CommandLine demo = parse_command_line({"--demo", "--headless", "--qq", "10002"});
   ASSERT_EQ(demo.action, CommandLine::Action::Run);
   EXPECT_TRUE(demo.options.demo);
-  EXPECT_EQ(demo.options.qq, "10002");
-  EXPECT_EQ(parse_command_line({"--headless", "--demo"}).options.qq, "10001");
+  EXPECT_EQ(demo.options.accounts, std::vector<std::string>{"10002"});
+  EXPECT_EQ(parse_command_line({"--headless", "--demo"}).options.accounts, std::vector<std::string>{"10001"});
+  // Several accounts play side by side; the same one twice is a mistake.
+  EXPECT_EQ(parse_command_line({"--headless", "--qq", "10001", "--qq", "10003"}).options.accounts,
+            (std::vector<std::string>{"10001", "10003"}));
+  EXPECT_EQ(parse_command_line({"--headless", "--qq", "10001", "--qq", "10001"}).action, CommandLine::Action::Error);
   EXPECT_FALSE(demo.gui);
 
   const CommandLine windows = parse_command_line({"--config", "/tmp/x.ini"});
@@ -97,9 +121,33 @@ TEST(CommandLineParsing, ReadsEveryOption) {
   EXPECT_EQ(windows.options.config_file, std::filesystem::path("/tmp/x.ini"));
 }
 
+TEST(CommandLineParsing, ReadsTheRouteRules) {
+  struct Case {
+    const char* rules;
+    DeleteRules expected;
+  } cases[] = {
+      {"days=1", {.days_on = true, .days = 1}},
+      {"capacity=20,friends=3", {.capacity_on = true, .capacity = 20, .friends_on = true, .friends = 3}},
+      {"friends=0,days=7,capacity=12",
+       {.days_on = true, .days = 7, .capacity_on = true, .capacity = 12, .friends_on = true, .friends = 0}},
+  };
+  for (const Case& c : cases) {
+    const CommandLine parsed = parse_command_line({"--headless", "--demo", "--leave-routes", c.rules});
+    ASSERT_TRUE(parsed.options.leave_routes) << c.rules << ": " << parsed.error;
+    const DeleteRules& rules = *parsed.options.leave_routes;
+    EXPECT_EQ(std::tie(rules.days_on, rules.days, rules.capacity_on, rules.capacity, rules.friends_on, rules.friends),
+              std::tie(c.expected.days_on, c.expected.days, c.expected.capacity_on, c.expected.capacity,
+                       c.expected.friends_on, c.expected.friends))
+        << c.rules;
+  }
+  EXPECT_FALSE(parse_command_line({"--headless", "--demo"}).options.leave_routes);
+  EXPECT_FALSE(parse_command_line({"--headless", "--demo"}).options.mid_autumn);
+}
+
 TEST(CommandLineHelp, DocumentsEveryOptionAndExitCode) {
   const std::string help = help_text();
-  for (const char* part : {"--headless", "--qq", "--config", "--site", "--no-routes", "--duration", "RAILMATE_PASSWORD",
+  for (const char* part : {"--headless", "--qq", "--config", "--site", "--no-routes", "--duration", "--leave-routes",
+                           "--mid-autumn", "RAILMATE_PASSWORD",
                            "picture", "stdout", "stderr", "  0  ", "  2  ", "  3  ", "  4  "})
     EXPECT_NE(help.find(part), std::string::npos) << part;
 }
@@ -186,16 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
                       YesNoCase{"end_of_input_is_unattended", true, {}, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FrontEndFixture, MessagesGoToStderrAndTheFirstEndCounts) {
+TEST_F(FrontEndFixture, MessagesGoToStderr) {
   ScriptedTerminal terminal(false, {});
   HeadlessFrontEnd front_end(terminal, err, picture_dir);
-  EXPECT_FALSE(front_end.ended());
   front_end.show_message("此号已经被封! 无法登陆游戏。");
-  front_end.end_program(4);
-  front_end.end_program(0);
   EXPECT_EQ(err.str(), "此号已经被封! 无法登陆游戏。\n");
-  EXPECT_TRUE(front_end.ended());
-  EXPECT_EQ(front_end.exit_code(), 4);
 }
 
 }  // namespace

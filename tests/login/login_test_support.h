@@ -31,7 +31,8 @@ inline AppConfig config_for(const std::string& base_url) {
 // The simulator's QQ side on a free port, with every QQ host of the configuration on it.
 struct QqSiteFixture : ::testing::Test {
   sim::CredentialRegistry credentials;
-  sim::QqSite site{sim::QqSiteOptions{}, credentials};
+  sim::RefusalRecord refusals;
+  sim::QqSite site{sim::QqSiteOptions{}, credentials, refusals};
   sim::HttpServer server{[this](const sim::Request& request) {
     return site.handle(request).value_or(sim::Response::text("", "text/plain"));
   }};

@@ -2,16 +2,16 @@
 
 #include <QTimer>
 
-#include "game_fixture.h"
+#include "loopback_game_fixture.h"
 #include "session/credentials.h"
 
 namespace railmate {
 namespace {
 
-using testing_support::GameFixture;
+using testing_support::LoopbackGameFixture;
 using testing_support::kOpenInfoPath;
 
-class CredentialsTest : public GameFixture {};
+class CredentialsTest : public LoopbackGameFixture {};
 
 TEST_F(CredentialsTest, OpensWithTheExactRequestsAndLogLines) {
   game.open_credentials();
@@ -39,7 +39,7 @@ TEST_F(CredentialsTest, AsksAgainUntilBothOpenidAndOpenkeyCome) {
   game.open_credentials();
   EXPECT_EQ(requests(kOpenInfoPath).size(), 6u);
   EXPECT_EQ(session.openkey, "KEY1");
-  EXPECT_EQ(clock.now_ms() - start, 1 + 1 + 1 + 1 + 2);  // 1 ms each, doubling from the fourth failure
+  EXPECT_EQ(clock.now_ms() - start, 1 + 1 + 1 + 2 + 4);  // 1 ms each, doubling from the fourth failure
 }
 
 TEST_F(CredentialsTest, AStopEndsTheOpenidLoop) {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "game_fixture.h"
+#include "loopback_game_fixture.h"
 #include "session/game_api.h"
 
 namespace railmate {
 namespace {
 
-using testing_support::GameFixture;
+using testing_support::LoopbackGameFixture;
 using testing_support::kOpenInfoPath;
 
 GameRequest test_request() {
@@ -18,7 +18,7 @@ GameRequest test_request() {
   return request;
 }
 
-class GameCallTest : public GameFixture {};
+class GameCallTest : public LoopbackGameFixture {};
 
 TEST_F(GameCallTest, ExpiryMessageReopensOnceAndRepostsWithTheNewKey) {
   queue_game_reply(R"({"res":0,"msg":"您长期没有操作或者帐号在别处登陆。"})");
@@ -41,7 +41,7 @@ struct JudgementCase {
   size_t reopens;
 };
 
-class ReplyJudgementTest : public GameFixture, public testing::WithParamInterface<JudgementCase> {};
+class ReplyJudgementTest : public LoopbackGameFixture, public testing::WithParamInterface<JudgementCase> {};
 
 TEST_P(ReplyJudgementTest, PostsUntilAccepted) {
   queue_game_reply(GetParam().first_reply);
@@ -126,11 +126,11 @@ TEST_F(GameCallTest, BacksOffAfterRepeatedEmptyReplies) {
   const int64_t start = clock.now_ms();
   game.game_call(request);
   EXPECT_EQ(requests("/traindb/TestAction").size(), 7u);
-  // Three pauses of 1 ms, then 1, 2 and 4 ms; each step of the back-off says what it retries.
-  EXPECT_EQ(clock.now_ms() - start, 10);
-  EXPECT_EQ(log_lines(), (std::vector<std::string>{"请求 TestAction 连续失败 4 次, 1 毫秒后重试",
-                                                   "请求 TestAction 连续失败 5 次, 2 毫秒后重试",
-                                                   "请求 TestAction 连续失败 6 次, 4 毫秒后重试"}));
+  // Three pauses of 1 ms, then 2, 4 and 8 ms; each step of the back-off says what it retries.
+  EXPECT_EQ(clock.now_ms() - start, 17);
+  EXPECT_EQ(log_lines(), (std::vector<std::string>{"请求 TestAction 连续失败 4 次, 2 毫秒后重试",
+                                                   "请求 TestAction 连续失败 5 次, 4 毫秒后重试",
+                                                   "请求 TestAction 连续失败 6 次, 8 毫秒后重试"}));
 
   // A success ends the back-off: the next call starts again from the request's own pause.
   queue_game_reply("");

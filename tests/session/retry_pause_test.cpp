@@ -19,8 +19,9 @@ TEST(RetryPause, KeepsTheLoopsPauseThenDoublesUpTo30Seconds) {
     int64_t ms_pause, no_pause;
   };
   for (const Case& c :
-       {Case{1, 1'000, 0}, Case{3, 1'000, 0}, Case{4, 1'000, 1'000}, Case{5, 2'000, 2'000}, Case{6, 4'000, 4'000},
-        Case{18, 16'384'000, 16'384'000}, Case{19, 30'000'000, 30'000'000}, Case{1'000, 30'000'000, 30'000'000}}) {
+       {Case{1, 1'000, 0}, Case{3, 1'000, 0}, Case{4, 2'000, 1'000}, Case{5, 4'000, 2'000}, Case{6, 8'000, 4'000},
+        Case{17, 16'384'000, 8'192'000}, Case{18, 30'000'000, 16'384'000}, Case{19, 30'000'000, 30'000'000},
+        Case{1'000, 30'000'000, 30'000'000}}) {
     SCOPED_TRACE(c.failures);
     EXPECT_EQ(ms.pause_us(c.failures), c.ms_pause);
     EXPECT_EQ(none.pause_us(c.failures), c.no_pause);

@@ -21,7 +21,9 @@ class AppSupport : public ::testing::Test {
                                 simtest::get_request("/cgi-bin/appstage/userapp_getopeninfo.cgi?uin=" + uin +
                                                          "&s=0.9189160228334099&g_tk=" + g_tk + "&appid=" + appid,
                                                      cookies.empty() ? "" : "Cookie: " + cookies + "\r\n"));
-    return {reply.status, boost::json::parse(reply.body).as_object()};
+    boost::system::error_code error;
+    auto parsed = boost::json::parse(reply.body, error);
+    return {reply.status, !error && parsed.is_object() ? parsed.as_object() : boost::json::object{}};
   }
 
   sim::Simulator simulator{sim::options_on_free_ports()};
@@ -37,6 +39,7 @@ TEST_F(AppSupport, IssuesCredentialsOnlyForAProvenLogin) {
     const char* name;
     std::string uin, g_tk, cookies, appid;
     int expected_ret;
+    int status = 200;
   };
   const Case cases[] = {
       {"skey and g_tk of the account", "10001", g_tk, login_cookies, "16641", 0},
@@ -45,16 +48,18 @@ TEST_F(AppSupport, IssuesCredentialsOnlyForAProvenLogin) {
       {"no cookies", "10001", g_tk, "", "16641", -100},
       {"skey nobody was given", "10001", sim::g_tk_of("@forged123"), "skey=@forged123", "16641", -100},
       {"skey of another account", "10001", sim::g_tk_of(other_skey), "skey=" + other_skey, "16641", -100},
-      {"another application", "10001", g_tk, login_cookies, "15000101", -1},
+      {"another application: not the client's query", "10001", g_tk, login_cookies, "15000101", 0, 400},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto info = open_info(c.uin, c.g_tk, c.cookies, c.appid);
-    EXPECT_EQ(info.status, 200);
+    EXPECT_EQ(info.status, c.status);
+    if (c.status != 200) continue;
     EXPECT_EQ(info.reply.at("ret").as_int64(), c.expected_ret);
     EXPECT_EQ(info.reply.contains("openid"), c.expected_ret == 0);
     EXPECT_EQ(info.reply.contains("openkey"), c.expected_ret == 0);
   }
+  EXPECT_EQ(simulator.refusals().take().size(), std::size(cases) - 1);  // all but the account's own
 }
 
 TEST_F(AppSupport, EachRequestIssuesAFreshOpenkeyAndStalesTheLast) {

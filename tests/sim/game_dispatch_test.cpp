@@ -47,7 +47,7 @@ TEST_F(GameDispatch, PaysAndTheTrainComesBackAfterItsTrip) {
   EXPECT_NE(dispatch(load(capacity_)).find("\"res\":3,"), std::string::npos) << "sent again while away";
 
   server_->clock().advance(trip);
-  reload();
+  open_session();  // hours later: the idle session has ended
   EXPECT_LE(data_.at("ltrs").at(0).at("arr_here").as_int64(), data_.at("sync").as_int64());
   EXPECT_EQ(parse(dispatch(load(capacity_))).at("res").as_int64(), 0);
 }
@@ -71,8 +71,8 @@ TEST_F(GameDispatch, RefusesWrongPassengers) {
     std::string reply = dispatch(c.ct, c.pl);
     EXPECT_NE(reply.find("\"res\":3,"), std::string::npos) << c.what << ": " << reply;
   }
-  // A full platform leaves with everybody, even beyond the train's capacity.
-  EXPECT_EQ(parse(dispatch(load(40))).at("res").as_int64(), 0);
+  // Everybody leaves only from a platform the game itself holds full.
+  EXPECT_NE(dispatch(load(40)).find("\"res\":3,"), std::string::npos);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class GameFixture : public ::testing::Test {
  protected:
   void start(sim::WorldOptions options = {}) {
     options_ = options;
-    server_ = std::make_unique<sim::GameServer>("qzone", options, credentials_, kSecrets);
+    server_ = std::make_unique<sim::GameServer>("qzone", options, credentials_, kSecrets, refusals_);
     server_->set_static_base(kStaticBase);
     open_session();
   }
@@ -43,7 +43,17 @@ class GameFixture : public ::testing::Test {
     fbuid_ = between(page, "my_fbuid=", "&");
     fbtok_ = between(page, "access_token=", "&");
     for (auto at = fbtok_.find("%7C"); at != std::string::npos; at = fbtok_.find("%7C")) fbtok_.replace(at, 3, "|");
+    announce();
+    post("ProfilesList", "{\"ids\":[\"" + fbuid_ + "\"],\"fbtok\":\"" + fbtok_ + "\"}");
     reload();
+  }
+
+  // The banner, asked from the start page as the client does after it.
+  std::string announce() {
+    sim::Request banner = request("GET", "/?act=banner");
+    banner.headers.emplace_back("Referer", "http://game.test/?openid=" + openid_ + "&openkey=" + openkey_);
+    auto response = server_->handle(banner, std::nullopt);
+    return response ? response->body : std::string();
   }
 
   // Reads the player data again, as the client's load does.
@@ -117,6 +127,7 @@ class GameFixture : public ::testing::Test {
   }
 
   sim::CredentialRegistry credentials_;
+  sim::RefusalRecord refusals_;
   sim::WorldOptions options_;
   std::unique_ptr<sim::GameServer> server_;
   std::string openid_, openkey_, fbuid_, fbtok_, tok_;

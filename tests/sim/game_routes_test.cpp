@@ -99,6 +99,7 @@ TEST_F(GameRoutes, TimeBringsConfirmationsAndNewRequests) {
   std::size_t requests = pending_stops().at("reqs").as_array().size();
 
   server_->clock().advance(2 * 3600);
+  open_session();  // hours later: the idle session has ended
   auto confirmed = detail(route);
   EXPECT_TRUE(confirmed.at("pending_player_id").is_null()) << "invited friends confirm within half an hour";
   EXPECT_EQ(confirmed.at("fbuids").as_array().back().as_string(), strangers[0]);

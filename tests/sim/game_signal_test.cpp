@@ -19,7 +19,7 @@ class GameSignal : public GameFixture {
 };
 
 TEST_F(GameSignal, SignedPlatformUpdateIsAcceptedOnceAndItsReplayRefused) {
-  const std::string pl = "[\"85|0\",\"3|0\"]";
+  const std::string pl = "[\"85|0\"]";
   EXPECT_EQ(platform_update(pl, sec_), "{\"res\":0}");
 
   std::string replay = platform_update(pl, sec_);
@@ -29,7 +29,7 @@ TEST_F(GameSignal, SignedPlatformUpdateIsAcceptedOnceAndItsReplayRefused) {
   reload();
   EXPECT_EQ(boost::json::serialize(data_.at("cr").at("mr").at("pl")), pl);
   EXPECT_EQ(sec_, signed_with + 1);
-  EXPECT_EQ(platform_update("[\"85|0\",\"3|0\",\"4|0\"]", sec_), "{\"res\":0}");
+  EXPECT_EQ(platform_update("[\"85|0\",\"3|0\"]", sec_), "{\"res\":0}");
 }
 
 TEST_F(GameSignal, RefusedRequestsLeaveTheSequenceWhereItWas) {
@@ -54,7 +54,8 @@ TEST_F(GameSignal, RefusedRequestsLeaveTheSequenceWhereItWas) {
 
 TEST_F(GameSignal, CardsCostPowerThatGrowsBack) {
   // Six points of power at the start; a parrot is a tier-3 card.
-  ASSERT_EQ(platform_update("[\"86|0\",\"86|0\",\"86|0\"]", sec_++), "{\"res\":0}");
+  for (const char* pl : {"[\"86|0\"]", "[\"86|0\",\"86|0\"]", "[\"86|0\",\"86|0\",\"86|0\"]"})
+    ASSERT_EQ(platform_update(pl, sec_++), "{\"res\":0}");  // one newcomer per update
   std::string first = gather(86, sec_++);
   EXPECT_NE(first.find("{\"res\":0,"), std::string::npos) << first;
   EXPECT_TRUE(first.ends_with(",\"exp\":25}")) << first;

@@ -113,6 +113,7 @@ TEST_F(GameStrict, SignalCoversThePlatformBytesAsSent) {
 }
 
 TEST_F(GameStrict, PlatformChangesOnlyByOneLoadOrOneCard) {
+  ASSERT_EQ(platform_update("[\"85|0\"]", sec_++), "{\"res\":0}");
   ASSERT_EQ(platform_update("[\"85|0\",\"3|0\"]", sec_++), "{\"res\":0}");
   ASSERT_NE(gather(85).find("{\"res\":0,"), std::string::npos);
   ++sec_;  // the platform is now 85|1, 3|0

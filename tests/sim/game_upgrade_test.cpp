@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game_fixture.h"
 
 namespace simtest {
@@ -20,11 +22,6 @@ class GameUpgrade : public GameFixture {
       if (industries_[i].at("id") == building.at("pid")) return i;
     ADD_FAILURE() << "no definition for " << building;
     return 0;
-  }
-
-  std::string harvest(const std::string& id, int64_t points) {
-    return post("IndustriesUpdate", "{" + who({"fbtok", "openkey", "openid", "tok"}) + ",\"ins\":{\"" + id +
-                                        "\":{\"str\":" + std::to_string(points) + "}}}");
   }
 
   std::string place(const std::string& id, const std::string& pos) {
@@ -95,18 +92,27 @@ TEST_F(GameUpgrade, TrainMovesUpToAKindThatCarriesMoreAndRunsFaster) {
 }
 
 TEST_F(GameUpgrade, HouseWithEnoughHarvestPointsMovesUpALevel) {
-  const auto house = data_.at("its").at(1);  // the station comes first
+  sim::WorldOptions demo;
+  demo.demo = true;  // its first house has the harvest points to move up; not every other one has
+  start(demo);
+  const auto& its = data_.at("its").as_array();
+  auto points_to_next = [&](const boost::json::value& building) {
+    return number(industries_[definition_of(building)].at("harvest_point_to_next_level"));
+  };
+  auto short_of_points = std::find_if(its.begin() + 1, its.end(), [&](const boost::json::value& building) {
+    return number(building.at("hc")) < points_to_next(building);
+  });
+  ASSERT_NE(short_of_points, its.end());
+  EXPECT_NE(item_upgrade(*short_of_points, industries_[definition_of(*short_of_points) + 1].at("id"))
+                .find("\"res\":3,"),
+            std::string::npos)
+      << "too few harvest points";
+
+  const auto house = its.at(1);  // the station comes first
   const auto& level = industries_[definition_of(house)];
   const auto& next = industries_[definition_of(house) + 1];
   ASSERT_EQ(level.at("node_def_id"), next.at("node_def_id")) << "generated houses are below their top level";
-  const std::string id(house.at("id").as_string());
-
-  EXPECT_NE(item_upgrade(house, next.at("id")).find("\"res\":3,"), std::string::npos) << "too few harvest points";
-  int64_t hc = number(house.at("hc"));
-  while (hc < number(level.at("harvest_point_to_next_level"))) {
-    hc += 40;
-    ASSERT_EQ(harvest(id, hc), "{\"res\":0,\"updated\":1}");
-  }
+  ASSERT_GE(number(house.at("hc")), points_to_next(house));
   EXPECT_NE(item_upgrade(house, house.at("pid")).find("\"res\":3,"), std::string::npos) << "not the next level";
 
   int64_t before = cash();

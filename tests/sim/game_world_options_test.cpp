@@ -100,7 +100,7 @@ TEST_F(GameWorldOptions, LocalTrainSentToAFriendComesHomeFromThere) {
   EXPECT_TRUE(away.at("arr_here").is_null());
   EXPECT_EQ(std::to_string(away.at("arr_or").as_int64()), host);
   server_->clock().advance(number(away.at("nts")));
-  reload();
+  open_session();  // the idle session has ended meanwhile
   EXPECT_TRUE(data_.at("ltrs").at(0).at("arr_or").is_null());
   EXPECT_LE(data_.at("ltrs").at(0).at("arr_here").as_int64(), data_.at("sync").as_int64());
 }

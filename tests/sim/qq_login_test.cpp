@@ -64,7 +64,8 @@ class QqLogin : public ::testing::Test {
 
   RawReply login(const std::string& qq, const std::string& digest, const std::string& code) {
     return get("/login?u=" + qq + "&p=" + digest + "&verifycode=" + code +
-               "&aid=15000101&u1=http%3A%2F%2F127.0.0.1%2Fqzone%2Fv5%2Floginsucc.html%3Fpara%3Dizone"
+               "&aid=15000101&u1=http%3A%2F%2F127.0.0.1%3A" + std::to_string(port()) +
+               "%2Fqzone%2Fv5%2Floginsucc.html%3Fpara%3Dizone"
                "&ptredirect=1&h=1&from_ui=1&dumy=&fp=loginerroralert&action=4-4-25516");
   }
 
@@ -80,6 +81,7 @@ class QqLogin : public ::testing::Test {
 };
 
 TEST_F(QqLogin, TheCheckSuppliesACodeOrAsksForAPicture) {
+  simulator.refusals().provoked_on_purpose();  // a check for no number and one for another application
   EXPECT_TRUE(std::regex_match(server_code("10001"), std::regex("![A-Z]{3}")));
   EXPECT_EQ(server_code("10002"), "");  // an account that must read a picture
   EXPECT_EQ(server_code("99999"), "");  // an unknown account too
@@ -88,6 +90,7 @@ TEST_F(QqLogin, TheCheckSuppliesACodeOrAsksForAPicture) {
 }
 
 TEST_F(QqLogin, LoginChecksDigestAndCode) {
+  simulator.refusals().provoked_on_purpose();  // the malformed digest
   const std::string kWrongPassword = "您输入的帐号或密码不正确，请重新输入。";
   const std::string kWrongCode = "您输入的验证码不正确，请重新输入。";
   struct Case {
@@ -98,7 +101,7 @@ TEST_F(QqLogin, LoginChecksDigestAndCode) {
   };
   const Case cases[] = {
       {"right digest", "10001", "railmate", false, false, false, ""},
-      {"code typed in lower case", "10001", "railmate", true, false, false, ""},
+      {"the server's own code sent back in lower case", "10001", "railmate", true, false, false, kWrongCode},
       {"other account", "10003", "pass3", false, false, false, ""},
       {"wrong password", "10001", "railmat", false, false, false, kWrongPassword},
       {"password of another account", "10003", "railmate", false, false, false, kWrongPassword},
@@ -214,7 +217,7 @@ TEST(QqCrypto, DigestAndGtkMatchValuesComputedElsewhere) {
 }
 
 TEST_F(QqLogin, FastLoginCheckNamesTheLoggedInAccount) {
-  const std::string referer = "Referer: http://127.0.0.1/new.html\r\n";
+  const std::string referer = "Referer: http://" + host() + "/new.html\r\n";
   const std::string prefix = simulator.main_url() + "/";
   auto logged_in_qq = [&] {
     auto body = get("/check_login.php", referer).body;
@@ -223,7 +226,8 @@ TEST_F(QqLogin, FastLoginCheckNamesTheLoggedInAccount) {
                                    : body.substr(at + prefix.size(), body.find('"', at) - at - prefix.size());
   };
   EXPECT_EQ(logged_in_qq(), "");
-  EXPECT_EQ(get("/check_login.php").status, 403);  // no Referer
+  EXPECT_EQ(get("/check_login.php").status, 400);  // not asked from the Qzone front page
+  simulator.refusals().provoked_on_purpose();
 
   std::string code = server_code("10001");
   login("10001", client_digest("railmate", code), code);
@@ -244,6 +248,7 @@ TEST_F(QqLogin, QuickLoginPageLogsTheDemoAccountInAndTheFriendsPassportLogsOut) 
   EXPECT_NE(page.body.find("name=\"uin\" value=\"10001\""), std::string::npos);
   EXPECT_EQ(page.body.find("value=\"10002\""), std::string::npos);  // not a quick-login account
   EXPECT_EQ(get("/cgi-bin/qlogin").status, 400);
+  simulator.refusals().provoked_on_purpose();
 
   auto refused = simtest::fetch(port(), simtest::post_request("/cgi-bin/qlogin_jump", "uin=10002&u1=%2F", "", host()));
   EXPECT_EQ(refused.status, 403);

@@ -51,13 +51,17 @@ struct RawReply {
 
 class RawClient {
  public:
-  explicit RawClient(uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+  // Connects at once, or with connect() when `connect_now` is false (the socket exists already).
+  explicit RawClient(uint16_t port, bool connect_now = true) : fd_(::socket(AF_INET, SOCK_STREAM, 0)), port_(port) {
+    if (connect_now) connect();
+  }
+  void connect() {
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(port);
+    address.sin_port = htons(port_);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-      throw std::runtime_error("cannot connect to 127.0.0.1:" + std::to_string(port));
+      throw std::runtime_error("cannot connect to 127.0.0.1:" + std::to_string(port_));
   }
   ~RawClient() { ::close(fd_); }
   RawClient(const RawClient&) = delete;
@@ -109,19 +113,35 @@ class RawClient {
 
  private:
   int fd_;
+  uint16_t port_;
   std::string pending_;
 };
 
-// A GET with nothing but Host and the given extra header lines ("Name: value\r\n" each).
+// The header lines the program's HTTP client puts on every request.
+inline const std::string kClientHeaders =
+    "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"
+    "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
+    "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*\r\n"
+    "Accept-Language: zh-cn\r\n";
+
+// The client's lines, with the Referer it adds of its own (the address asked for) unless the
+// extra lines name one.
+inline std::string client_lines(const std::string& target, const std::string& extra, const std::string& host) {
+  const bool has_referer = extra.find("Referer: ") != std::string::npos;
+  return kClientHeaders + (has_referer ? "" : "Referer: http://" + host + target + "\r\n") + extra;
+}
+
+// A GET as the program's client sends it, with the given extra header lines ("Name: value\r\n").
 inline std::string get_request(const std::string& target, const std::string& extra = "",
                                const std::string& host = "127.0.0.1") {
-  return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + extra + "\r\n";
+  return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + client_lines(target, extra, host) + "\r\n";
 }
 
 inline std::string post_request(const std::string& target, const std::string& body, const std::string& extra = "",
                                 const std::string& host = "127.0.0.1") {
-  return "POST " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + extra +
-         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  return "POST " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + client_lines(target, extra, host) +
+         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
 }
 
 // One exchange on a connection of its own.

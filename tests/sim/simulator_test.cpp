@@ -138,7 +138,10 @@ TEST(Simulator, LoginCarriesThroughToTheAlumniGameSite) {
   std::string code = simulator.qq_accounts().issue_server_code("10001");
   auto login =
       simtest::fetch(main_port, simtest::get_request("/login?u=10001&p=" + sim::login_digest("railmate", code) +
-                                                     "&verifycode=" + code + "&aid=15000101&u1=%2F"));
+                                                     "&verifycode=" + code +
+                                                     "&aid=15000101&u1=http%3A%2F%2F127.0.0.1%2Fqzone%2Fv5%2F"
+                                                     "loginsucc.html%3Fpara%3Dizone&ptredirect=1&h=1&from_ui=1"
+                                                     "&dumy=&fp=loginerroralert&action=4-4-25516"));
   simtest::CookieJar jar;
   jar.take(login);
   ASSERT_TRUE(jar.get("skey")) << login.body;
@@ -155,6 +158,8 @@ TEST(Simulator, LoginCarriesThroughToTheAlumniGameSite) {
   auto start = simtest::fetch(alumni_port, simtest::get_request("/?openid=" + openid + "&openkey=" + openkey));
   ASSERT_TRUE(std::regex_search(start.body, found, std::regex(R"re(access_token=([^&"]+))re"))) << start.body;
   std::string fbtok = std::regex_replace(found[1].str(), std::regex("%7C"), "|");
+  simtest::fetch(alumni_port, simtest::get_request("/?act=banner", "Referer: http://127.0.0.1/?openid=" + openid +
+                                                                       "&openkey=" + openkey + "\r\n"));
 
   // The game's loader lives on the main port, whichever site the game runs on.
   const std::string body =
@@ -164,6 +169,7 @@ TEST(Simulator, LoginCarriesThroughToTheAlumniGameSite) {
         "/traindb/MyDataList", body,
         "Referer: " + base + "/app16641/train/Loading_0823.swf?v=12.288/[[DYNAMIC]]/1/[[DYNAMIC]]/2\r\n");
   };
+  simulator.refusals().provoked_on_purpose();  // the two Referers that are not the loader's
   for (const std::string& base : {simulator.alumni_url(), std::string("http://qzonestyle.gtimg.cn")})
     EXPECT_EQ(simtest::fetch(alumni_port, from(base)).body.rfind("{\"res\":8,", 0), 0u) << base;
   auto data = simtest::fetch(alumni_port, from(simulator.main_url()));

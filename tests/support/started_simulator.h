@@ -4,9 +4,13 @@
 
 #include <QTemporaryDir>
 #include <fstream>
+#include <stdexcept>
 
 #include "core/clock.h"
+#include "engine/account_login.h"
+#include "engine/account_session.h"
 #include "engine/engine.h"
+#include "game_time_follows_program.h"
 #include "login/login_flow.h"
 #include "memory_keyring.h"
 #include "recording_front_end.h"
@@ -15,8 +19,21 @@
 
 namespace railmate::testing_support {
 
-// A small simulated world with the demo account logged in and its session started on a manual
-// clock: what game features run against.
+// Logs `qq` (password "railmate") in on `engine` and opens its session, as the program does.
+// The game's time moves with the engine's manual clock from then on.
+inline AccountSession& open_simulated_session(sim::Simulator& simulator, Engine& engine, const std::string& qq) {
+  game_time_follows(simulator, engine.clock());
+  const std::unique_ptr<AccountLogin> login = engine.begin_login();
+  login->flow().account = qq;
+  login->flow().password_box = "railmate";
+  if (login->flow().press_login() != LoginFlow::Outcome::LoggedIn) throw std::runtime_error("login of " + qq + " failed");
+  return engine.open_session(*login);
+}
+
+// A small simulated world with the demo account logged in and its session started by the
+// program's own start sequence, on a manual clock; then the play stops (as on closing), so game
+// features run against a quiet session. The start leaves today's rewards and the route requests
+// to the features under test.
 class StartedSimulator : public testing::Test {
  protected:
   static sim::SimulatorOptions world(int route_trains, int friends) {
@@ -28,15 +45,6 @@ class StartedSimulator : public testing::Test {
 
   explicit StartedSimulator(sim::SimulatorOptions options = world(40, 30)) : simulator(std::move(options)) {}
 
-  void SetUp() override {
-    LoginFlow& flow = engine.login_flow();
-    flow.account = "10001";
-    flow.password_box = "railmate";
-    ASSERT_EQ(flow.press_login(), LoginFlow::Outcome::LoggedIn);
-    ASSERT_EQ(engine.start_session(*engine.login_flow().logged_in()), SessionStart::Ready);
-    simulator.main_server().recorder().clear();
-  }
-
   std::vector<sim::Request> requests(std::string_view path) {
     return simulator.main_server().recorder().with_path(path);
   }
@@ -45,14 +53,24 @@ class StartedSimulator : public testing::Test {
   QTemporaryDir dir;
   RecordingFrontEnd front_end;
   Engine engine{settings_file(), front_end, ClockKind::Manual, std::make_unique<MemoryKeyring>(true)};
-  GameClient& game = engine.game();
-  const Session& session = engine.game().session();
+  AccountSession& account = started_session();
+  GameClient& game = account.game();
+  const Session& session = account.game().session();
 
  private:
   std::filesystem::path settings_file() {
     const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
-    std::ofstream(file) << simulator.config_section();
+    std::ofstream(file) << simulator.config_section() << "\n[10001]\n自动接受=0\n自动领取奖品=0\n";
     return file;
+  }
+
+  AccountSession& started_session() {
+    engine.set_unattended(true);  // the reward page is left by the program
+    AccountSession& started = open_simulated_session(simulator, engine, "10001");
+    if (started.start() != SessionStart::Ready) throw std::runtime_error("the session start failed");
+    started.close_play();
+    simulator.main_server().recorder().clear();
+    return started;
   }
 };
 

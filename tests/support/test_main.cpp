@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "refusal_record.h"
+
+#include <QtGlobal>
+#include <cstdio>
+
 #ifdef RAILMATE_WIDGET_TESTS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -7,6 +12,27 @@ using TestApplication = QApplication;
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
 #endif
+
+namespace {
+
+// The simulator is as strict as the game: a request it refused in a test that did not provoke
+// refusals on purpose is a fault of the program, even when the test's own checks passed.
+class SimulatorRefusalCheck : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override { fail_on_left_behind(); }
+  void OnTestSuiteEnd(const ::testing::TestSuite&) override { fail_on_left_behind(); }
+
+  // Until every suite claims the refusals it provokes, a refusal fails the test only when
+  // RAILMATE_STRICT_REFUSALS is set; otherwise it is printed.
+  static void fail_on_left_behind() {
+    const bool strict = qEnvironmentVariableIsSet("RAILMATE_STRICT_REFUSALS");
+    for (const std::string& line : sim::take_left_behind_refusals()) {
+      if (strict) ADD_FAILURE() << "the simulator " << line;
+      else std::fprintf(stderr, "warning: the simulator %s\n", line.c_str());
+    }
+  }
+};
+
+}  // namespace
 
 // Every suite runs inside an application object, since waits spin its event loop; widget suites
 // need the widget kind.
@@ -16,6 +42,7 @@ int main(int argc, char** argv) {
   // Listing the tests runs this without the test environment; never reach for a display then.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+  ::testing::UnitTest::GetInstance()->listeners().Append(new SimulatorRefusalCheck);
   TestApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -8,6 +8,7 @@
 #include "recording_front_end.h"
 
 #include "core/clock.h"
+#include "engine/exit_codes.h"
 #include "net/http_client.h"
 
 #include <QDateTime>

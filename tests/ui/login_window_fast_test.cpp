@@ -3,9 +3,12 @@
 // set (run under a display with Chinese fonts) the window is saved as login*.png there.
 #include "login_window_test_support.h"
 
+#include "engine/account_login.h"
+
 #include "browser_box.h"
 #include "browser_runtime.h"
 #include "login_window.h"
+#include "engine/account_login.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -69,8 +72,8 @@ TEST_F(FastLogin, QuickLoginPageLogsInThroughTheBrowsersCookies) {
 
   view->page()->runJavaScript("document.getElementById('qlogin_10001').click();");
   ASSERT_TRUE(wait_for([&] { return logins == 1; }, kPageWaitMs)) << ::testing::PrintToString(front_end.messages);
-  EXPECT_EQ(engine.login_flow().logged_in()->qq, "10001");
-  EXPECT_FALSE(engine.login_flow().logged_in()->g_tk.empty());
+  EXPECT_EQ(window->login().flow().logged_in()->qq, "10001");
+  EXPECT_FALSE(window->login().flow().logged_in()->g_tk.empty());
   EXPECT_FALSE(window->isVisible());
   EXPECT_FALSE(engine.store().contains("10001", "Pass"));  // no password in a quick login
 }

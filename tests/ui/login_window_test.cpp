@@ -5,6 +5,7 @@
 #include "app_account_lock.h"
 #include "login_window.h"
 
+#include "engine/account_login.h"
 #include "login/login_flow.h"
 #include "login/saved_passwords.h"
 
@@ -88,7 +89,7 @@ TEST_F(LoginWindowTest, LoginHandsTheAccountOverAndKeepsTheBoxesChoices) {
 
   ASSERT_EQ(logged_in.count, 1) << ::testing::PrintToString(front_end.messages);
   EXPECT_FALSE(window->isVisible());
-  EXPECT_EQ(engine.login_flow().logged_in()->qq, "10001");
+  EXPECT_EQ(window->login().flow().logged_in()->qq, "10001");
   EXPECT_EQ(engine.store().read("10001", "进行线路"), "0");
   EXPECT_EQ(engine.passwords().load("10001"), "railmate");
   child<QPushButton>(*window, "按钮登录")->click();  // the window is done: no second login
@@ -126,7 +127,7 @@ TEST_F(LoginWindowTest, PictureCodeLayoutShowsThePictureAndTakesTheTypedCode) {
   code->setText(QString::fromStdString(simulator.qq_accounts().issued_code("10002").value_or("")));
   button->click();
   ASSERT_EQ(logged_in.count, 1) << ::testing::PrintToString(front_end.messages);
-  EXPECT_EQ(engine.login_flow().logged_in()->qq, "10002");
+  EXPECT_EQ(window->login().flow().logged_in()->qq, "10002");
 }
 
 TEST_F(LoginWindowTest, WrongPasswordPutsThePlaceholderBack) {
@@ -152,8 +153,8 @@ TEST_F(LoginWindowTest, SiteBoxesKeepOneTicked) {
     child<QCheckBox>(*window, c.box)->click();
     EXPECT_EQ(child<QCheckBox>(*window, "选择框1")->isChecked(), c.qzone_after) << c.box;
     EXPECT_EQ(child<QCheckBox>(*window, "选择框2")->isChecked(), c.alumni_after) << c.box;
-    EXPECT_EQ(engine.login_flow().site_qzone(), c.qzone_after);
-    EXPECT_EQ(engine.login_flow().site_alumni(), c.alumni_after);
+    EXPECT_EQ(window->login().flow().site_qzone(), c.qzone_after);
+    EXPECT_EQ(window->login().flow().site_alumni(), c.alumni_after);
   }
 }
 
@@ -162,7 +163,7 @@ TEST_F(LoginWindowTest, BothSitesAreRememberedAtLogin) {
   child<QCheckBox>(*window, "选择框2")->click();
   type(*window, "10001", "railmate");
   child<QPushButton>(*window, "按钮登录")->click();
-  ASSERT_TRUE(engine.login_flow().logged_in().has_value());
+  ASSERT_TRUE(window->login().flow().logged_in().has_value());
   EXPECT_EQ(engine.store().read("10001", "空间校友"), "1");
 }
 

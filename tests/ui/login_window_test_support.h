@@ -15,7 +15,7 @@
 #include "engine/engine.h"
 #include "core/front_end.h"
 #include "memory_keyring.h"
-#include "scripted_front_end.h"
+#include "recording_front_end.h"
 #include "simulator.h"
 
 namespace railmate::testing_support {
@@ -55,7 +55,7 @@ class SimulatedLogin : public ::testing::Test {
 
   sim::Simulator simulator;
   QTemporaryDir dir;
-  ScriptedFrontEnd front_end;
+  RecordingFrontEnd front_end;
 
  private:
   std::string extra_settings_;

@@ -18,6 +18,7 @@
 #include "automation/game_tables.h"
 #include "automation/play_state.h"
 #include "game/cargo_catalogue.h"
+#include "engine/account_session.h"
 #include "engine/engine.h"
 #include "game/friends_loader.h"
 #include "login/login_flow.h"
@@ -26,6 +27,7 @@
 #include "memory_keyring.h"
 #include "recording_front_end.h"
 #include "simulator.h"
+#include "started_simulator.h"
 
 namespace railmate {
 namespace {
@@ -48,19 +50,16 @@ bool wait_for(Done done, int timeout_ms) {
 class MainWindowDemo : public ::testing::Test {
  protected:
   void SetUp() override {
-    LoginFlow& flow = engine.login_flow();
-    flow.account = "10001";
-    flow.password_box = "railmate";
-    ASSERT_EQ(flow.press_login(), LoginFlow::Outcome::LoggedIn);
-    window = std::make_unique<MainWindow>(engine);
+    window = std::make_unique<MainWindow>(account);
     window->show();
-    ASSERT_TRUE(wait_for([&] { return engine.play_state().refresh_enabled(); }, 60'000));
+    ASSERT_TRUE(wait_for([&] { return account.play_state().refresh_enabled(); }, 60'000));
   }
 
   sim::Simulator simulator{sim::options_on_free_ports()};
   QTemporaryDir dir;
   testing_support::RecordingFrontEnd front_end;
   Engine engine{settings_file(), front_end, ClockKind::Manual, std::make_unique<testing_support::MemoryKeyring>(true)};
+  AccountSession& account = testing_support::open_simulated_session(simulator, engine, "10001");
   std::unique_ptr<MainWindow> window;
 
  private:
@@ -74,19 +73,19 @@ class MainWindowDemo : public ::testing::Test {
 TEST_F(MainWindowDemo, TheStartSequenceFillsThePagesOfTheWindow) {
   EXPECT_EQ(front_end.questions.front(), "首次登录 是否进行软件设置?\r\n按否 将使用默认设置!");
   EXPECT_FALSE(window->findChild<QLineEdit*>(QStringLiteral("编辑框_名字"))->text().isEmpty());
-  EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("编辑框_金钱"))->text(), engine.summary().money());
-  EXPECT_GT(engine.game_tables().trains.size(), 0);
-  EXPECT_GT(engine.friends().view.rowCount(), 0);
-  EXPECT_TRUE(engine.play_state().hangup_enabled());
+  EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("编辑框_金钱"))->text(), account.summary().money());
+  EXPECT_GT(account.tables().trains.size(), 0);
+  EXPECT_GT(account.friends().view.rowCount(), 0);
+  EXPECT_TRUE(account.play_state().hangup_enabled());
 }
 
 TEST_F(MainWindowDemo, TheCatalogueLoadsAndSelectingAKindListsItsBuildings) {
-  engine.play_state().set_current_page(MainWindow::kCataloguePage);
+  account.play_state().set_current_page(MainWindow::kCataloguePage);
   window->findChild<QPushButton*>(QStringLiteral("按钮_刷新图谱查询"))->click();
-  const TableModel& passengers = engine.cargo_catalogue().passengers;
+  const TableModel& passengers = account.cargo_catalogue().passengers;
   ASSERT_GT(passengers.size(), 3);
   window->findChild<QTableView*>(QStringLiteral("超级列表框_图谱查询_乘客列表"))->selectRow(3);
-  EXPECT_GT(engine.cargo_catalogue().buildings.size(), 0);
+  EXPECT_GT(account.cargo_catalogue().buildings.size(), 0);
 }
 
 // Resident memory of this process in MB, from the kernel's account of it.
@@ -120,7 +119,7 @@ TEST_F(MainWindowDemo, StaysUnderTheMemoryBudgetWithEveryPlainPageShown) {
   auto* pages = window->findChild<QTabWidget*>(QStringLiteral("选择夹1"));
   for (int page = 0; page < pages->count(); ++page) {
     if (page == MainWindow::kMakerPage || page == MainWindow::kSeriesPage) continue;  // browser pages
-    engine.play_state().set_current_page(page);
+    account.play_state().set_current_page(page);
     window->grab();
   }
   const double resident = resident_mb();
@@ -133,6 +132,17 @@ TEST_F(MainWindowDemo, StaysUnderTheMemoryBudgetWithEveryPlainPageShown) {
   }
 }
 
+TEST_F(MainWindowDemo, RoutePageButtonOpensTheRoutePageOfTheSession) {
+  auto* pages = window->findChild<QTabWidget*>(QStringLiteral("选择夹1"));
+  auto* button = window->findChild<QPushButton*>(QStringLiteral("按钮_线路管理"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->isEnabled()) << "route management is on for the demo login";
+  button->click();
+  EXPECT_EQ(pages->currentIndex(), MainWindow::kRoutesPage);
+  EXPECT_NE(pages->currentWidget()->findChild<QTabWidget*>(QStringLiteral("选择夹3")), nullptr);
+  EXPECT_NE(pages->widget(MainWindow::kMidAutumnPage)->findChild<QWidget*>(QStringLiteral("功能区")), nullptr);
+}
+
 // With RAILMATE_SCREENSHOTS=<folder>: a picture of every page, main_<index>.png.
 TEST_F(MainWindowDemo, Screenshots) {
   const QString folder = qEnvironmentVariable("RAILMATE_SCREENSHOTS");
@@ -140,7 +150,9 @@ TEST_F(MainWindowDemo, Screenshots) {
   QDir().mkpath(folder);
   auto* pages = window->findChild<QTabWidget*>(QStringLiteral("选择夹1"));
   for (int page = 0; page < pages->count(); ++page) {
-    engine.play_state().set_current_page(page);
+    account.play_state().set_current_page(page);
+    if (page == MainWindow::kRoutesPage) window->findChild<QTabWidget*>(QStringLiteral("选择夹3"))->setCurrentIndex(1);
+    if (page == MainWindow::kMidAutumnPage) window->findChild<QPushButton*>(QStringLiteral("按钮20"))->click();
     if (page == MainWindow::kCataloguePage) {
       window->findChild<QPushButton*>(QStringLiteral("按钮_刷新图谱查询"))->click();
       window->findChild<QTableView*>(QStringLiteral("超级列表框_图谱查询_乘客列表"))->selectRow(3);

@@ -17,7 +17,7 @@
 #include "core/front_end.h"
 #include "core/settings_facade.h"
 #include "core/settings_store.h"
-#include "scripted_front_end.h"
+#include "recording_front_end.h"
 #include "game/cargo_catalogue.h"
 #include "game/collections_loader.h"
 #include "game/friends_loader.h"
@@ -26,11 +26,10 @@
 
 namespace railmate::testing_support {
 
-// Counts what the window asked the engine to do; the hang-up winds down after `stop_polls`
-// looks at it.
+// Counts what the window asked of the account's session.
 class RecordingActions final : public MainWindowActions {
  public:
-  explicit RecordingActions(PlayState& play) : play_(play) {}
+  RecordingActions(PlayState& play, const Settings& live) : play_(play), live(live) {}
 
   void toggle_hangup() override {
     ++toggles;
@@ -44,35 +43,37 @@ class RecordingActions final : public MainWindowActions {
   void refresh_collections() override {}
   void load_cargo_catalogue() override {}
   void show_cargo_buildings(int row) override { cargo_rows.push_back(row); }
-  void settings_saved(const Settings& settings) override { saved.push_back(settings); }
+  bool save_settings() override {
+    saved.push_back(live);
+    return save_result;
+  }
+  void house_priority_changed() override { ++priority_changes; }
   void set_optimise_passengers(bool on) override { optimise_passengers = on; }
-  void stop_play() override { ++stops; }
-  bool play_stopped() const override { return ++polls > stop_polls; }
   void switch_user() override { ++user_switches; }
   void end_program() override { ++program_ends; }
 
   int toggles = 0;
   bool optimise_passengers = false;
   int refreshes = 0;
-  int stops = 0;
+  int priority_changes = 0;
   int user_switches = 0;
   int program_ends = 0;
-  int stop_polls = 0;
-  mutable int polls = 0;
   std::optional<bool> safe_mode_answer;
   std::vector<int> cargo_rows;
-  std::vector<Settings> saved;
+  std::vector<Settings> saved;  // the live settings at each 保存
+  bool save_result = true;
 
  private:
   PlayState& play_;
+  const Settings& live;
 };
 
-// The engine state a main window binds to, for one account, with a settings file of its own.
+// The session state a main window binds to, for one account, with a settings file of its own.
 struct MainWindowFixture {
   QTemporaryDir dir;
   SettingsStore store{std::filesystem::path(dir.path().toStdString()) / "train_config.ini"};
   SettingsFacade settings{store};
-  ScriptedFrontEnd front_end;
+  RecordingFrontEnd front_end;
   ManualClock clock;
   ActivityLog log{clock};
   PlayerSummary summary;
@@ -85,11 +86,14 @@ struct MainWindowFixture {
   CollectionsState collections;
   CargoCatalogue cargo;
   TrainKindChoice train_kinds;
-  RecordingActions actions{play};
+  Settings live_settings;
+  RecordingActions actions{play, live_settings};
 
+  // The account's live settings are what its section of the file holds now.
   MainWindowState state(const std::string& qq = "10001") {
+    live_settings = settings.account(qq);
     return MainWindowState{qq,       "http://maker.example/",
-                           settings, front_end,
+                           settings, live_settings, front_end,
                            log,      summary,
                            play,     rewards,
                            tables,   houses,

@@ -126,38 +126,31 @@ TEST_F(MainWindowTest, SwitchUserAnsweredNoChangesNothing) {
   window->toolbar_clicked(MainWindow::kSwitchUser);
   EXPECT_EQ(fixture.front_end.questions, std::vector<std::string>{"是否进行切换用户?"});
   EXPECT_EQ(page(*window), MainWindow::kFriendsPage);
-  EXPECT_EQ(fixture.actions.stops, 0);
+  EXPECT_EQ(fixture.actions.user_switches, 0);
   EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(MainWindowTest, SwitchUserStopsThePlayWaitsAndClosesWithoutAskingToQuit) {
+TEST_F(MainWindowTest, SwitchUserEndsTheSessionAndClosesWithoutAskingToQuit) {
   auto window = make_window();
   window->show();
-  fixture.actions.stop_polls = 3;
   fixture.front_end.answers = {true};
   window->toolbar_clicked(MainWindow::kSwitchUser);
-  EXPECT_EQ(fixture.actions.stops, 1);
-  EXPECT_GT(fixture.actions.polls, 3);
   EXPECT_EQ(fixture.actions.user_switches, 1);
   EXPECT_EQ(fixture.actions.program_ends, 0);  // another account comes
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(fixture.front_end.questions, std::vector<std::string>{"是否进行切换用户?"});
 }
 
-TEST_F(MainWindowTest, ClosingAsksThenStopsThePlayAndWaitsForIt) {
+TEST_F(MainWindowTest, ClosingAsksThenEndsTheProgram) {
   auto window = make_window();
   window->show();
   fixture.front_end.answers = {false};
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(fixture.actions.stops, 0);
   EXPECT_EQ(fixture.actions.program_ends, 0);
 
-  fixture.actions.stop_polls = 2;
   fixture.front_end.answers = {true};
   EXPECT_TRUE(window->close());
-  EXPECT_EQ(fixture.actions.stops, 1);
-  EXPECT_GT(fixture.actions.polls, 2);  // closed only once the hang-up said it had stopped
   EXPECT_EQ(fixture.actions.program_ends, 1);
   EXPECT_EQ(fixture.front_end.questions, (std::vector<std::string>{"是否退出软件?", "是否退出软件?"}));
 }

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -45,9 +44,8 @@ TEST_F(SettingsPageTest, NewAccountShowsTheDefaults) {
   EXPECT_FALSE(checked(page, "选择框16"));
 }
 
-TEST_F(SettingsPageTest, SaveWritesThePageAndLeavesTheOtherKeys) {
+TEST_F(SettingsPageTest, TheControlsAreTheLiveSettingsAndSaveAsksTheSessionToWriteThem) {
   fixture.settings.set_safe_mode(qq, false);
-  fixture.settings.set_route_management(qq, false);
   fixture.add_houses();
   fixture.train_kinds.options = {{"蒸汽机车", 0}, {"和谐号", 1}};
   SettingsPage page(fixture.state(qq));
@@ -59,50 +57,36 @@ TEST_F(SettingsPageTest, SaveWritesThePageAndLeavesTheOtherKeys) {
   child<QComboBox>(page, "组合框_房屋")->setCurrentIndex(2);
   child<QPushButton>(page, "按钮4")->click();
   child<QPushButton>(page, "按钮4")->click();  // the first remaining house, 面包房
-  child<QPushButton>(page, "按钮3")->click();
+  EXPECT_EQ(fixture.actions.priority_changes, 2);
 
-  const Settings saved = fixture.settings.account(qq);
-  EXPECT_EQ(saved.send_interval_text, "abc");  // stored as typed
-  EXPECT_EQ(saved.login_reward_keyword, "金币");
-  EXPECT_TRUE(saved.auto_upgrade_trains);
-  EXPECT_FALSE(saved.collect_animal_park);
-  EXPECT_EQ(saved.upgrade_train_kind, "和谐号");
-  EXPECT_EQ(saved.house_priority, (std::vector<int32_t>{13, 11}));
-  EXPECT_FALSE(saved.safe_mode);
-  EXPECT_FALSE(saved.route_management);
-  EXPECT_TRUE(page.setup_done());
-  EXPECT_EQ(fixture.front_end.messages, std::vector<std::string>{"保存成功!"});
+  // Live before 保存: what features read has changed, the file has not.
+  const Settings& live = fixture.live_settings;
+  EXPECT_EQ(live.send_interval_text, "abc");  // as typed
+  EXPECT_EQ(live.login_reward_keyword, "金币");
+  EXPECT_TRUE(live.auto_upgrade_trains);
+  EXPECT_FALSE(live.collect_animal_park);
+  EXPECT_EQ(live.upgrade_train_kind, "和谐号");
+  EXPECT_FALSE(live.safe_mode);
+  EXPECT_EQ(fixture.settings.account(qq).send_interval_text, "2");
+  EXPECT_TRUE(fixture.actions.saved.empty());
+
+  child<QPushButton>(page, "按钮3")->click();
   ASSERT_EQ(fixture.actions.saved.size(), 1u);
   EXPECT_EQ(fixture.actions.saved[0].send_interval_text, "abc");
-}
-
-TEST_F(SettingsPageTest, NothingSelectedSavesNoTrainKindAndNoHouses) {
-  SettingsPage page(fixture.state(qq));
-  child<QPushButton>(page, "按钮3")->click();
-  EXPECT_EQ(fixture.settings.account(qq).upgrade_train_kind, "");
-  EXPECT_EQ(fixture.settings.account(qq).house_priority, std::vector<int32_t>{});
+  EXPECT_TRUE(page.setup_done());
+  EXPECT_EQ(fixture.front_end.messages, std::vector<std::string>{"保存成功!"});
 }
 
 TEST_F(SettingsPageTest, AFileThatCannotBeWrittenIsNotReportedAsSaved) {
-  // The settings file's folder is a plain file, so no write can reach the disk.
-  const QString blocker = fixture.dir.filePath(QStringLiteral("blocker"));
-  QFile file(blocker);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.close();
-  SettingsStore store(std::filesystem::path(blocker.toStdString()) / "train_config.ini");
-  SettingsFacade settings(store);
-  MainWindowState state = fixture.state(qq);
-  MainWindowState blocked{state.qq,      state.maker_site,  settings,      state.front_end,   state.log,
-                          state.summary, state.play,        state.rewards, state.tables,      state.houses,
-                          state.friends, state.collections, state.cargo,   state.train_kinds, state.actions};
-  SettingsPage page(blocked);
+  fixture.actions.save_result = false;
+  SettingsPage page(fixture.state(qq));
   child<QPushButton>(page, "按钮3")->click();
   ASSERT_EQ(fixture.front_end.messages.size(), 1u);
   EXPECT_NE(fixture.front_end.messages[0], "保存成功!");
   EXPECT_TRUE(page.setup_done());  // the setup does not hang on a disk that refuses
 }
 
-TEST_F(SettingsPageTest, PriorityButtonsMoveHousesAndRebuildTheOrder) {
+TEST_F(SettingsPageTest, PriorityButtonsMoveHousesAndTellTheSession) {
   fixture.add_houses();
   SettingsPage page(fixture.state(qq));
   auto* others = child<QComboBox>(page, "组合框_房屋");
@@ -113,25 +97,26 @@ TEST_F(SettingsPageTest, PriorityButtonsMoveHousesAndRebuildTheOrder) {
   child<QPushButton>(page, "按钮4")->click();
   EXPECT_EQ(texts(priority.chosen()), std::vector<std::string>{"小屋Lv2"});
   EXPECT_EQ(texts(priority.others()), (std::vector<std::string>{"面包房Lv2", "农场Lv2"}));
-  EXPECT_EQ(fixture.tables.house_order, (std::vector<int>{1, 0, 2}));
+  EXPECT_EQ(fixture.actions.priority_changes, 1);
   EXPECT_EQ(others->currentIndex(), 0);
 
   others->setCurrentIndex(1);  // 农场
   child<QPushButton>(page, "按钮4")->click();
-  EXPECT_EQ(fixture.tables.house_order, (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(fixture.actions.priority_changes, 2);
 
   child<QPushButton>(page, "按钮5")->click();  // nothing selected in the list: nothing happens
   EXPECT_EQ(priority.chosen().size(), 2);
+  EXPECT_EQ(fixture.actions.priority_changes, 2);
   chosen->setCurrentIndex(priority.chosen().index(0));
   child<QPushButton>(page, "按钮5")->click();
   EXPECT_EQ(texts(priority.chosen()), std::vector<std::string>{"农场Lv2"});
   EXPECT_EQ(texts(priority.others()), (std::vector<std::string>{"面包房Lv2", "小屋Lv2"}));
-  EXPECT_EQ(fixture.tables.house_order, (std::vector<int>{2, 0, 1}));
+  EXPECT_EQ(fixture.actions.priority_changes, 3);
 
   child<QPushButton>(page, "按钮6")->click();
   EXPECT_EQ(priority.chosen().size(), 0);
   EXPECT_EQ(texts(priority.others()), (std::vector<std::string>{"面包房Lv2", "小屋Lv2", "农场Lv2"}));
-  EXPECT_EQ(fixture.tables.house_order, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(fixture.actions.priority_changes, 4);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "game/catalog.h"
@@ -18,25 +19,58 @@ struct Load {
   std::vector<Passenger> left;
 };
 
+// Codes a passenger of this player can have: made by one of the player's placed houses, one of
+// the kinds every house makes, or waiting on the platform already.
+bool could_carry(const Player& player, int code) {
+  auto universal = universal_cargo();
+  if (std::find(universal.begin(), universal.end(), code) != universal.end()) return true;
+  for (const auto& passenger : player.platform)
+    if (passenger.code == code) return true;
+  auto table = industry_levels();
+  for (const auto& building : player.buildings) {
+    auto index = building.placed() ? industry_index(building.pid) : std::nullopt;
+    if (index && std::find(table[*index].cargo.begin(), table[*index].cargo.end(), code) != table[*index].cargo.end())
+      return true;
+  }
+  return false;
+}
+
 Load read_load(const GameRequest& request) {
+  const Player& player = request.player;
+  const int64_t most = player.platform_capacity();
   Load load;
   for (const auto& member : request.body.object("ct")) {
     auto code = whole_number(member.key());
     int64_t count = integer_of(member.value(), "ct");
-    if (!code || !find_cargo(static_cast<int>(*code)) || count < 1) throw Refusal{res::refused, "wrong passengers"};
+    if (!code || !find_cargo(static_cast<int>(*code)) || count < 1 || count > most)
+      throw Refusal{res::refused, "wrong passengers"};
+    if (!could_carry(player, static_cast<int>(*code)))
+      throw Refusal{res::refused, "passengers of a kind none of your houses makes"};
     load.carried.emplace_back(static_cast<int>(*code), count);
-    load.total += count;
+    load.total += count;  // each at most a platform's worth, so no sum can wrap
+    if (load.total > most) throw Refusal{res::refused, "more passengers than a platform holds"};
   }
-  for (const auto& entry : request.body.array("pl")) load.left.push_back(platform_entry(entry));
+  std::map<int, int> carded;
+  for (const auto& passenger : player.platform) carded[passenger.code] += passenger.mark;
+  for (const auto& entry : request.body.array("pl")) {
+    Passenger passenger = platform_entry(entry);
+    if (!could_carry(player, passenger.code))
+      throw Refusal{res::refused, "passengers of a kind none of your houses makes"};
+    if (passenger.mark != 0 && carded[passenger.code]-- < 1)
+      throw Refusal{res::refused, "a card mark on a passenger the game never carded"};
+    load.left.push_back(passenger);
+  }
   return load;
 }
 
-// A train takes exactly its capacity, or everybody when the platform is full.
+// A train takes exactly its capacity, or everybody when the game's platform is full.
 void check_load(const Load& load, const Player& player, int capacity) {
   int64_t on_platform = load.total + static_cast<int64_t>(load.left.size());
   bool full = on_platform == player.platform_capacity();
-  if (load.total < 1 || on_platform > player.platform_capacity() || (load.total != capacity && !full))
-    throw Refusal{res::refused, "wrong passengers"};
+  if (load.total < 1 || on_platform > player.platform_capacity()) throw Refusal{res::refused, "wrong passengers"};
+  if (load.total != capacity &&
+      (!full || static_cast<int64_t>(player.platform.size()) != player.platform_capacity()))
+    throw Refusal{res::refused, "a train takes its capacity, or a full platform"};
 }
 
 struct Pay {

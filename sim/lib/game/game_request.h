@@ -60,6 +60,10 @@ boost::json::object get_moon_cake(GameRequest&);
 boost::json::object get_mixture_data(GameRequest&);
 boost::json::object do_mixture(GameRequest&);
 
+// A PlatformUpdate of this player was refused: its passenger may come again with the next offer,
+// and the client reports its harvest points all the same.
+void note_refused_offer(Player& player);
+
 // The signal of a signed request must match the player's current sequence number `sec`; the
 // handler moves `sec` on once it accepts the request, so a signature is never accepted twice.
 void verify_signal(const GameRequest& request, std::string_view payload);

@@ -22,7 +22,9 @@ namespace sim {
 
 namespace {
 
-struct SessionExpired {};
+struct SessionExpired {
+  std::string why;
+};
 
 struct Endpoint {
   std::string_view name;
@@ -87,11 +89,12 @@ Response not_found(std::string what) {
 }  // namespace
 
 struct GameServer::Impl {
-  Impl(std::string s, WorldOptions o, CredentialRegistry& c, GameSecrets k)
+  Impl(std::string s, WorldOptions o, CredentialRegistry& c, GameSecrets k, RefusalRecord& r)
       : site(std::move(s)),
         options(std::move(o)),
         credentials(c),
         secrets(std::move(k)),
+        refusals(r),
         clock(options.speed),
         random(options.seed) {}
 
@@ -105,16 +108,36 @@ struct GameServer::Impl {
     auto openid = request.query_param("openid").value_or("");
     auto openkey = request.query_param("openkey").value_or("");
     auto qq = credentials.qq_of(openid);
-    if (!qq || !credentials.valid(openid, openkey)) return Response::text(login_again_html());
+    if (!qq || !credentials.valid(openid, openkey)) {
+      refusals.add(site, request, 0, 200, "the start page for credentials that are not the account's current ones");
+      return Response::text(login_again_html());
+    }
     Player& player = player_of(*qq);
-    return Response::text(start_page_html(site, player.fbuid, sessions.issue(*qq, player.fbuid, openid, openkey)));
+    return Response::text(
+        start_page_html(site, player.fbuid, sessions.issue(*qq, player.fbuid, openid, openkey, clock.now())));
   }
 
-  std::optional<Response> definition(const std::string& path, std::optional<FaultKind> fault) {
-    std::string name = path.substr(5);
+  // The start page's session announces itself with the banner before the game serves it.
+  Response banner(const Request& request) {
+    const std::string referer = request.header("Referer").value_or("");
+    const auto query = referer.substr(std::min(referer.size(), referer.find('?') + 1));
+    Request asked;
+    asked.target = "/?" + query;
+    if (!sessions.announce(asked.query_param("openid").value_or(""), asked.query_param("openkey").value_or(""))) {
+      refusals.add(site, request, 0, 200, "the banner without a session of the start page");
+      return Response::text(login_again_html());
+    }
+    return Response::text(banner_html(site));
+  }
+
+  std::optional<Response> definition(const Request& request, std::optional<FaultKind> fault) {
+    std::string name = request.path().substr(5);
     if (name.ends_with(".json")) name.resize(name.size() - 5);
     auto file = definition_file(name);
-    if (!file) return not_found("no such definition file");
+    if (!file) {
+      refusals.add(site, request, 0, 404, "no such definition file");
+      return not_found("no such definition file");
+    }
     return Response::json(faulted(fault, [&] { return *file; }));
   }
 
@@ -131,6 +154,7 @@ struct GameServer::Impl {
 
   Response game_request(const Request& request, std::string_view name, std::optional<FaultKind> fault) {
     if (name != "ProductsList" && request.method != "POST") {
+      refusals.add(site, request, 0, 405, "POST only");
       Response response = Response::text("POST only\n", "text/plain");
       response.status = 405;
       return response;
@@ -140,27 +164,37 @@ struct GameServer::Impl {
     // A broken server answers before the game looks at the request.
     return Response::json(faulted(fault, [&] {
       if (!from_the_loader(request, referer))
-        return refusal_reply({res::wrong_referer, "not asked from the game's page"});
+        return refused(request, {res::wrong_referer, "not asked from the game's page"});
       if (name == "ProductsList") return products_list_json();
-      return answer(request.body, name, fault == FaultKind::BlockedAccount);
+      return answer(request, name, fault == FaultKind::BlockedAccount);
     }));
   }
 
-  std::string answer(const std::string& text, std::string_view name, bool blocked) {
+  std::string refused(const Request& request, const Refusal& refusal) {
+    refusals.add(site, request, refusal.res, 200, refusal.message);
+    return refusal_reply(refusal);
+  }
+
+  std::string answer(const Request& request, std::string_view name, bool blocked) {
+    const std::string& text = request.body;
+    Player* offering = nullptr;  // the player whose platform offer this is
     try {
       RequestBody body = RequestBody::parse(text, owned(match_body(name, text)));
       if (name == "ProfilesList") return profiles_list(body);
       const Endpoint* endpoint = find_endpoint(name);
       if (!endpoint) throw Refusal{res::bad_request, "no such request"};
       Player& player = authenticate(body, *endpoint);
+      offering = name == "PlatformUpdate" ? &player : nullptr;
       int64_t now = clock.now();
       settle(player, now, random);
       GameRequest request{player, body, now, options, secrets, random, blocked};
       return endpoint->text_handler ? endpoint->text_handler(request) : game_json(endpoint->handler(request));
-    } catch (const SessionExpired&) {
+    } catch (const SessionExpired& expired) {
+      refusals.add(site, request, -1, 200, expired.why);
       return expiry_reply();
     } catch (const Refusal& refusal) {
-      return refusal_reply(refusal);
+      if (offering) note_refused_offer(*offering);
+      return refused(request, refusal);
     }
   }
 
@@ -168,28 +202,49 @@ struct GameServer::Impl {
   // and tok, where sent, the one the player data handed out.
   Player& authenticate(const RequestBody& body, const Endpoint& endpoint) {
     std::string openid = body.string("openid"), openkey = body.string("openkey"), fbtok = body.string("fbtok");
-    auto session = sessions.find(fbtok);
+    GameSessions::Session* session = live_session(fbtok);
     if (!credentials.valid(openid, openkey) || !session || session->openid != openid || session->openkey != openkey)
-      throw SessionExpired{};
+      throw SessionExpired{"openid, openkey and fbtok are not the account's current session"};
     Player& player = player_of(session->qq);
     // The body shapes say which requests carry tok.
     if (body.has("tok")) {
       std::string tok = body.string("tok");
-      if (tok.empty() || (tok != player.tok && tok != player.previous_tok)) throw SessionExpired{};
-    } else if (endpoint.text_handler == my_data_list && player.tok_openkey != openkey) {
-      // A player-data load of a new session hands out a new tok; the last one still counts
-      // until the next, since the client renews it only with its next load.
+      if (tok.empty() || (tok != player.tok && tok != player.previous_tok))
+        throw SessionExpired{"tok is not the one the player data handed out"};
+    } else if (endpoint.text_handler == my_data_list && (session->named_self || player.tok.empty())) {
+      // The start sequence's player-data load hands out a new tok; the last one still counts
+      // until the next, since the client renews it only with its next such load. A re-open
+      // (start page and banner alone) keeps tok, unless none was handed out yet: the session
+      // then expired before the start's first load was answered.
+      session->named_self = false;
       player.previous_tok = player.tok;
       player.tok = random_hex(16);
-      player.tok_openkey = openkey;
     }
     return player;
   }
 
+  // The session of `fbtok` when it was announced and has not been idle too long.
+  GameSessions::Session* live_session(const std::string& fbtok) {
+    GameSessions::Session* session = sessions.find_mutable(fbtok);
+    if (!session) return nullptr;
+    if (!session->announced) throw SessionExpired{"the session's banner was never asked for"};
+    const int64_t now = clock.now();
+    if (now - session->last_request > GameSessions::kIdleSeconds) {
+      sessions.end(fbtok);
+      throw SessionExpired{"the session was idle for 20 game minutes"};
+    }
+    session->last_request = std::max(session->last_request, now);
+    return session;
+  }
+
   std::string profiles_list(const RequestBody& body) {
-    auto session = sessions.find(body.string("fbtok"));
-    if (!session || !credentials.valid(session->openid, session->openkey)) throw SessionExpired{};
+    GameSessions::Session* session = live_session(body.string("fbtok"));
+    if (!session || !credentials.valid(session->openid, session->openkey))
+      throw SessionExpired{"fbtok is not the account's current session"};
     const Player& player = player_of(session->qq);
+    const auto& ids = body.array("ids");
+    if (ids.size() == 1 && ids[0].is_string() && ids[0].get_string() == std::to_string(player.fbuid))
+      session->named_self = true;
     boost::json::array profiles;
     for (const auto& value : body.array("ids")) {
       if (!value.is_string()) throw Refusal{res::bad_request, "bad member ids"};
@@ -213,6 +268,7 @@ struct GameServer::Impl {
   WorldOptions options;
   CredentialRegistry& credentials;
   GameSecrets secrets;
+  RefusalRecord& refusals;
   GameClock clock;
   std::mutex mutex;
   std::mt19937_64 random;
@@ -220,8 +276,11 @@ struct GameServer::Impl {
   GameSessions sessions;
 };
 
-GameServer::GameServer(std::string site, WorldOptions options, CredentialRegistry& credentials, GameSecrets secrets)
-    : impl_(std::make_unique<Impl>(std::move(site), std::move(options), credentials, std::move(secrets))) {}
+GameServer::GameServer(std::string site, WorldOptions options, CredentialRegistry& credentials, GameSecrets secrets,
+                       RefusalRecord& refusals)
+    : impl_(std::make_unique<Impl>(std::move(site), std::move(options), credentials, std::move(secrets), refusals)) {}
+
+const std::string& GameServer::site() const { return impl_->site; }
 
 GameServer::~GameServer() = default;
 
@@ -229,8 +288,8 @@ std::optional<Response> GameServer::handle(const Request& request, std::optional
   std::lock_guard lock(impl_->mutex);
   const std::string path = request.path();
   if (path.starts_with("/traindb/")) return impl_->game_request(request, std::string_view(path).substr(9), game_fault);
-  if (path.starts_with("/vos/")) return impl_->definition(path, game_fault);
-  if (path == "/" && request.query_param("act") == "banner") return Response::text(banner_html(impl_->site));
+  if (path.starts_with("/vos/")) return impl_->definition(request, game_fault);
+  if (path == "/" && request.query_param("act") == "banner") return impl_->banner(request);
   if (path == "/" && request.query_param("openid")) return impl_->start_page(request);
   return std::nullopt;
 }

@@ -7,9 +7,14 @@
 
 #include "credentials.h"
 #include "faults.h"
+#include "game/world_cases.h"
 #include "http_server.h"
+#include "refusal_record.h"
 
 namespace sim {
+
+// What kind of QQ VIP the player is: the game hands its gift box to yearly VIPs only.
+enum class VipKind { None, Monthly, Yearly };
 
 // Size and pace of a generated world. The same seed always yields the same world.
 struct WorldOptions {
@@ -25,8 +30,11 @@ struct WorldOptions {
   bool route_trains_in_player_data = true;  // false: MyDataList sends "trs":null
   bool stranger_route_request = false;      // one pending request comes from a player who is no friend
   bool local_trains_visit_friends = false;  // a local train with a friend on its stops goes there
+  VipKind vip = VipKind::Yearly;
+  bool never_dispatched = false;            // las 0: the player has never sent a train
   bool demo = false;                        // short trips, rich player, houses ready to upgrade and full of passengers
   std::size_t oversized_bytes = 4 << 20;    // padding of an OversizedJson reply
+  WorldCases cases;                         // rarer cases made certain
 };
 
 // Values the game's request signature is built from.
@@ -40,7 +48,9 @@ class GameClock;
 // One game site (Qzone or alumni): start page, definition files and every /traindb/ request.
 class GameServer {
  public:
-  GameServer(std::string site, WorldOptions options, CredentialRegistry& credentials, GameSecrets secrets);
+  // Every request it refuses goes into `refusals`.
+  GameServer(std::string site, WorldOptions options, CredentialRegistry& credentials, GameSecrets secrets,
+             RefusalRecord& refusals);
   ~GameServer();
   GameServer(const GameServer&) = delete;
   GameServer& operator=(const GameServer&) = delete;
@@ -48,6 +58,8 @@ class GameServer {
   // The reply for a request of this site, or nullopt when the path is not the game's.
   // `game_fault` replaces the normal reply of a game request.
   std::optional<Response> handle(const Request& request, std::optional<FaultKind> game_fault);
+
+  const std::string& site() const;
 
   // The game clock: real time × speed plus an offset tests can advance.
   GameClock& clock();

@@ -29,10 +29,30 @@ bool produces(const IndustryLevel& house, int code) {
          std::find(universal.begin(), universal.end(), code) != universal.end();
 }
 
-// The client offers the platform as it knows it with one house's load appended; a passenger
-// the game refused stays in the offer, so one offer may carry up to a house's capacity of
-// newcomers. Passengers leave only by dispatch and cards are marked only by getCargoMap.
-void check_platform_change(const Player& player, const std::vector<Passenger>& offered) {
+// Passengers a house had ready by the harvest time the last player data showed, as the client
+// counts them then. Two seconds allow for the client's clock running a little ahead.
+int64_t ready_at(const Building& building, const IndustryLevel& house, int64_t now) {
+  const int64_t elapsed = std::max<int64_t>(0, now + 2 - building.shown_ht);
+  const int64_t seconds_per_passenger = int64_t{house.minutes_per_passenger} * 60;
+  return std::min<int64_t>(house.capacity, seconds_per_passenger > 0 ? elapsed / seconds_per_passenger : elapsed);
+}
+
+// One of the player's houses with cargo has all of `codes` ready.
+bool some_house_has_ready(const Player& player, const std::vector<int>& codes, int64_t now) {
+  auto table = industry_levels();
+  for (const auto& building : player.buildings) {
+    auto index = industry_index(building.pid);
+    if (!building.placed() || !index || table[*index].cargo.empty()) continue;
+    if (static_cast<int64_t>(codes.size()) > ready_at(building, table[*index], now)) continue;
+    if (std::all_of(codes.begin(), codes.end(), [&](int code) { return produces(table[*index], code); })) return true;
+  }
+  return false;
+}
+
+// The client offers the platform as it knows it with one more passenger of the house it loads
+// appended; a passenger the game refused stays in the offer. Passengers leave only by dispatch
+// and cards are marked only by getCargoMap. Returns the newcomers.
+std::vector<int> newcomers_of(const Player& player, const std::vector<Passenger>& offered) {
   const auto& current = player.platform;
   if (offered.size() < current.size()) throw Refusal{res::wrong_platform, "passengers leave only by train"};
   for (std::size_t i = 0; i < current.size(); ++i)
@@ -43,19 +63,44 @@ void check_platform_change(const Player& player, const std::vector<Passenger>& o
     if (offered[i].mark != 0) throw Refusal{res::wrong_platform, "a new passenger has no card yet"};
     newcomers.push_back(offered[i].code);
   }
-  if (newcomers.empty()) return;
-  auto table = industry_levels();
-  for (const auto& building : player.buildings) {
-    auto index = industry_index(building.pid);
-    if (!index || table[*index].cargo.empty() || newcomers.size() > static_cast<std::size_t>(table[*index].capacity))
-      continue;
-    if (std::all_of(newcomers.begin(), newcomers.end(), [&](int code) { return produces(table[*index], code); }))
-      return;
+  return newcomers;
+}
+
+LoadingBatch& open_batch(Player& player) {
+  if (!player.loading.open) {
+    player.loading = LoadingBatch{};
+    player.loading.open = true;
   }
-  throw Refusal{res::wrong_platform, "no house of yours makes these passengers at once"};
+  return player.loading;
+}
+
+void check_newcomers(Player& player, const std::vector<int>& newcomers, int64_t now) {
+  const LoadingBatch& batch = open_batch(player);
+  if (static_cast<int>(newcomers.size()) > 1 + player.refused_offers)
+    throw Refusal{res::wrong_platform, "one newcomer per offer, besides the ones refused before"};
+  std::vector<int> loaded = batch.newcomers;
+  loaded.insert(loaded.end(), newcomers.begin(), newcomers.end());
+  if (!some_house_has_ready(player, loaded, now))
+    throw Refusal{res::wrong_platform, "no house of yours had these passengers ready"};
+}
+
+// The harvest points a load reports: one more per passenger offered, or 0 that stays 0.
+void check_report(Player& player, const Building& building) {
+  auto index = industry_index(building.pid);
+  if (!index || industry_levels()[*index].cargo.empty())
+    throw Refusal{res::refused, "only a house with passengers is harvested"};
+  LoadingBatch& batch = player.loading;
+  if (batch.reports_left < 1) throw Refusal{res::refused, "harvest points follow passengers offered"};
+  --batch.reports_left;
+  batch.open = false;
 }
 
 }  // namespace
+
+void note_refused_offer(Player& player) {
+  ++player.refused_offers;
+  ++open_batch(player).reports_left;  // the client reports every passenger it offered
+}
 
 void verify_signal(const GameRequest& request, std::string_view payload) {
   auto expected =
@@ -70,7 +115,14 @@ json::object platform_update(GameRequest& request) {
   verify_signal(request, request.body.raw("pl"));
   if (static_cast<int>(platform.size()) > request.player.platform_capacity())
     throw Refusal{res::refused, "platform is full"};
-  check_platform_change(request.player, platform);
+  std::vector<int> newcomers = newcomers_of(request.player, platform);
+  if (!newcomers.empty()) {
+    check_newcomers(request.player, newcomers, request.now);
+    auto& loaded = request.player.loading.newcomers;
+    loaded.insert(loaded.end(), newcomers.begin(), newcomers.end());
+    ++request.player.loading.reports_left;
+  }
+  request.player.refused_offers = 0;
   request.player.platform = std::move(platform);
   ++request.player.sec;
   request.player.las = request.now;
@@ -94,20 +146,21 @@ json::object industries_update(GameRequest& request) {
     const auto& str = member.value().get_object().at("str");
     Change change{building, std::nullopt};
     if (str.is_string()) {
-      // "x,y": where a new building stands; only an upgraded house waits for its place
-      if (building->x != 0 || building->y != 0) throw Refusal{res::refused, "the building has its place"};
+      // "x,y": an upgraded house goes where the old one stood
+      if (!building->place_due) throw Refusal{res::refused, "the building has its place"};
       std::string_view pos = str.get_string();
       auto comma = pos.find(',');
       auto x = whole_number(pos.substr(0, comma));
       auto y = comma == std::string_view::npos ? std::nullopt : whole_number(pos.substr(comma + 1));
       if (!x || !y || *x < 0 || *y < 0) throw Refusal{res::bad_request, "bad position"};
+      if (*x != building->place_due->first || *y != building->place_due->second)
+        throw Refusal{res::refused, "an upgraded house stays where the old one stood"};
       change.x = static_cast<int>(*x);
       change.y = static_cast<int>(*y);
     } else {
-      // harvest points after a load: never fewer, never more than a platform can take at once
       int64_t hc = integer_of(str, "str");
-      if (hc < building->hc || hc > building->hc + player.platform_capacity())
-        throw Refusal{res::refused, "bad harvest points"};
+      if (hc != (building->hc > 0 ? building->hc + 1 : 0)) throw Refusal{res::refused, "bad harvest points"};
+      check_report(player, *building);
       change.hc = hc;
     }
     changes.push_back(change);
@@ -120,6 +173,7 @@ json::object industries_update(GameRequest& request) {
       change.building->x = change.x;
       change.building->y = change.y;
       change.building->iu = 1;
+      change.building->place_due.reset();
     }
     change.building->updated = request.now;
   }

@@ -16,7 +16,11 @@ std::string my_data_list(GameRequest& request) {
       throw Refusal{res::unknown_time, "las or lts was never handed out"};
   } else {
     hand_out(player.handed_las, player.las);
+    // A las of 0 is read as sync, which the keep-alive then sends back as las.
+    if (player.las == 0) hand_out(player.handed_las, request.now);
     hand_out(player.handed_sync, request.now);
+    // The client judges readiness from the harvest times shown here, load after load.
+    for (auto& building : player.buildings) building.shown_ht = building.ht;
   }
   json::array pl = platform_json(player);
   // A blocked account shows a passenger with id 0 on its platform.
@@ -61,26 +65,18 @@ std::string my_data_list(GameRequest& request) {
 }
 
 std::string get_trains_data(GameRequest& request) {
-  // Every train is on page 1; later pages are empty.
-  int64_t page = request.body.integer("page");
-  if (page < 1) throw Refusal{res::bad_request, "pages count from 1"};
+  // Every train is on page 1, the only page the client asks for (the body's shape fixes it).
   GameJsonWriter out(256 * request.player.route_trains.size() + 256);
-  out.begin_object().key("res").number(0).key("page").number(page).key("trs");
-  if (page == 1)
-    write_route_trains(out, request.player);
-  else
-    out.begin_array().end_array();
+  out.begin_object().key("res").number(0).key("page").number(1).key("trs");
+  write_route_trains(out, request.player);
   out.end_object();
   return out.take();
 }
 
 json::object friends_have_installed_list(GameRequest& request) {
-  int64_t offset = request.body.integer("offset");
-  int64_t count = request.body.integer("count");
-  if (offset < 0 || count < 0) throw Refusal{res::bad_request, "bad offset or count"};
+  // The body's shape fixes offset 0 and count 1000.
   const auto& friends = request.player.friends;
-  auto first = std::min<std::size_t>(offset, friends.size());
-  auto last = std::min<std::size_t>(first + std::min<int64_t>(count, 1000), friends.size());
+  const std::size_t first = 0, last = std::min<std::size_t>(1000, friends.size());
   json::value rows;
   if (request.options.friends_rows_keyed) {
     json::object keyed;

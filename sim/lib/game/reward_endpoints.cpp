@@ -84,9 +84,11 @@ json::object get_daily_con_login_gift(GameRequest& request) {
 json::object gift_box_send(GameRequest& request) {
   Player& player = request.player;
   if (request.body.string("vipgift") != "qq") throw Refusal{res::bad_request, "bad member vipgift"};
-  if (!player.is_vip) throw Refusal{res::refused, "not a VIP"};
+  if (!player.is_vip || !player.is_year_vip) throw Refusal{res::refused, "the gift box is for yearly VIPs"};
   int64_t today = game_day(request.now);
-  if (player.vip_gift_day == today) throw Refusal{res::already_done, "gift already taken today"};
+  // The client asks at every session start; a second ask of the day gets a plain no, which is
+  // the game's answer and no fault of the client.
+  if (player.vip_gift_day == today) return json::object{{"res", res::already_done}};
   player.vip_gift_day = today;
   int64_t exp = 50 * player.vip_level, cash = 1000 * player.vip_level;
   player.exp += exp;

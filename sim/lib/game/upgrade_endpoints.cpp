@@ -57,6 +57,7 @@ json::object item_upgrade(GameRequest& request) {
   upgraded.pid = next_def.id;
   upgraded.hc = 0;
   upgraded.ht = request.now;
+  upgraded.place_due = std::pair{building->x, building->y};
   upgraded.x = upgraded.y = 0;
   upgraded.created = upgraded.updated = request.now;
   *building = upgraded;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <utility>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,6 +22,19 @@ struct Building {
   int iu = 1;  // 1: placed and in use
   int x = 0, y = 0;
   int64_t created = 0, updated = 0;
+  int64_t shown_ht = 0;  // ht as the last player data showed it: the client counts from there
+  // An upgraded building waits for its place: the old building's, which the client sends next.
+  std::optional<std::pair<int, int>> place_due;
+
+  bool placed() const { return (iu >= 1 && x >= 1) || y > 0; }
+};
+
+// Passengers moved onto the platform house by house: offers with newcomers since the last
+// IndustriesUpdate, and the harvest-point reports the client may send for them.
+struct LoadingBatch {
+  bool open = false;
+  std::vector<int> newcomers;  // accepted into the platform
+  int reports_left = 0;        // IndustriesUpdates still to come, one per offer, accepted or refused
 };
 
 struct Passenger {
@@ -111,7 +125,9 @@ struct Player {
   std::vector<Passenger> platform;
   int64_t sec = 0;
   int64_t las = 0;
-  std::string tok, previous_tok, tok_openkey;
+  std::string tok, previous_tok;
+  int refused_offers = 0;  // PlatformUpdates with newcomers refused since the last accepted one
+  LoadingBatch loading;
   // The las and sync values replies handed out, newest last: a keep-alive or a dispatch sends
   // one back. A few are kept, since a client may have missed the newest reply.
   std::deque<int64_t> handed_las, handed_sync;

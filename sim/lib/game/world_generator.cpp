@@ -22,6 +22,8 @@ class Generator {
       : options_(options), random_(options.seed ^ fnv1a(qq)), now_(now) {
     player_.qq = qq;
     player_.fbuid = fbuid_of(qq);
+    player_.is_vip = options.vip != VipKind::None;
+    player_.is_year_vip = options.vip == VipKind::Yearly;
   }
 
   Player run() {
@@ -32,6 +34,7 @@ class Generator {
     make_route_trains();
     make_requests();
     make_collections();
+    apply_world_cases(options_.cases, player_, now_);
     return std::move(player_);
   }
 
@@ -80,7 +83,7 @@ class Generator {
     player_.sl = 5;
     player_.short_trips = options_.demo;
     player_.sec = between(10, 99);
-    player_.las = now_ - 30;
+    player_.las = options_.never_dispatched ? 0 : now_ - 30;
   }
 
   void make_friends() {

@@ -14,6 +14,8 @@ namespace sim {
 namespace {
 
 constexpr const char* kLoginAppId = "15000101";
+// Where the login sends the browser afterwards: the Qzone login-success page.
+constexpr const char* kLoginSuccessPath = "/qzone/v5/loginsucc.html?para=izone";
 constexpr const char* kScriptType = "application/x-javascript; charset=utf-8";
 
 bool is_qq_number(const std::optional<std::string>& text) {
@@ -27,8 +29,11 @@ bool is_upper_hex_digest(const std::optional<std::string>& text) {
          });
 }
 
-bool same_letters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+// A code the server supplied itself ("!" and three letters) comes back as it was given; the
+// letters of a picture may be typed in either case, as the digest upper-cases them anyway.
+bool same_code(std::string_view issued, std::string_view typed) {
+  if (issued.starts_with("!")) return issued == typed;
+  return issued.size() == typed.size() && std::equal(issued.begin(), issued.end(), typed.begin(), [](char x, char y) {
            return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
          });
 }
@@ -103,13 +108,13 @@ Response password_login(const Request& request, QqAccounts& accounts) {
   auto digest = request.query_param("p");
   auto typed_code = request.query_param("verifycode");
   auto address = request.query_param("u1");
-  if (!is_qq_number(uin) || !is_upper_hex_digest(digest) || !typed_code || !address || address->empty() ||
-      request.query_param("aid") != kLoginAppId)
+  if (!is_qq_number(uin) || !is_upper_hex_digest(digest) || !typed_code || !address ||
+      *address != own_base_url(request) + kLoginSuccessPath || request.query_param("aid") != kLoginAppId)
     return login_answer("7", "", "提交参数错误，请检查。");
 
   // A code is good for one attempt, right or wrong, so a guess needs a new check each time.
   auto issued_code = accounts.take_code(*uin);
-  if (!issued_code || !same_letters(*issued_code, *typed_code))
+  if (!issued_code || !same_code(*issued_code, *typed_code))
     return login_answer("4", "", "您输入的验证码不正确，请重新输入。");
   auto account = accounts.find(*uin);
   if (!account || login_digest(account->password, *issued_code) != *digest)

@@ -17,6 +17,13 @@ std::vector<QqAccount> default_qq_accounts() {
           {.qq = "10002", .password = "railmate", .needs_picture = true, .quick_login = false}};
 }
 
+std::vector<QqAccount> demo_qq_accounts(int demo_accounts) {
+  std::vector<QqAccount> accounts = default_qq_accounts();
+  for (int extra = 1; extra < demo_accounts; ++extra)
+    accounts.push_back({.qq = std::to_string(10002 + extra), .password = "railmate"});
+  return accounts;
+}
+
 QqAccounts::QqAccounts(std::vector<QqAccount> accounts) : accounts_(std::move(accounts)) {}
 
 std::optional<QqAccount> QqAccounts::find(const std::string& qq) const {

@@ -19,6 +19,10 @@ struct QqAccount {
 // always has to type a picture code.
 std::vector<QqAccount> default_qq_accounts();
 
+// The default accounts with `demo_accounts` demo accounts in all: 10001, then 10003, 10004, …
+// (10002 stays the picture-code account), each with password railmate and a world of its own.
+std::vector<QqAccount> demo_qq_accounts(int demo_accounts);
+
 // The QQ side's memory: accounts, the code issued to each uin, and the open logins (skey → uin).
 class QqAccounts {
  public:

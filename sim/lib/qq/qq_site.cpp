@@ -22,12 +22,26 @@ std::optional<std::string> info_center_owner(const std::string& path) {
 
 }  // namespace
 
-QqSite::QqSite(QqSiteOptions options, CredentialRegistry& credentials)
+QqSite::QqSite(QqSiteOptions options, CredentialRegistry& credentials, RefusalRecord& refusals)
     : accounts_(std::move(options.accounts)),
       latest_version_(std::move(options.latest_version)),
-      credentials_(credentials) {}
+      credentials_(credentials),
+      refusals_(refusals) {}
 
 std::optional<Response> QqSite::handle(const Request& request) {
+  auto response = route(request);
+  if (!response) return response;
+  const std::string& body = response->body;
+  if (response->status >= 400)
+    refusals_.add("qq", request, 0, response->status, body.substr(0, body.find('\n')));
+  else if (body.starts_with("ptuiCB('7'"))
+    refusals_.add("qq", request, 0, response->status, "login parameters are not the client's");
+  else if (body.starts_with("{\"ret\":") && !body.starts_with("{\"ret\":0,"))
+    refusals_.add("qq", request, 0, response->status, "application support refused: " + body);
+  return response;
+}
+
+std::optional<Response> QqSite::route(const Request& request) {
   std::string path = request.path();
   if (path == "/check") return login_check(request, accounts_);
   if (path == "/getimage") return picture_code(request, accounts_);

@@ -8,6 +8,7 @@
 #include "http_server.h"
 #include "qq/maker_pages.h"
 #include "qq/qq_accounts.h"
+#include "refusal_record.h"
 
 namespace sim {
 
@@ -20,16 +21,21 @@ struct QqSiteOptions {
 // and user space, application support, friends passport, the maker's pages.
 class QqSite {
  public:
-  QqSite(QqSiteOptions options, CredentialRegistry& credentials);
+  // Requests it refuses go into `refusals`; a wrong password or picture code is the user's, not
+  // a refusal of the client's request.
+  QqSite(QqSiteOptions options, CredentialRegistry& credentials, RefusalRecord& refusals);
 
   // The reply, or nullopt when the path is not one of this site's.
   std::optional<Response> handle(const Request& request);
   QqAccounts& accounts() { return accounts_; }
 
  private:
+  std::optional<Response> route(const Request& request);
+
   QqAccounts accounts_;
   std::string latest_version_;
   CredentialRegistry& credentials_;
+  RefusalRecord& refusals_;
 };
 
 }  // namespace sim

@@ -28,7 +28,7 @@ ClickableLabel* address_label(const char* name, const QString& caption, const st
 QWidget* make_help_page(const MainWindowState& state, QWidget* parent) {
   QWidget* page =
       make_text_page(QStringLiteral("挂机后程序自己上客、发车、接受线路、升级和领取奖励，"
-                                    "所做的一切都写在下方的日志里。\n设置在“软件设置”页修改，按“保存”后生效。"),
+                                    "所做的一切都写在下方的日志里。\n设置在“软件设置”页修改，立即生效；按“保存”写入设置文件，下次登录仍然有效。"),
                      parent);
   auto* layout = static_cast<QVBoxLayout*>(page->layout());
   const std::string& mail = state.support_mail;

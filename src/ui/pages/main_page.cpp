@@ -8,7 +8,9 @@
 
 #include "automation/game_tables.h"
 #include "automation/play_state.h"
+#include "automation/route_management/route_management.h"
 #include "game/player_summary.h"
+#include "main_window.h"
 #include "views/report_view.h"
 #include "widgets.h"
 
@@ -102,6 +104,15 @@ QWidget* MainPage::make_buttons() {
   row->addWidget(hangup);
   row->addWidget(refresh);
   row->addWidget(confirm);
+  if (RouteManagement* routes = state_.routes) {
+    auto* route_page = named_button("按钮_线路管理", QStringLiteral("线路管理"), box);
+    route_page->setEnabled(play.route_management_enabled());
+    connect(&play, &PlayState::route_management_enabled_changed, route_page, &QWidget::setEnabled);
+    connect(route_page, &QPushButton::clicked, this, [routes, &play] {
+      if (routes->route_page_clicked()) play.set_current_page(MainWindow::kRoutesPage);
+    });
+    row->addWidget(route_page);
+  }
   return box;
 }
 

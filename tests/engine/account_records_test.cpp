@@ -1,0 +1,118 @@
+#include "engine/account_records.h"
+
+#include "engine/statistics/statistics_store.h"
+
+#include "core/activity_log.h"
+#include "memory_keyring.h"
+#include "qq/qq_accounts.h"
+#include "recording_front_end.h"
+#include "started_simulator.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace railmate {
+namespace {
+
+using testing_support::MemoryKeyring;
+using testing_support::open_simulated_session;
+using testing_support::RecordingFrontEnd;
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Two demo accounts in one engine, each session given its records as the program does.
+class AccountRecordsTest : public testing::Test {
+ protected:
+  static sim::SimulatorOptions two_accounts() {
+    sim::SimulatorOptions options = sim::options_on_free_ports();
+    options.qq.accounts = sim::demo_qq_accounts(2);
+    return options;
+  }
+
+  std::filesystem::path in_dir(const char* name) const { return std::filesystem::path(dir_.path().toStdString()) / name; }
+
+  std::filesystem::path settings_file() {
+    std::ofstream(in_dir("train_config.ini")) << simulator_.config_section();
+    return in_dir("train_config.ini");
+  }
+
+  RecordOptions options() {
+    RecordOptions options;
+    options.log_file_path = in_dir("logs/activity.log");
+    options.several_accounts = true;
+    options.statistics_file = in_dir("stats.sqlite");
+    return options;
+  }
+
+  sim::Simulator simulator_{two_accounts()};
+  QTemporaryDir dir_;
+  RecordingFrontEnd front_end_;
+  Engine engine_{settings_file(), front_end_, ClockKind::Manual, std::make_unique<MemoryKeyring>(true)};
+};
+
+TEST_F(AccountRecordsTest, EachAccountHasItsLogFileAndStatisticsRows) {
+  AccountRecords records(engine_, options());
+  engine_.set_unattended(true);
+  AccountSession& first = open_simulated_session(simulator_, engine_, "10001");
+  AccountSession& second = open_simulated_session(simulator_, engine_, "10003");
+  ASSERT_EQ(first.start(), SessionStart::Ready);
+  ASSERT_EQ(second.start(), SessionStart::Ready);
+  emit first.events().train_dispatched({"小火车", 1, 10, 20, 600, false, {}});
+  emit second.events().train_dispatched({"小火车", 1, 30, 40, 600, false, {}});
+  emit second.events().train_dispatched({"小火车", 1, 30, 40, 600, false, {}});
+  const std::vector<std::string> first_screen = first.log().lines();
+  const std::vector<std::string> second_screen = second.log().lines();
+  engine_.close_all_sessions(SessionEndReason::Closed);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // a session's records end with it
+
+  const struct {
+    const char* qq;
+    const std::vector<std::string>& screen;
+    int64_t dispatches;
+    int64_t exp;
+  } accounts[] = {{"10001", first_screen, 1, 10}, {"10003", second_screen, 2, 60}};
+  StatisticsStore store(in_dir("stats.sqlite"));
+  for (const auto& account : accounts) {
+    const std::filesystem::path log = in_dir("logs") / (std::string("activity-") + account.qq + ".log");
+    ASSERT_EQ(records.log_file_of(account.qq), log);
+    const std::string text = file_text(log);
+    ASSERT_FALSE(account.screen.empty());
+    // Every line of the screen is in the file, with its year in front, oldest first.
+    std::string expected;
+    for (auto line = account.screen.rbegin(); line != account.screen.rend(); ++line) expected += "2023-" + *line + "\n";
+    EXPECT_EQ(text.substr(0, expected.size()), expected) << account.qq;
+    for (const char* secret : {"railmate", "skey", "openkey", "fbtok", "p_skey"}) {
+      EXPECT_EQ(text.find(secret), std::string::npos) << account.qq << " " << secret;
+    }
+    const std::vector<HourlyCounts> rows = store.rows(0, account.qq);
+    ASSERT_EQ(rows.size(), 1u) << account.qq;
+    EXPECT_EQ(rows[0].dispatches, account.dispatches);
+    EXPECT_EQ(rows[0].exp, account.exp);
+  }
+}
+
+TEST_F(AccountRecordsTest, SwitchedOffThereIsNoFileAndNoDatabase) {
+  RecordOptions off = options();
+  off.log_file = false;
+  off.statistics = false;
+  AccountRecords records(engine_, std::move(off));
+  engine_.set_unattended(true);
+  AccountSession& session = open_simulated_session(simulator_, engine_, "10001");
+  ASSERT_EQ(session.start(), SessionStart::Ready);
+  engine_.close_all_sessions(SessionEndReason::Closed);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(records.log_file_of("10001"), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(in_dir("logs")));
+  EXPECT_FALSE(std::filesystem::exists(in_dir("stats.sqlite")));
+}
+
+}  // namespace
+}  // namespace railmate
