@@ -4,6 +4,7 @@
 
 #include "core/text.h"
 #include "game/house_priority.h"
+#include "game/houses.h"
 #include "game/player_state.h"
 #include "game_tables.h"
 #include "hms_text.h"
@@ -47,6 +48,9 @@ DispatchCycle::DispatchCycle(PlayWorld world, HangupHost& host, uint32_t seed)
       random_(seed) {
   loader_->show_status = [this](const std::string& text) { set_activity(text); };
   loader_->on_repeated_rejection = [this](int32_t count) { on_repeated_rejection(count); };
+  loader_->on_buildings_shown = [this](const std::vector<Building>& buildings) {
+    take_harvest_times(world_.houses, buildings);
+  };
 }
 
 DispatchCycle::~DispatchCycle() = default;

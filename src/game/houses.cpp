@@ -1,5 +1,7 @@
 #include "houses.h"
 
+#include <algorithm>
+
 #include <array>
 
 #include "core/text.h"
@@ -33,6 +35,16 @@ HouseRecord house_record(const Building& building, const std::vector<IndustryNod
   for (const NodeCargo& cargo : def.cargo_ids) house.cargo_ids.push_back(text_to_int(cargo.cargo_def_id));
   house.cargo_ids.insert(house.cargo_ids.end(), kEverywhereKinds.begin(), kEverywhereKinds.end());
   return house;
+}
+
+void take_harvest_time(HouseRecord& house, const std::vector<Building>& buildings) {
+  const auto shown = std::find_if(buildings.begin(), buildings.end(),
+                                  [&](const Building& building) { return building.id == house.building_id; });
+  if (shown != buildings.end()) house.harvest_time = shown->ht;
+}
+
+void take_harvest_times(std::vector<HouseRecord>& houses, const std::vector<Building>& buildings) {
+  for (HouseRecord& house : houses) take_harvest_time(house, buildings);
 }
 
 }  // namespace railmate
