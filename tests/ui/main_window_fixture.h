@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "named_child.h"
 #include "automation/game_tables.h"
 #include "automation/play_state.h"
 #include "automation/reward_page.h"
@@ -33,8 +34,7 @@ class RecordingActions final : public MainWindowActions {
 
   void toggle_hangup() override {
     ++toggles;
-    play_.set_hangup_caption(play_.hangup_caption() == QStringLiteral("开始挂机") ? QStringLiteral("取消挂机")
-                                                                                  : QStringLiteral("开始挂机"));
+    play_.set_hangup_running(!play_.hangup_running());
   }
   bool safe_mode_clicked(bool checked) override { return safe_mode_answer.value_or(checked); }
   void refresh_info() override { ++refreshes; }
@@ -117,11 +117,6 @@ struct MainWindowFixture {
     tables.house_order = rebuild_house_order(tables.priority, houses);
   }
 };
-
-template <class Widget>
-Widget* child(const QWidget& window, const char* name) {
-  return window.findChild<Widget*>(QString::fromUtf8(name));
-}
 
 // A left click on a label that answers clicks.
 inline void click_label(QWidget* label) {
