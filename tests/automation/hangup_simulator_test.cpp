@@ -147,14 +147,14 @@ TEST_F(HangupSimulatorTest, UpdatesABusyServerDidNotCarryOutCostACycleNotARestar
   for (const char* kind : {"error-res", "close"})
     simulator.faults().add(*sim::make_fault_rule("/traindb/IndustriesUpdate", kind, 1));
   rig.host.current.passenger_interval_text = "0";
-  rig.hangup.toggle_hangup();
-  rig.hangup.start_ping();
+  rig.hangup.cycle().toggle_hangup();
+  rig.hangup.ping().start_ping();
 
   play(5 * 60);
   EXPECT_GT(session.sent_count, 20);
   EXPECT_EQ(rig.host.count("partial start"), 0);
   EXPECT_EQ(rig.host.count("restart"), 0);
-  EXPECT_TRUE(rig.hangup.running());
+  EXPECT_TRUE(rig.hangup.cycle().running());
 }
 
 }  // namespace

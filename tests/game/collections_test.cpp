@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 
@@ -91,6 +92,10 @@ TEST(ParseHasCollect, ReadsPowerCountsAndMissingMembers) {
   EXPECT_EQ(reply->power.maxPower, 20);
   EXPECT_EQ(reply->power.powerTime, 1700000000123);
   EXPECT_EQ(reply->power.resumePowerTime, 180);
+  // Found by fuzzing: minutes whose seconds pass 32 bits.
+  const auto huge = parse_has_collect(R"({"res":0,"resumePowerTime":"50000083"})");
+  ASSERT_TRUE(huge.has_value());
+  EXPECT_EQ(huge->power.resumePowerTime, std::numeric_limits<int32_t>::max());
   EXPECT_EQ(reply->has, (std::array<std::string, 4>{"0", "null", "1", "null"}));
   EXPECT_EQ(reply->counts[0], "30");
   EXPECT_EQ(reply->counts[1], "\"7\"");
