@@ -76,6 +76,19 @@ class HangupSimulatorTest : public testing_support::StartedSimulator {
     return count;
   }
 
+  // Five minutes of safe-mode play despite the armed faults: trains keep going and no refusal
+  // escalates to a session start or restart.
+  void five_minutes_of_safe_mode_play_go_on() {
+    rig.host.current.passenger_interval_text = "0";
+    rig.hangup.cycle().toggle_hangup();
+    rig.hangup.ping().start_ping();
+    play(5 * 60);
+    EXPECT_GT(session.sent_count, 20);
+    EXPECT_EQ(rig.host.count("partial start"), 0);
+    EXPECT_EQ(rig.host.count("restart"), 0);
+    EXPECT_TRUE(rig.hangup.cycle().running());
+  }
+
   testing_support::HangupRig rig{account};
   int sent_lines_ = 0;
 };
@@ -121,15 +134,7 @@ TEST_F(HangupSimulatorTest, SpoiledRepliesToRequestsTheGameCarriedOutCostACycleN
   // no longer matches the game's.
   for (const char* path : {"TrainDispatch", "/traindb/getCargoMap", "/traindb/PlatformUpdate"})
     simulator.faults().add(*sim::make_fault_rule(path, "malformed", 2));
-  rig.host.current.passenger_interval_text = "0";
-  rig.hangup.cycle().toggle_hangup();
-  rig.hangup.ping().start_ping();
-
-  play(5 * 60);
-  EXPECT_GT(session.sent_count, 20);
-  EXPECT_EQ(rig.host.count("partial start"), 0);
-  EXPECT_EQ(rig.host.count("restart"), 0);
-  EXPECT_TRUE(rig.hangup.cycle().running());
+  five_minutes_of_safe_mode_play_go_on();
   // What the spoiled replies leave behind, and nothing else: a train the program still thinks is
   // home, and a platform copy that still holds the passengers that train took.
   for (const sim::RefusedRequest& refusal : simulator.refusals().take()) {
@@ -146,15 +151,7 @@ TEST_F(HangupSimulatorTest, UpdatesABusyServerDidNotCarryOutCostACycleNotARestar
     simulator.faults().add(*sim::make_fault_rule("/traindb/PlatformUpdate", kind, 1));
   for (const char* kind : {"error-res", "close"})
     simulator.faults().add(*sim::make_fault_rule("/traindb/IndustriesUpdate", kind, 1));
-  rig.host.current.passenger_interval_text = "0";
-  rig.hangup.cycle().toggle_hangup();
-  rig.hangup.ping().start_ping();
-
-  play(5 * 60);
-  EXPECT_GT(session.sent_count, 20);
-  EXPECT_EQ(rig.host.count("partial start"), 0);
-  EXPECT_EQ(rig.host.count("restart"), 0);
-  EXPECT_TRUE(rig.hangup.cycle().running());
+  five_minutes_of_safe_mode_play_go_on();
 }
 
 }  // namespace
