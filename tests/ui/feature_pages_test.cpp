@@ -120,6 +120,11 @@ TEST_F(FeaturePagesTest, MidAutumnPageShowsTheCountsAsIconsAndMixes) {
   EXPECT_EQ(counts->model()->index(0, 0).data().toString(), "0/1");
   EXPECT_TRUE(named<QPushButton>(*page, "按钮18")->isEnabled());
   EXPECT_EQ(named<QProgressBar>(*page, "进度条2")->value(), 0);
+  // Mixing ends at the game's refusal once an ingredient is used up, and at nothing else.
+  const auto refused = simulator.refusals().take();
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].request, "/traindb/doMixture");
+  EXPECT_EQ(refused[0].reason, "材料不足");
 }
 
 }  // namespace
