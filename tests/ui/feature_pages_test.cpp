@@ -50,7 +50,7 @@ class FeaturePagesTest : public testing_support::StartedSimulator {
 };
 
 TEST_F(FeaturePagesTest, RoutePageShowsTheDeletableRoutesOnItsRoutesTabAndLeavesByTheRules) {
-  std::unique_ptr<QWidget> page(make_route_page(routes, account.tables().routes, account.friends().checklist, nullptr));
+  std::unique_ptr<QWidget> page(make_route_page(routes, nullptr));
   page->show();
   auto* tabs = named<QTabWidget>(*page, "选择夹3");
   ASSERT_EQ(tabs->count(), 2);
@@ -85,7 +85,7 @@ TEST_F(FeaturePagesTest, RoutePageShowsTheDeletableRoutesOnItsRoutesTabAndLeaves
 }
 
 TEST_F(FeaturePagesTest, FriendSearchSelectsTheFoundFriend) {
-  std::unique_ptr<QWidget> page(make_route_page(routes, account.tables().routes, account.friends().checklist, nullptr));
+  std::unique_ptr<QWidget> page(make_route_page(routes, nullptr));
   auto* friends = named<QListView>(*page, "选择列表框_好友1");
   const std::string wanted = account.friends().checklist.item(3).text;
   named<QLineEdit>(*page, "编辑框2")->setText(QString::fromStdString(wanted));
