@@ -69,11 +69,13 @@ double worst_gap_during_route_clean_up(AccountSession& account, TickWatch& watch
   routes.route_tab_changed(1);
   const int deletable = routes.deletable().size();
   routes.rules() = DeleteRules{.days_on = true, .days = 1};
+  QElapsedTimer took;
+  took.start();
   watch.start();
   const int left = routes.delete_by_rules_clicked();
   const double late_ms = watch.stop();
-  std::printf("  %d deletable routes, %d left by the rules; %zu trains now\n", deletable, left,
-              account.trains().trains.size());
+  std::printf("  %d deletable routes, %d left by the rules in %.1f s; %zu trains now\n", deletable, left,
+              took.elapsed() / 1000.0, account.trains().trains.size());
   return left > 0 ? late_ms : -1;
 }
 
@@ -118,7 +120,9 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTemporaryDir dir;
-  const std::string settings_file = write_settings(dir, simulator.config_section());
+  // No pause after a dispatch: the hang-up's cycles over the large player's trains, which run
+  // inside the clean-up's waits, end in seconds rather than hours and keep the thread busiest.
+  const std::string settings_file = write_settings(dir, simulator.config_section() + "\n[10001]\nTime=0\n");
   SilentFrontEnd front_end;
   RunLateness worst{0, 0};
   for (int run = 0; run < runs; ++run) {

@@ -35,6 +35,9 @@ struct GameRequest {
   int64_t pause_us = 0;  // GameClient::game_call: pause between posts (the first few; then it backs off)
 };
 
+// A POST of `name` through `transport`, with `body` built from the session before every post.
+GameRequest game_post(std::string name, GameTransport transport, std::function<RequestBody(const Session&)> body);
+
 // ProfilesList for one player: the reply names the player ("name").
 GameRequest profiles_list_request(std::string uid);
 

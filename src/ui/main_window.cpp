@@ -93,7 +93,7 @@ void MainWindow::make_pages() {
   pages_->addTab(make_help_page(state_, pages_), QStringLiteral("帮助说明"));
   pages_->addTab(make_reward_page(state_, pages_), QStringLiteral("连续登录"));
   pages_->addTab(make_text_page(QStringLiteral("官方网站: ") + maker, pages_), QStringLiteral("官方网站"));
-  pages_->addTab(state_.routes ? make_route_page(*state_.routes, state_.tables.routes, state_.friends.checklist, pages_)
+  pages_->addTab(state_.routes ? make_route_page(*state_.routes, pages_)
                                 : make_text_page(coming_text("线路管理"), pages_),
                  QStringLiteral("线路管理"));
   pages_->addTab(make_collections_page(

@@ -47,6 +47,11 @@ TEST_F(MidAutumnSimulatorTest, ScanAsksEachRabbitOnceThenMixingRunsOutAfterThree
   EXPECT_EQ(lines_with("成功合成一个月饼 数量+1"), scarcest);
   EXPECT_EQ(requests("/traindb/doMixture").size(), static_cast<std::size_t>(scarcest) + 1);
   EXPECT_EQ(event.counts().item(5).text, std::to_string(3 + scarcest) + "/200");  // the world starts with 3
+  // The one refusal is the mixing that found an ingredient used up; the rabbits were asked once each.
+  const auto refused = simulator.refusals().take();
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].request, "/traindb/doMixture");
+  EXPECT_EQ(refused[0].reason, "材料不足");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "automation/game_tables.h"
 #include "automation/route_management/route_management.h"
@@ -61,6 +62,21 @@ class RouteManagementSimulatorTest : public testing_support::StartedSimulator {
     return std::count_if(sent.begin(), sent.end(), [&](const sim::Request& r) { return r.body.find(oid) != std::string::npos; });
   }
 
+  // What the game turned down, each as refusal(...) writes it; taken, so they no longer count
+  // against the test.
+  std::multiset<std::string> take_refusals() {
+    std::multiset<std::string> refused;
+    for (const sim::RefusedRequest& r : simulator.refusals().take()) {
+      const std::size_t oid = r.bytes.find("\"oid\":");
+      const int route = oid == std::string::npos ? -1 : std::atoi(r.bytes.c_str() + oid + 6) - kFirstRoute;
+      refused.insert(refusal(r.request, route, r.reason));
+    }
+    return refused;
+  }
+  static std::string refusal(const std::string& request, int route, const std::string& reason) {
+    return request + " route " + std::to_string(route) + ": " + reason;
+  }
+
   std::vector<std::string> log_lines_with(const std::string& part) {
     QCoreApplication::processEvents();
     std::vector<std::string> found;
@@ -96,6 +112,14 @@ TEST_F(RouteManagementSimulatorTest, InvitationsSkipFullAndPendingRoutesAndFallT
           "] 等待确认。"};
   EXPECT_EQ(log_lines_with("添加["), expected);
   EXPECT_TRUE(routes->add_routes_enabled());
+  // Every route train with room is offered, joined ones too: the game turns those down, as it
+  // does F0 where F0 already is, and nothing changes for them.
+  const std::string extend = "/traindb/TrainExtend", joined = "not your route";
+  EXPECT_EQ(take_refusals(), (std::multiset<std::string>{refusal(extend, kWithF0, "already on the route"),
+                                                         refusal(extend, kIdleSmall, joined), refusal(extend, kIdleSmall, joined),
+                                                         refusal(extend, kRecentLarge, joined), refusal(extend, kRecentLarge, joined),
+                                                         refusal(extend, kUnderWay, joined), refusal(extend, kUnderWay, joined)}));
+  for (Route route : {kIdleSmall, kRecentLarge, kUnderWay}) EXPECT_EQ(cell(route, 9), "null") << route;
 
   // The play's redraw keeps the new pending state, and the game agrees with it.
   account.refresh_tables();
@@ -215,6 +239,8 @@ TEST_F(RouteManagementSimulatorTest, RunSurvivesRedrawsInItsWaitsAndEndsWhenItsW
   const auto sent = requests("/traindb/TrainExtend");
   ASSERT_FALSE(sent.empty());
   EXPECT_LT(sent.size(), 5u) << "the closed page asked no more routes";
+  // F20 is on none of them; only the joined routes the run reached are turned down.
+  for (const std::string& refused : take_refusals()) EXPECT_TRUE(refused.ends_with(": not your route")) << refused;
   // What the table shows is what the game holds.
   std::vector<std::string> shown;
   for (int r = 0; r < table().size(); ++r) shown.push_back(table().cell(r, 9));

@@ -46,7 +46,7 @@ class FeaturePagesTest : public testing_support::StartedSimulator {
 };
 
 TEST_F(FeaturePagesTest, RoutePageShowsTheDeletableRoutesOnItsRoutesTabAndLeavesByTheRules) {
-  std::unique_ptr<QWidget> page(make_route_page(routes, account.tables().routes, account.friends().checklist, nullptr));
+  std::unique_ptr<QWidget> page(make_route_page(routes, nullptr));
   page->show();
   auto* tabs = child<QTabWidget>(*page, "选择夹3");
   ASSERT_EQ(tabs->count(), 2);
@@ -81,7 +81,7 @@ TEST_F(FeaturePagesTest, RoutePageShowsTheDeletableRoutesOnItsRoutesTabAndLeaves
 }
 
 TEST_F(FeaturePagesTest, FriendSearchSelectsTheFoundFriend) {
-  std::unique_ptr<QWidget> page(make_route_page(routes, account.tables().routes, account.friends().checklist, nullptr));
+  std::unique_ptr<QWidget> page(make_route_page(routes, nullptr));
   auto* friends = child<QListView>(*page, "选择列表框_好友1");
   const std::string wanted = account.friends().checklist.item(3).text;
   child<QLineEdit>(*page, "编辑框2")->setText(QString::fromStdString(wanted));
@@ -116,6 +116,11 @@ TEST_F(FeaturePagesTest, MidAutumnPageShowsTheCountsAsIconsAndMixes) {
   EXPECT_EQ(counts->model()->index(0, 0).data().toString(), "0/1");
   EXPECT_TRUE(child<QPushButton>(*page, "按钮18")->isEnabled());
   EXPECT_EQ(child<QProgressBar>(*page, "进度条2")->value(), 0);
+  // Mixing ends at the game's refusal once an ingredient is used up, and at nothing else.
+  const auto refused = simulator.refusals().take();
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].request, "/traindb/doMixture");
+  EXPECT_EQ(refused[0].reason, "材料不足");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ std::string last_departure_text(int64_t t) {
   const std::time_t shifted = static_cast<int64_t>(static_cast<int32_t>(t)) + kChinaOffsetSeconds;
   std::tm parts{};
   if (gmtime_r(&shifted, &parts) == nullptr) return {};
-  char text[32];
+  char text[72];  // room for six fields of any int, so none is ever cut
   std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", parts.tm_year + 1900, parts.tm_mon + 1,
                 parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
   return text;

@@ -45,7 +45,7 @@ class RouteManagement : public QObject {
     const PlayerState& player;  // tok, clock offset
     TrainList& trains;
     TableModel& routes;              // 超级列表框_详细列车1
-    const ItemListModel& checklist;  // 选择列表框_好友1
+    ItemListModel& checklist;  // 选择列表框_好友1: the person ticks the friends to invite
     FrontEnd& front_end;
     bool route_management_on = false;  // 进行线路 at this login
     std::function<void()> reload_routes;
@@ -63,6 +63,9 @@ class RouteManagement : public QObject {
   // Where the next search starts (the tag of 按钮11).
   int search_start() const { return search_start_; }
 
+  // The tables and list the page shows: what this feature reads and edits.
+  TableModel& routes_table() { return parts_.routes; }
+  ItemListModel& checklist() { return parts_.checklist; }
   DeletableRoutes& deletable() { return deletable_; }
   // The rule boxes of the 线路 page.
   DeleteRules& rules() { return rules_; }

@@ -8,22 +8,10 @@
 
 namespace railmate {
 
-namespace {
-
-GameRequest timed_request(std::string name, std::function<RequestBody(const Session&)> body) {
-  GameRequest request;
-  request.name = std::move(name);
-  request.transport = GameTransport::Timed;
-  request.body = std::move(body);
-  return request;
-}
-
-}  // namespace
-
 bool route_reply_accepted(std::string_view reply) { return reply.starts_with("{\"res\":0"); }
 
 bool extend_route(GameClient& game, const std::string& tok, std::string_view fbuid, std::string_view oid) {
-  const GameRequest request = timed_request("TrainExtend", [&](const Session& s) {
+  const GameRequest request = game_post("TrainExtend", GameTransport::Timed, [&](const Session& s) {
     return RequestBody()
         .string("fbtok", s.fbtok)
         .number("oid", oid)
@@ -36,7 +24,7 @@ bool extend_route(GameClient& game, const std::string& tok, std::string_view fbu
 }
 
 bool withdraw_invitation(GameClient& game, const std::string& tok, std::string_view fbuid, std::string_view oid) {
-  const GameRequest request = timed_request("TrainDetailRemove", [&](const Session& s) {
+  const GameRequest request = game_post("TrainDetailRemove", GameTransport::Timed, [&](const Session& s) {
     return RequestBody()
         .string("tok", tok)
         .number("oid", oid)
@@ -49,7 +37,7 @@ bool withdraw_invitation(GameClient& game, const std::string& tok, std::string_v
 }
 
 bool leave_route(GameClient& game, const std::string& tok, int32_t sid, int32_t oid, const std::string& owner) {
-  const GameRequest request = timed_request("TrainLeave", [&](const Session& s) {
+  const GameRequest request = game_post("TrainLeave", GameTransport::Timed, [&](const Session& s) {
     return RequestBody()
         .string("openkey", s.openkey)
         .string("fbtok", s.fbtok)

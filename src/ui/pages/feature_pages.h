@@ -5,16 +5,13 @@
 
 namespace railmate {
 
-class ItemListModel;
 class MidAutumn;
 class RouteManagement;
-class TableModel;
 
 // 线路管理: the routes table (超级列表框_详细列车1, and in its place on the 线路 tab the deletable
 // routes 超级列表框_详细列车2) over the tab set 选择夹3 with the invitation tools (好友) and the
 // deletion tools (线路).
-QWidget* make_route_page(RouteManagement& routes, TableModel& routes_table, ItemListModel& checklist,
-                         QWidget* parent);
+QWidget* make_route_page(RouteManagement& routes, QWidget* parent);
 
 // 中秋猜题: the buttons of 功能区, the counts as icons, the scan's progress and the quiz controls,
 // which do nothing.

@@ -40,12 +40,12 @@ void add_rule(QGridLayout* grid, int row, const char* check_name, const char* bo
   grid->addWidget(new QLabel(after, parent), row, 2);
 }
 
-QWidget* make_friends_tab(RouteManagement& routes, ItemListModel& checklist, QWidget* parent) {
+QWidget* make_friends_tab(RouteManagement& routes, QWidget* parent) {
   auto* tab = new QWidget(parent);
   auto* layout = new QGridLayout(tab);
   auto* friends = new QListView(tab);
   friends->setObjectName(QStringLiteral("选择列表框_好友1"));
-  friends->setModel(&checklist);
+  friends->setModel(&routes.checklist());
   friends->setUniformItemSizes(true);
   layout->addWidget(friends, 0, 0, 4, 1);
   auto* name = new QLineEdit(tab);
@@ -110,11 +110,10 @@ QWidget* make_routes_tab(RouteManagement& routes, ReportView* deletable, QWidget
 
 }  // namespace
 
-QWidget* make_route_page(RouteManagement& routes, TableModel& routes_table, ItemListModel& checklist,
-                         QWidget* parent) {
+QWidget* make_route_page(RouteManagement& routes, QWidget* parent) {
   auto* page = new QWidget(parent);
   auto* layout = new QVBoxLayout(page);
-  auto* all = new ReportView(routes_table, QStringLiteral("超级列表框_详细列车1"), page);
+  auto* all = new ReportView(routes.routes_table(), QStringLiteral("超级列表框_详细列车1"), page);
   auto* deletable = new ReportView(routes.deletable().table(), QStringLiteral("超级列表框_详细列车2"), page);
   deletable->setSelectionMode(QAbstractItemView::ExtendedSelection);
   // The deletable routes take the place of the routes table while the 线路 tab is shown.
@@ -128,7 +127,7 @@ QWidget* make_route_page(RouteManagement& routes, TableModel& routes_table, Item
   layout->addWidget(deletable, 1);
   auto* tabs = new QTabWidget(page);
   tabs->setObjectName(QStringLiteral("选择夹3"));
-  tabs->addTab(make_friends_tab(routes, checklist, tabs), QStringLiteral("好友"));
+  tabs->addTab(make_friends_tab(routes, tabs), QStringLiteral("好友"));
   tabs->addTab(make_routes_tab(routes, deletable, tabs), QStringLiteral("线路"));
   QObject::connect(tabs, &QTabWidget::currentChanged, &routes, [&routes](int index) { routes.route_tab_changed(index); });
   layout->addWidget(tabs);
