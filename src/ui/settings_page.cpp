@@ -16,6 +16,7 @@
 #include "core/front_end.h"
 #include "core/settings_facade.h"
 #include "game/definitions.h"
+#include "notification_settings_box.h"
 
 namespace railmate {
 
@@ -37,6 +38,10 @@ SettingsPage::SettingsPage(const MainWindowState& state, QWidget* parent) : QWid
   layout->addLayout(left, 1);
   auto* right = new QVBoxLayout;
   right->addWidget(make_switch_group());
+  if (state_.keyring && state_.clock) {
+    notifications_ = new NotificationSettingsBox(state_.settings, *state_.keyring, *state_.clock, this);
+    right->addWidget(notifications_);
+  }
   auto* save = make_button("按钮3", "保存", this);
   connect(save, &QPushButton::clicked, this, &SettingsPage::save);
   right->addWidget(save, 0, Qt::AlignRight);
@@ -177,9 +182,14 @@ void SettingsPage::show_settings() {
 
 void SettingsPage::save() {
   const bool saved = state_.actions.save_settings();
+  const std::string notifications_problem = notifications_ ? notifications_->save() : std::string();
   // A file that could not be written is said, not covered by a success message; the values
   // stay in use for this run either way.
-  state_.front_end.show_message(saved ? "保存成功!" : "保存失败!设置只在本次运行中有效。");
+  if (!saved) {
+    state_.front_end.show_message("保存失败!设置只在本次运行中有效。" + notifications_problem);
+  } else {
+    state_.front_end.show_message(notifications_problem.empty() ? "保存成功!" : notifications_problem);
+  }
   give_up_setup();
 }
 
