@@ -16,7 +16,7 @@
 #include "core/front_end.h"
 #include "core/settings_facade.h"
 #include "game/definitions.h"
-#include "notification_settings_box.h"
+#include "notification_settings_dialog.h"
 
 namespace railmate {
 
@@ -38,13 +38,24 @@ SettingsPage::SettingsPage(const MainWindowState& state, QWidget* parent) : QWid
   layout->addLayout(left, 1);
   auto* right = new QVBoxLayout;
   right->addWidget(make_switch_group());
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
   if (state_.keyring && state_.clock) {
-    notifications_ = new NotificationSettingsBox(state_.settings, *state_.keyring, *state_.clock, this);
-    right->addWidget(notifications_);
+    // The program's notifications, for every account: a window of their own beside the page.
+    auto* notifications = new NotificationSettingsDialog(state_.settings, *state_.keyring, *state_.clock,
+                                                         state_.front_end, this);
+    auto* open = make_button("按钮_通知设置", "通知设置", this);
+    connect(open, &QPushButton::clicked, notifications, [notifications] {
+      notifications->show();
+      notifications->raise();
+      notifications->activateWindow();
+    });
+    buttons->addWidget(open);
   }
   auto* save = make_button("按钮3", "保存", this);
   connect(save, &QPushButton::clicked, this, &SettingsPage::save);
-  right->addWidget(save, 0, Qt::AlignRight);
+  buttons->addWidget(save);
+  right->addLayout(buttons);
   layout->addLayout(right, 1);
   show_settings();
 }
@@ -182,14 +193,9 @@ void SettingsPage::show_settings() {
 
 void SettingsPage::save() {
   const bool saved = state_.actions.save_settings();
-  const std::string notifications_problem = notifications_ ? notifications_->save() : std::string();
   // A file that could not be written is said, not covered by a success message; the values
   // stay in use for this run either way.
-  if (!saved) {
-    state_.front_end.show_message("保存失败!设置只在本次运行中有效。" + notifications_problem);
-  } else {
-    state_.front_end.show_message(notifications_problem.empty() ? "保存成功!" : notifications_problem);
-  }
+  state_.front_end.show_message(saved ? "保存成功!" : "保存失败!设置只在本次运行中有效。");
   give_up_setup();
 }
 

@@ -11,11 +11,9 @@ class QListView;
 
 namespace railmate {
 
-class NotificationSettingsBox;
-
 // 软件设置: the account's live settings, which the features read as the controls change; 保存
 // (按钮3) writes them to the file. With the house priority lists and their three buttons, and
-// the program's notification settings.
+// the button that opens the program's notification settings.
 class SettingsPage : public QWidget {
   Q_OBJECT
 
@@ -58,7 +56,6 @@ class SettingsPage : public QWidget {
   QComboBox* train_kinds_ = nullptr;
   QComboBox* others_ = nullptr;
   QListView* chosen_ = nullptr;
-  NotificationSettingsBox* notifications_ = nullptr;
   bool setup_done_ = false;
   bool filling_kinds_ = false;  // the box is refilled: its changes are not the person's
 };

@@ -17,7 +17,7 @@
 #include "local_peer.h"
 #include "main_window_fixture.h"
 #include "memory_keyring.h"
-#include "notification_settings_box.h"
+#include "notification_settings_dialog.h"
 #include "settings_page.h"
 #include "tray_balloons.h"
 
@@ -55,7 +55,7 @@ class NotificationSettingsTest : public ::testing::Test {
     state.keyring = &keyring;
     state.clock = &fixture.clock;
     auto page = std::make_unique<SettingsPage>(state);
-    box = page->findChild<NotificationSettingsBox*>();
+    dialog = page->findChild<NotificationSettingsDialog*>();
     return page;
   }
   void type(const SettingsPage& page, const char* name, const char* text) {
@@ -67,7 +67,7 @@ class NotificationSettingsTest : public ::testing::Test {
   // Clicks the test button and waits for its result, which is returned.
   QString test(const SettingsPage& page, const char* button) {
     EXPECT_TRUE(signalled(
-        box, &NotificationSettingsBox::test_finished, [&] { child<QPushButton>(page, button)->click(); }, 30'000))
+        dialog, &NotificationSettingsDialog::test_finished, [&] { child<QPushButton>(page, button)->click(); }, 30'000))
         << button;
     return result(page, button);
   }
@@ -77,7 +77,7 @@ class NotificationSettingsTest : public ::testing::Test {
   }
 
   MainWindowFixture fixture;
-  NotificationSettingsBox* box = nullptr;
+  NotificationSettingsDialog* dialog = nullptr;
 };
 
 TEST_F(NotificationSettingsTest, TheBoxesShowTheFileAndSaveKeepsThePasswordOutOfIt) {
@@ -86,12 +86,16 @@ TEST_F(NotificationSettingsTest, TheBoxesShowTheFileAndSaveKeepsThePasswordOutOf
     std::string message;
   } cases[] = {{true, "保存成功!"}, {false, "邮件密码未能存入密钥环（可用环境变量 RAILMATE_SMTP_PASSWORD 提供）。"}};
   for (const auto& c : cases) {
-    fixture.store.write_all("railmate", {{"notify_webhook", "http://hooks.example/a"}, {"notify_desktop", "1"},
-                                         {"notify_ca_file", "/etc/own-ca.pem"}});
     fixture.front_end.messages.clear();
     MemoryKeyring keyring(c.keyring_reachable);
     const auto shown = page(keyring);
-    ASSERT_NE(box, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    fixture.store.write_all("railmate", {{"notify_webhook", "http://hooks.example/a"}, {"notify_desktop", "1"},
+                                         {"notify_ca_file", "/etc/own-ca.pem"}});
+    // The page opens the window; it shows what the file holds then.
+    EXPECT_FALSE(dialog->isVisible());
+    child<QPushButton>(*shown, "按钮_通知设置")->click();
+    EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(child<QLineEdit>(*shown, "编辑框_通知Webhook")->text(), QStringLiteral("http://hooks.example/a"));
     EXPECT_TRUE(child<QCheckBox>(*shown, "选择框_桌面通知")->isChecked());
 
@@ -103,7 +107,7 @@ TEST_F(NotificationSettingsTest, TheBoxesShowTheFileAndSaveKeepsThePasswordOutOf
     type(*shown, "编辑框_通知SMTP用户", kMailUser);
     type(*shown, "编辑框_通知收件人", "owner@example.org");
     type(*shown, "编辑框_通知SMTP密码", kMailPassword);
-    child<QPushButton>(*shown, "按钮3")->click();
+    child<QPushButton>(*shown, "按钮_保存通知设置")->click();
 
     NotificationSettings expected;
     expected.ntfy = "https://ntfy.example/railmate";
@@ -129,7 +133,7 @@ TEST_F(NotificationSettingsTest, APasswordWithoutAUserIsNotSaved) {
   MemoryKeyring keyring(true);
   const auto shown = page(keyring);
   type(*shown, "编辑框_通知SMTP密码", kMailPassword);
-  child<QPushButton>(*shown, "按钮3")->click();
+  child<QPushButton>(*shown, "按钮_保存通知设置")->click();
   EXPECT_TRUE(keyring.kept.empty());
   EXPECT_EQ(fixture.front_end.messages, std::vector<std::string>{"邮件密码未保存：请先填写SMTP用户。"});
   EXPECT_FALSE(file_text().contains(kMailPassword));
@@ -156,6 +160,7 @@ TEST_F(NotificationSettingsTest, EachButtonSendsItsChannelsTestMessageAndSaysHow
   ASSERT_NE(http.port(), 0);
   MemoryKeyring keyring(true);
   const auto shown = page(keyring);
+  child<QPushButton>(*shown, "按钮_通知设置")->click();
   EXPECT_EQ(test(*shown, "按钮_测试ntfy"), QStringLiteral("未送达：请先填写"));
 
   type(*shown, "编辑框_通知Webhook", http.url("/hook").toUtf8().constData());
@@ -168,6 +173,12 @@ TEST_F(NotificationSettingsTest, EachButtonSendsItsChannelsTestMessageAndSaysHow
   type(*shown, "编辑框_通知ntfy", http.url("/status/503").toUtf8().constData());
   EXPECT_TRUE(test(*shown, "按钮_测试ntfy").startsWith(QStringLiteral("未送达：")));
   EXPECT_TRUE(child<QPushButton>(*shown, "按钮_测试ntfy")->isEnabled());
+
+  // With RAILMATE_SCREENSHOTS=<folder>: the window with both results, as the README shows it.
+  const QString folder = qEnvironmentVariable("RAILMATE_SCREENSHOTS");
+  if (!folder.isEmpty()) {
+    EXPECT_TRUE(dialog->grab().save(folder + "/settings_notifications.png"));
+  }
 }
 
 // The mail test uses the password as the program would: from the keyring once saved.
@@ -187,7 +198,7 @@ TEST_F(NotificationSettingsTest, TheMailTestLogsInWithTheKeyringsPassword) {
   EXPECT_TRUE(test(*shown, "按钮_测试邮件").startsWith(QStringLiteral("未送达：")));
 
   type(*shown, "编辑框_通知SMTP密码", kMailPassword);
-  child<QPushButton>(*shown, "按钮3")->click();
+  child<QPushButton>(*shown, "按钮_保存通知设置")->click();
   ASSERT_TRUE(child<QLineEdit>(*shown, "编辑框_通知SMTP密码")->text().isEmpty());
   EXPECT_EQ(test(*shown, "按钮_测试邮件"), QStringLiteral("已送达"));
   const std::optional<QJsonObject> mail = smtp.next();
