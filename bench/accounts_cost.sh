@@ -5,17 +5,20 @@
 #          come back within about a minute, so the accounts keep playing.
 #   plain  the simulator's plain world (trips of an hour and more): after the start the play
 #          mostly waits, which is what an account costs while idle.
-# Memory and CPU are the railmate process's alone (the simulator is another process). CPU is
-# counted over SECONDS_MEASURED after SECONDS_TO_SETTLE, per account, in % of one core.
+# Accounts start one after another, so the measuring begins once every account plays (开始挂机,
+# at most START_LIMIT seconds after the start) and SECONDS_TO_SETTLE more have passed. Memory and
+# CPU are the railmate process's alone (the simulator is another process); CPU is counted over
+# SECONDS_MEASURED, per account, in % of one core.
 #
 #   bench/accounts_cost.sh [BUILD_DIR] [SECONDS_TO_SETTLE] [SECONDS_MEASURED] [WORLDS]
-#   (defaults: build 60 60 "demo plain")
+#   (defaults: build 30 60 "demo plain"; START_LIMIT=1800 in the environment)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(cd "${1:-$root/build}" && pwd)/bin
-settle=${2:-60}
+settle=${2:-30}
 measured=${3:-60}
 worlds=${4:-demo plain}
+start_limit=${START_LIMIT:-1800}
 work=$(mktemp -d)
 sim_pid=
 run_pid=
@@ -40,6 +43,19 @@ start_plain_simulator() {
   grep -q '^signal_marker=' "$work/plain.ini" || { echo "the simulator did not start" >&2; exit 1; }
 }
 
+# How many of the accounts have started playing, by the run's output (lines carry "[QQ] " in
+# front when there are several).
+playing() {
+  local out=$1 qq n=0
+  shift
+  if (($# == 1)); then
+    grep -q "开始挂机" "$out" && n=1
+  else
+    for qq in "$@"; do grep -q "^\[$qq\] .*开始挂机" "$out" && n=$((n + 1)); done
+  fi
+  echo $n
+}
+
 # Runs `count` accounts in `world` and prints one row of the table.
 measure() {
   local world=$1 count=$2
@@ -53,9 +69,12 @@ measure() {
     args+=(--config "$work/run.ini" --no-save-password)
   fi
   local state="$work/state-$world-$count" out="$work/out-$world-$count"
+  local began=$SECONDS
   XDG_STATE_HOME="$state" RAILMATE_PASSWORD=railmate "$bin/railmate" --headless "${args[@]}" \
-    --duration $((settle + measured + 30)) >"$out" 2>&1 &
+    --duration $((start_limit + settle + measured + 60)) >"$out" 2>&1 &
   run_pid=$!
+  while (($(playing "$out" "${accounts[@]}") < count && SECONDS - began < start_limit)); do sleep 2; done
+  local started=$((SECONDS - began))
   sleep "$settle"
   local before after mb
   before=$(ticks $run_pid)
@@ -70,15 +89,14 @@ measure() {
   cpu=$(awk -v t=$((after - before)) -v hz="$hz" -v s="$measured" -v n="$count" 'BEGIN {printf "%.2f", 100 * t / hz / s / n}')
   [[ $count == 1 ]] && base_mb=$mb
   per=$(awk -v m="$mb" -v b="$base_mb" -v n="$count" 'BEGIN {if (n > 1) printf "%.1f", (m - b) / (n - 1); else print "-"}')
-  local playing=0 logs=0
-  for qq in "${accounts[@]}"; do
-    grep -q "^\[$qq\] .*开始挂机\|^\[$qq\] .*发送" "$out" && playing=$((playing + 1))
-    [[ -s $state/railmate/$qq/activity.log ]] && logs=$((logs + 1))
-  done
-  printf '%-6s %8s %8s %11s %12s %9s %8s %5s\n' "$world" "$count" "$mb" "$per" "$cpu" "$playing" "$logs" "$code"
+  local logs=0
+  for qq in "${accounts[@]}"; do [[ -s $state/railmate/$qq/activity.log ]] && logs=$((logs + 1)); done
+  printf '%-6s %8s %8s %11s %12s %9s %10s %8s %5s\n' "$world" "$count" "$mb" "$per" "$cpu" \
+    "$(playing "$out" "${accounts[@]}")" "$started" "$logs" "$code"
 }
 
-printf '%-6s %8s %8s %11s %12s %9s %8s %5s\n' world accounts "RSS MB" "MB/extra" "CPU %/acct" playing "logs" exit
+printf '%-6s %8s %8s %11s %12s %9s %10s %8s %5s\n' world accounts "RSS MB" "MB/extra" "CPU %/acct" playing \
+  "started s" "logs" exit
 for world in $worlds; do
   [[ $world == plain && -z $sim_pid ]] && start_plain_simulator
   for count in 1 5 "$most"; do measure "$world" "$count"; done
