@@ -156,7 +156,8 @@ NotificationSettings NotificationSettingsDialog::only(Channel channel) const {
   return one;
 }
 
-// The typed password, else the one the program would use.
+// The typed password, else the one the program would use (a keyring that does not answer holds
+// the window for its few seconds).
 std::string NotificationSettingsDialog::mail_password() const {
   if (!password_->text().isEmpty()) return password_->text().toStdString();
   return smtp_password(values_, keyring_);
@@ -175,20 +176,20 @@ void NotificationSettingsDialog::test(const TestRow& row) {
   row.button->setEnabled(false);
   row.result->setText(QStringLiteral("发送中…"));
   std::shared_ptr<NotificationChannel> channel = std::move(channels.front());
-  const QPointer<NotificationSettingsDialog> box(this);
+  const QPointer<NotificationSettingsDialog> dialog(this);
   const QPointer<QPushButton> button(row.button);
   const QPointer<QLabel> result(row.result);
   QThreadPool::globalInstance()->start(
-      [channel, notification = test_notification(clock_), abandon = abandon_, box, button, result] {
+      [channel, notification = test_notification(clock_), abandon = abandon_, dialog, button, result] {
         const Delivery delivery = channel->send(notification, abandon.get());
-        // Back on the GUI thread, where the box may have gone meanwhile.
+        // Back on the GUI thread, where the window may have gone meanwhile.
         QMetaObject::invokeMethod(
             qApp,
-            [delivery, box, button, result] {
-              if (!box) return;
+            [delivery, dialog, button, result] {
+              if (!dialog) return;
               button->setEnabled(true);
               result->setText(result_text(delivery));
-              emit box->test_finished(delivery.delivered);
+              emit dialog->test_finished(delivery.delivered);
             },
             Qt::QueuedConnection);
       });
