@@ -55,7 +55,6 @@ struct FastPlay {
 void BM_FastDispatch(benchmark::State& state) {
   static FastPlay play;
   PlayerState& player = play.large.account.player();
-  Engine& engine = play.large.engine;
   AccountSession& account = play.large.account;
   DispatchContext context{account.game(), player.data, account.tables(), account.play_state()};
   GameClient& game = account.game();

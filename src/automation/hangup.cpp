@@ -5,6 +5,7 @@
 #include "core/activity_log.h"
 #include "core/text.h"
 #include "game/house_priority.h"
+#include "game/houses.h"
 #include "game/player_data_loader.h"
 #include "game_tables.h"
 #include "passenger_loading.h"
@@ -41,6 +42,9 @@ Hangup::Hangup(PlayWorld world, HangupHost& host, uint32_t seed)
   timers_->ping = clock.create_timer([this] { ping_tick(); });
   loader_->show_status = [this](const std::string& text) { set_activity(text); };
   loader_->on_repeated_rejection = [this](int32_t count) { on_repeated_rejection(count); };
+  loader_->on_buildings_shown = [this](const std::vector<Building>& buildings) {
+    take_harvest_times(world_.houses, buildings);
+  };
 }
 
 Hangup::~Hangup() = default;

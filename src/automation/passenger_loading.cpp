@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "game/collections.h"
 #include "game/collections_loader.h"
+#include "game/houses.h"
 #include "game/player_data_loader.h"
 #include "platform_entries.h"
 #include "request_signal.h"
@@ -172,6 +173,8 @@ bool PassengerLoader::resync_platform() {
   data.sec = parsed.data.sec;
   data.platform_codes = std::move(parsed.data.platform_codes);
   data.platform_marks = std::move(parsed.data.platform_marks);
+  data.buildings = std::move(parsed.data.buildings);
+  if (on_buildings_shown) on_buildings_shown(data.buildings);
   return true;
 }
 
@@ -194,14 +197,19 @@ bool PassengerLoader::load_passengers(HouseRecord& house, const LoadingSwitches&
   // A house whose kind is unknown has no cargo ids to draw from: it gives nobody.
   int64_t ready = house.cargo_ids.empty() ? 0 : ready_passengers(house, server_now(game_, player_));
   ready = std::clamp<int64_t>(ready, 0, std::min<int64_t>(room, house.capacity));
+  int64_t accepted = 0;
   for (int64_t i = 0; i < ready && !game_.stopped(); ++i) {
     // A refusal may have shown a fuller platform than the copy had.
     if (static_cast<int64_t>(offered.size()) >= int64_t{platform_capacity(data)}) break;
     offered.push_back(platform_entry(pick_code(house, switches.optimise_passengers), "0"));
     if (offer_platform(offered)) {
       load_error_count_ = 0;
+      ++accepted;
     } else {
       rejected(offered);
+      // The house's count may start from a later harvest time now.
+      take_harvest_time(house, data.buildings);
+      ready = std::min(ready, i + 1 + std::max<int64_t>(0, ready_passengers(house, server_now(game_, player_)) - accepted));
     }
   }
   for (int64_t i = 0; i < ready && !game_.stopped(); ++i) {

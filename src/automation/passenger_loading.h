@@ -45,6 +45,9 @@ class PassengerLoader {
   std::function<void(int32_t load_error_count)> on_repeated_rejection;
   // Status-bar part 3.
   std::function<void(const std::string& text)> show_status;
+  // A resynchronisation read the player data: the game now counts ready passengers from the
+  // harvest times it showed, so the owner of the house list takes them.
+  std::function<void(const std::vector<Building>& buildings)> on_buildings_shown;
 
  private:
   int32_t pick_code(const HouseRecord& house, bool optimise);

@@ -1,5 +1,7 @@
 #include "houses.h"
 
+#include <algorithm>
+
 #include <array>
 
 #include "core/activity_log.h"
@@ -118,6 +120,16 @@ HouseListing refresh_house_list(GameClient& game, const PlayerData& player,
     listing.houses.push_back(house_record(building, industries, definition));
   }
   return listing;
+}
+
+void take_harvest_time(HouseRecord& house, const std::vector<Building>& buildings) {
+  const auto shown = std::find_if(buildings.begin(), buildings.end(),
+                                  [&](const Building& building) { return building.id == house.building_id; });
+  if (shown != buildings.end()) house.harvest_time = shown->ht;
+}
+
+void take_harvest_times(std::vector<HouseRecord>& houses, const std::vector<Building>& buildings) {
+  for (HouseRecord& house : houses) take_harvest_time(house, buildings);
 }
 
 }  // namespace railmate

@@ -20,6 +20,11 @@ bool listed_as_house(const Building& building);
 // eleven passenger kinds that every house can give follow the definition's own.
 HouseRecord house_record(const Building& building, const std::vector<IndustryNodeDef>& industries, int definition);
 
+// The harvest times of `buildings` (a fresh player-data read) into the houses' records: the game
+// counts a house's ready passengers from the harvest time the last read showed.
+void take_harvest_time(HouseRecord& house, const std::vector<Building>& buildings);
+void take_harvest_times(std::vector<HouseRecord>& houses, const std::vector<Building>& buildings);
+
 // "升级 [小屋] Lv2→ Lv3金币-800".
 std::string house_upgrade_log_line(const IndustryNodeDef& definition, const IndustryNodeDef& next);
 

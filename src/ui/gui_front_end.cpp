@@ -1,6 +1,6 @@
 #include "gui_front_end.h"
 
-#include "gui_front_end_code_dialog.h"
+#include "picture_code_dialog.h"
 
 #include <QApplication>
 #include <QDesktopServices>

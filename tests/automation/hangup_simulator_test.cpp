@@ -130,6 +130,12 @@ TEST_F(HangupSimulatorTest, SpoiledRepliesToRequestsTheGameCarriedOutCostACycleN
   EXPECT_EQ(rig.host.count("partial start"), 0);
   EXPECT_EQ(rig.host.count("restart"), 0);
   EXPECT_TRUE(rig.hangup.running());
+  // What the spoiled replies leave behind, and nothing else: a train the program still thinks is
+  // home, and a platform copy that still holds the passengers that train took.
+  for (const sim::RefusedRequest& refusal : simulator.refusals().take()) {
+    EXPECT_TRUE(refusal.reason == "train is not home" || refusal.reason == "waiting passengers cannot change")
+        << refusal.line();
+  }
 }
 
 }  // namespace

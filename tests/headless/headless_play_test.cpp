@@ -50,6 +50,9 @@ TEST(HeadlessPlay, RecoversFromTheSimulatorsFaultsAndKeepsDispatching) {
   };
   for (const auto& [path, kind] : faults) simulator.faults().add(*sim::make_fault_rule(path, kind));
   simulator.faults().add(*sim::make_fault_rule("/traindb/", "close", -1, 0.03));  // replies dropped now and then
+  // A request lost on the way leaves the program unsure what the game took; the game's refusals
+  // of the guesses that follow are part of what this run recovers from.
+  simulator.refusals().provoked_on_purpose();
 
   QTemporaryDir dir;
   HeadlessOptions run;

@@ -170,8 +170,8 @@ TEST_F(HeadlessProgram, UnusableSettingsFileIsRefused) {
   EXPECT_TRUE(simulator.main_server().recorder().with_path("/check").empty());
 }
 
-// The game answering the expiry message forever: the retries go on, say what they retry, and
-// --duration or SIGTERM still ends the run.
+// The game answering the expiry message forever: the load says what it retries, and --duration
+// or SIGTERM still ends the run.
 struct EndlessExpiry : HeadlessProgram {
   void SetUp() override {
     HeadlessProgram::SetUp();
@@ -188,7 +188,7 @@ TEST_F(EndlessExpiry, RetriesAreLoggedAndDurationEndsTheRun) {
       run_program({"--headless", "--qq", "10001", "--config", QString::fromStdString(config_file), "--duration", "3"},
                   "railmate", dir.path());
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_NE(result.out.find("请求 MyDataList 连续失败 4 次"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("读取游戏信息失败, 重试"), std::string::npos) << result.out;
   EXPECT_EQ(result.out.find("读取玩家火车完毕!"), std::string::npos);
 }
 
@@ -202,10 +202,10 @@ TEST_F(EndlessExpiry, SigtermEndsTheRunAtOnce) {
   process.start(RAILMATE_EXECUTABLE, {"--headless", "--qq", "10001", "--config", QString::fromStdString(config_file),
                                       "--duration", kRunDurationSeconds});
   std::string out;
-  while (out.find("连续失败") == std::string::npos && process.waitForReadyRead(kRunLimitMs)) {
+  while (out.find("读取游戏信息失败") == std::string::npos && process.waitForReadyRead(kRunLimitMs)) {
     out += process.readAllStandardOutput().toStdString();
   }
-  ASSERT_NE(out.find("连续失败"), std::string::npos) << out;
+  ASSERT_NE(out.find("读取游戏信息失败"), std::string::npos) << out;
   process.terminate();
   ASSERT_TRUE(process.waitForFinished(10'000));
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

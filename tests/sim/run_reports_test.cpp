@@ -29,6 +29,7 @@ TEST(RunReports, TheTallyCountsEachFiredFaultByKind) {
 
 TEST(RunReports, TheRecordedRequestsComeWithTheirHeadersAndBodies) {
   sim::Simulator simulator(sim::options_on_free_ports());
+  simulator.refusals().provoked_on_purpose();  // a request of no session, refused as it should be
   const auto port = simulator.main_server().port();
   simtest::fetch(port, simtest::post_request("/traindb/MyDataList", R"({"openkey":"K1"})"));
 

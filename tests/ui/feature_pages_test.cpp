@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <memory>
 
+#include "named_child.h"
 #include "automation/game_tables.h"
 #include "automation/mid_autumn/mid_autumn.h"
 #include "automation/route_management/route_management.h"
@@ -20,12 +21,7 @@
 namespace railmate {
 namespace {
 
-template <class Widget>
-Widget* named(const QWidget& page, const char* name) {
-  auto* widget = page.findChild<Widget*>(QString::fromUtf8(name));
-  EXPECT_NE(widget, nullptr) << name;
-  return widget;
-}
+using testing_support::child;
 
 class FeaturePagesTest : public testing_support::StartedSimulator {
  protected:
@@ -52,14 +48,14 @@ class FeaturePagesTest : public testing_support::StartedSimulator {
 TEST_F(FeaturePagesTest, RoutePageShowsTheDeletableRoutesOnItsRoutesTabAndLeavesByTheRules) {
   std::unique_ptr<QWidget> page(make_route_page(routes, account.tables().routes, account.friends().checklist, nullptr));
   page->show();
-  auto* tabs = named<QTabWidget>(*page, "选择夹3");
+  auto* tabs = child<QTabWidget>(*page, "选择夹3");
   ASSERT_EQ(tabs->count(), 2);
   EXPECT_EQ(tabs->tabText(0), "好友");
   EXPECT_EQ(tabs->tabText(1), "线路");
-  for (const char* name : {"按钮10", "按钮7", "按钮11", "按钮1", "按钮12"}) named<QPushButton>(*page, name);
-  named<QLabel>(*page, "标签29");
-  auto* all = named<QTableView>(*page, "超级列表框_详细列车1");
-  auto* deletable = named<QTableView>(*page, "超级列表框_详细列车2");
+  for (const char* name : {"按钮10", "按钮7", "按钮11", "按钮1", "按钮12"}) child<QPushButton>(*page, name);
+  child<QLabel>(*page, "标签29");
+  auto* all = child<QTableView>(*page, "超级列表框_详细列车1");
+  auto* deletable = child<QTableView>(*page, "超级列表框_详细列车2");
   EXPECT_TRUE(all->isVisible());
   EXPECT_FALSE(deletable->isVisible());
 
@@ -71,43 +67,43 @@ TEST_F(FeaturePagesTest, RoutePageShowsTheDeletableRoutesOnItsRoutesTabAndLeaves
   EXPECT_TRUE(deletable->isColumnHidden(7));
   EXPECT_EQ(deletable->columnWidth(10), 136);
 
-  named<QCheckBox>(*page, "选择框15")->setChecked(true);
-  named<QLineEdit>(*page, "编辑框5")->setText("12");
-  for (const char* name : {"选择框13", "选择框14"}) named<QCheckBox>(*page, name);
-  for (const char* name : {"编辑框3", "编辑框4"}) named<QLineEdit>(*page, name);
-  named<QPushButton>(*page, "按钮12")->click();
+  child<QCheckBox>(*page, "选择框15")->setChecked(true);
+  child<QLineEdit>(*page, "编辑框5")->setText("12");
+  for (const char* name : {"选择框13", "选择框14"}) child<QCheckBox>(*page, name);
+  for (const char* name : {"编辑框3", "编辑框4"}) child<QLineEdit>(*page, name);
+  child<QPushButton>(*page, "按钮12")->click();
   EXPECT_EQ(deletable->model()->rowCount(), 1) << "the small train's route is left, the larger one's kept";
-  EXPECT_TRUE(named<QPushButton>(*page, "按钮12")->isEnabled());
+  EXPECT_TRUE(child<QPushButton>(*page, "按钮12")->isEnabled());
 
   deletable->selectAll();
-  named<QPushButton>(*page, "按钮1")->click();
+  child<QPushButton>(*page, "按钮1")->click();
   EXPECT_EQ(deletable->model()->rowCount(), 0);
 }
 
 TEST_F(FeaturePagesTest, FriendSearchSelectsTheFoundFriend) {
   std::unique_ptr<QWidget> page(make_route_page(routes, account.tables().routes, account.friends().checklist, nullptr));
-  auto* friends = named<QListView>(*page, "选择列表框_好友1");
+  auto* friends = child<QListView>(*page, "选择列表框_好友1");
   const std::string wanted = account.friends().checklist.item(3).text;
-  named<QLineEdit>(*page, "编辑框2")->setText(QString::fromStdString(wanted));
-  named<QPushButton>(*page, "按钮11")->click();
+  child<QLineEdit>(*page, "编辑框2")->setText(QString::fromStdString(wanted));
+  child<QPushButton>(*page, "按钮11")->click();
   EXPECT_EQ(friends->currentIndex().data().toString().toStdString(), wanted);
 }
 
 TEST_F(FeaturePagesTest, MidAutumnPageShowsTheCountsAsIconsAndMixes) {
   std::unique_ptr<QWidget> page(make_mid_autumn_page(event, nullptr));
   for (const char* name : {"按钮17", "按钮18", "按钮20", "按钮19", "按钮13", "按钮14", "按钮15"}) {
-    named<QPushButton>(*page, name);
+    child<QPushButton>(*page, name);
   }
-  named<QWidget>(*page, "功能区");
-  named<QLineEdit>(*page, "编辑框6");
-  EXPECT_EQ(named<QLabel>(*page, "标签18")->text(), "等待操作");
-  EXPECT_EQ(named<QLabel>(*page, "标签19")->text(), "0/0");
-  auto* counts = named<QListView>(*page, "超级列表框_中秋猜题");
+  child<QWidget>(*page, "功能区");
+  child<QLineEdit>(*page, "编辑框6");
+  EXPECT_EQ(child<QLabel>(*page, "标签18")->text(), "等待操作");
+  EXPECT_EQ(child<QLabel>(*page, "标签19")->text(), "0/0");
+  auto* counts = child<QListView>(*page, "超级列表框_中秋猜题");
   EXPECT_EQ(counts->model()->rowCount(), 0) << "nothing is loaded before the first click";
 
-  named<QPushButton>(*page, "按钮19")->click();
+  child<QPushButton>(*page, "按钮19")->click();
   EXPECT_EQ(simulator.main_server().recorder().size(), 0u) << "合成广寒宫 does nothing";
-  named<QPushButton>(*page, "按钮20")->click();
+  child<QPushButton>(*page, "按钮20")->click();
   ASSERT_EQ(counts->model()->rowCount(), 6);  // five ingredients and the mooncakes
   for (int row = 0; row < 6; ++row) {
     EXPECT_FALSE(counts->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().isNull()) << row;
@@ -115,11 +111,11 @@ TEST_F(FeaturePagesTest, MidAutumnPageShowsTheCountsAsIconsAndMixes) {
   EXPECT_EQ(counts->model()->index(0, 0).data().toString(), "3/1");
   EXPECT_EQ(counts->model()->index(5, 0).data().toString(), "3/200");
 
-  named<QPushButton>(*page, "按钮18")->click();
+  child<QPushButton>(*page, "按钮18")->click();
   EXPECT_EQ(counts->model()->index(5, 0).data().toString(), "6/200");
   EXPECT_EQ(counts->model()->index(0, 0).data().toString(), "0/1");
-  EXPECT_TRUE(named<QPushButton>(*page, "按钮18")->isEnabled());
-  EXPECT_EQ(named<QProgressBar>(*page, "进度条2")->value(), 0);
+  EXPECT_TRUE(child<QPushButton>(*page, "按钮18")->isEnabled());
+  EXPECT_EQ(child<QProgressBar>(*page, "进度条2")->value(), 0);
 }
 
 }  // namespace

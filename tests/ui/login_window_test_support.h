@@ -12,21 +12,15 @@
 #include <fstream>
 #include <functional>
 
+#include "named_child.h"
 #include "engine/engine.h"
+#include "game_time_follows_program.h"
 #include "core/front_end.h"
 #include "memory_keyring.h"
 #include "recording_front_end.h"
 #include "simulator.h"
 
 namespace railmate::testing_support {
-
-// The named child of `window`; fails the test when there is none.
-template <typename Widget>
-Widget* child(QWidget& window, const char* name) {
-  auto* widget = window.findChild<Widget*>(QString::fromUtf8(name));
-  EXPECT_NE(widget, nullptr) << name;
-  return widget;
-}
 
 // Runs the event loop until `done` holds or `ms` have passed; whether it held.
 inline bool wait_for(const std::function<bool()>& done, int ms = 5000) {
@@ -49,7 +43,9 @@ class SimulatedLogin : public ::testing::Test {
   }
 
   explicit SimulatedLogin(sim::SimulatorOptions options = simulator_options(), std::string extra_settings = {})
-      : simulator(std::move(options)), extra_settings_(std::move(extra_settings)) {}
+      : simulator(std::move(options)), extra_settings_(std::move(extra_settings)) {
+    game_time_follows(simulator, engine.clock());
+  }
 
   std::filesystem::path folder() const { return dir.path().toStdString(); }
 

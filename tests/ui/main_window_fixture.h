@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "named_child.h"
 #include "automation/game_tables.h"
 #include "automation/play_state.h"
 #include "automation/reward_page.h"
@@ -117,11 +118,6 @@ struct MainWindowFixture {
     tables.house_order = rebuild_house_order(tables.priority, houses);
   }
 };
-
-template <class Widget>
-Widget* child(const QWidget& window, const char* name) {
-  return window.findChild<Widget*>(QString::fromUtf8(name));
-}
 
 // A left click on a label that answers clicks.
 inline void click_label(QWidget* label) {

@@ -1,4 +1,4 @@
-#include "gui_front_end_code_dialog.h"
+#include "picture_code_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
