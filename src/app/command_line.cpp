@@ -254,6 +254,20 @@ account stops playing, and a summary line per account goes to stderr.
 When the game server keeps refusing, the account's session starts again by itself after a pause
 that grows with restarts in a row (5 s up to 5 minutes); the summary line counts the restarts.
 
+Notifications: what needs a person (account blocked, login failed, maintenance, dispatch limit
+reached, player data unreadable, restarts in a row, play ended by a rule) is sent, each kind at
+most once per 10 minutes per account, on the channels of the settings file's [railmate]
+section: notify_desktop=1 (the tray balloon in the windows, else the desktop's notification
+service over D-Bus), notify_webhook=URL (a JSON POST), notify_ntfy=URL (a text POST with a Title
+header), notify_smtp=smtps://HOST:PORT with notify_smtp_user and notify_mail_to (mail over TLS;
+the password from RAILMATE_SMTP_PASSWORD or the keyring entry smtp:USER, never from the file),
+notify_ca_file=FILE (certificates to trust besides the system's), notify_daily_summary=1 (the
+day's dispatches, EXP and coins at local midnight). The windows edit them under 软件设置 (通知设置,
+a test button per channel). Statistics and the log files go under $XDG_STATE_HOME/railmate/.
+
+Around the clock: cmake --install puts a systemd user unit template, railmate@.service, whose
+instance is the QQ number (systemctl --user enable --now railmate@10001; see the README).
+
 Exit codes (with several accounts: the highest any account ended with):
   0  normal end
   1  the player data could not be loaded

@@ -11,6 +11,7 @@
 #include "login/start_notices.h"
 #include "login_window.h"
 #include "program_windows.h"
+#include "tray_balloons.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -50,6 +51,8 @@ int run_gui(const HeadlessOptions& options) {
   records_options.log_file = options.log_file;
   records_options.log_file_path = options.log_file_path;
   records_options.statistics = options.statistics;
+  // Notifications for the desktop come as the tray's balloons where there is a tray.
+  records_options.desktop = tray_desktop_channel();
   const AccountRecords records(engine, std::move(records_options));
   // Without a keyring the password only gets scrambled into the settings file: the person hears
   // of it (once the login's handler is done).

@@ -39,7 +39,9 @@ AccountRecords::AccountRecords(Engine& engine, RecordOptions options, QObject* p
   connect(&engine_, &Engine::session_opened, this, [this](AccountSession* session) { attach(*session); });
 }
 
-AccountRecords::~AccountRecords() = default;
+AccountRecords::~AccountRecords() {
+  for (const QPointer<QObject>& object : attached_) delete object.data();
+}
 
 std::optional<std::filesystem::path> AccountRecords::log_file_of(const std::string& qq) const {
   if (!options_.log_file) return std::nullopt;
@@ -50,18 +52,22 @@ std::optional<std::filesystem::path> AccountRecords::log_file_of(const std::stri
 }
 
 void AccountRecords::attach(AccountSession& session) {
+  std::erase_if(attached_, [](const QPointer<QObject>& object) { return object.isNull(); });
   const std::string qq = session.qq();
   if (const std::optional<std::filesystem::path> path = log_file_of(qq)) {
     auto* file = new ActivityLogFile(engine_.clock(), {*path}, &session);
     file->follow(session.log());
+    attached_.emplace_back(file);
     connect(file, &ActivityLogFile::write_failed, &session, [this, qq](const QString& text) { tell(qq, text); });
   }
   if (statistics_) {
     auto* recorder = new StatisticsRecorder(engine_.clock(), *statistics_, qq, session.events(), &session);
+    attached_.emplace_back(recorder);
     connect(recorder, &StatisticsRecorder::write_failed, &session, [this, qq](const QString& text) { tell(qq, text); });
   }
   if (sender_ && sender_->has_channels()) {
-    new PlayNotifier(engine_.clock(), *sender_, *throttle_, qq, session.events(), daily_summary_, &session);
+    attached_.emplace_back(
+        new PlayNotifier(engine_.clock(), *sender_, *throttle_, qq, session.events(), daily_summary_, &session));
   }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/notifications/notification.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace railmate {
 
@@ -41,6 +43,7 @@ class AccountRecords : public QObject {
 
  public:
   AccountRecords(Engine& engine, RecordOptions options, QObject* parent = nullptr);
+  // Ends what it gave sessions still waiting for their deletion (their last counts are written).
   ~AccountRecords() override;
 
   // Where the log file of `qq` goes; nullopt when there is none.
@@ -56,6 +59,8 @@ class AccountRecords : public QObject {
   std::unique_ptr<NotificationSender> sender_;
   std::unique_ptr<NotificationThrottle> throttle_;  // shared by the sessions, so a restart does not reset it
   bool daily_summary_ = false;
+  // What attach() gave the sessions: it uses the store and the sender, so it cannot outlive them.
+  std::vector<QPointer<QObject>> attached_;
 };
 
 }  // namespace railmate

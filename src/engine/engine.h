@@ -49,6 +49,7 @@ class Engine : public QObject {
   Clock& clock() { return *clock_; }
   StopSource& stop() { return stop_; }
   SavedPasswords& passwords() { return *passwords_; }
+  SecretKeyring& keyring() { return *keyring_; }
   // The front-end for the program's parts: its end_program requests the stop first.
   FrontEnd& front_end() { return front_end_; }
 

@@ -9,12 +9,14 @@
 namespace railmate {
 
 class ActivityLog;
+class Clock;
 class FrontEnd;
 class MidAutumn;
 class PlayState;
 class PlayerSummary;
 class RewardPage;
 class RouteManagement;
+class SecretKeyring;
 class SettingsFacade;
 struct CargoCatalogue;
 struct CollectionsState;
@@ -77,6 +79,10 @@ struct MainWindowState {
   // window without them shows those pages as still to come.
   RouteManagement* routes = nullptr;
   MidAutumn* mid_autumn = nullptr;
+  // The program's keyring (the mail password of notifications) and clock; without them the
+  // settings page shows no notification settings.
+  SecretKeyring* keyring = nullptr;
+  const Clock* clock = nullptr;
 };
 
 }  // namespace railmate

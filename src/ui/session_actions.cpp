@@ -29,7 +29,9 @@ MainWindowState SessionActions::state(const std::string& version_text) {
                          version_text,
                          engine.config().maker_support_mail,
                          &session_.route_management(),
-                         &session_.mid_autumn()};
+                         &session_.mid_autumn(),
+                         &engine.keyring(),
+                         &engine.clock()};
 }
 
 void SessionActions::toggle_hangup() { session_.toggle_hangup(); }

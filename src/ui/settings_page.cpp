@@ -16,6 +16,7 @@
 #include "core/front_end.h"
 #include "core/settings_facade.h"
 #include "game/definitions.h"
+#include "notification_settings_dialog.h"
 
 namespace railmate {
 
@@ -37,9 +38,24 @@ SettingsPage::SettingsPage(const MainWindowState& state, QWidget* parent) : QWid
   layout->addLayout(left, 1);
   auto* right = new QVBoxLayout;
   right->addWidget(make_switch_group());
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  if (state_.keyring && state_.clock) {
+    // The program's notifications, for every account: a window of their own beside the page.
+    auto* notifications = new NotificationSettingsDialog(state_.settings, *state_.keyring, *state_.clock,
+                                                         state_.front_end, this);
+    auto* open = make_button("按钮_通知设置", "通知设置", this);
+    connect(open, &QPushButton::clicked, notifications, [notifications] {
+      notifications->show();
+      notifications->raise();
+      notifications->activateWindow();
+    });
+    buttons->addWidget(open);
+  }
   auto* save = make_button("按钮3", "保存", this);
   connect(save, &QPushButton::clicked, this, &SettingsPage::save);
-  right->addWidget(save, 0, Qt::AlignRight);
+  buttons->addWidget(save);
+  right->addLayout(buttons);
   layout->addLayout(right, 1);
   show_settings();
 }

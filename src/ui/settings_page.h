@@ -12,7 +12,8 @@ class QListView;
 namespace railmate {
 
 // 软件设置: the account's live settings, which the features read as the controls change; 保存
-// (按钮3) writes them to the file. With the house priority lists and their three buttons.
+// (按钮3) writes them to the file. With the house priority lists and their three buttons, and
+// the button that opens the program's notification settings.
 class SettingsPage : public QWidget {
   Q_OBJECT
 

@@ -7,14 +7,16 @@
 
 namespace railmate {
 
+QIcon tray_image(const QIcon& preferred) {
+  return preferred.isNull() ? QApplication::style()->standardIcon(QStyle::SP_ComputerIcon) : preferred;
+}
+
 TrayIcon::TrayIcon(QWidget& window) : QObject(&window), window_(window) {}
 
 bool TrayIcon::hide_window(const QString& tip, const QString& balloon) {
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
   if (!icon_) {
-    QIcon image = window_.windowIcon();
-    if (image.isNull()) image = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
-    icon_ = new QSystemTrayIcon(image, this);
+    icon_ = new QSystemTrayIcon(tray_image(window_.windowIcon()), this);
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
       if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) restore_window();
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
 
@@ -7,6 +8,9 @@ class QSystemTrayIcon;
 class QWidget;
 
 namespace railmate {
+
+// `preferred`, or a plain computer where the program has no icon.
+QIcon tray_image(const QIcon& preferred);
 
 // The window's icon in the notification area while the window is minimised away. Where the
 // desktop has no notification area the window is never hidden: the user could not get it back.

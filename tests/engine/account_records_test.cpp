@@ -118,6 +118,22 @@ TEST_F(AccountRecordsTest, EachAccountHasItsLogFileAndStatisticsRows) {
   }
 }
 
+// The program ends without an event loop to delete closed sessions: the records end before the
+// engine, and the last counts are written all the same.
+TEST_F(AccountRecordsTest, TheLastCountsAreWrittenWhenTheRecordsEndBeforeTheSessions) {
+  {
+    AccountRecords records(engine_, options());
+    engine_.set_unattended(true);
+    AccountSession& session = open_simulated_session(simulator_, engine_, "10001");
+    ASSERT_EQ(session.start(), SessionStart::Ready);
+    emit session.events().train_dispatched({"小火车", 1, 10, 20, 600, false, {}});
+    engine_.close_all_sessions(SessionEndReason::Closed);
+  }
+  const std::vector<HourlyCounts> rows = StatisticsStore(in_dir("stats.sqlite")).rows(0, "10001");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_GE(rows[0].dispatches, 1);
+}
+
 TEST_F(AccountRecordsTest, SwitchedOffThereIsNoFileAndNoDatabase) {
   RecordOptions off = options();
   off.log_file = false;

@@ -147,7 +147,10 @@ TEST(CommandLineParsing, ReadsTheRouteRules) {
 TEST(CommandLineHelp, DocumentsEveryOptionAndExitCode) {
   const std::string help = help_text();
   for (const char* part : {"--headless", "--qq", "--config", "--site", "--no-routes", "--duration", "--leave-routes",
-                           "--mid-autumn", "RAILMATE_PASSWORD",
+                           "--mid-autumn", "RAILMATE_PASSWORD", "--accounts", "--log-file", "--no-log-file",
+                           "--no-stats", "--stats", "--days", "--csv", "--notify-test", "notify_desktop",
+                           "notify_webhook", "notify_ntfy", "notify_smtp", "notify_smtp_user", "notify_mail_to",
+                           "notify_ca_file", "notify_daily_summary", "RAILMATE_SMTP_PASSWORD", "railmate@.service",
                            "picture", "stdout", "stderr", "  0  ", "  2  ", "  3  ", "  4  "})
     EXPECT_NE(help.find(part), std::string::npos) << part;
 }

@@ -4,7 +4,6 @@
 #include "local_peer.h"
 
 #include <QJsonArray>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -14,18 +13,10 @@ namespace {
 constexpr const char* kUser = "railmate@example.org";
 constexpr const char* kPassword = "mail-secret-7f3a";
 
-// A self-signed certificate for 127.0.0.1, which the channel is told to trust.
-bool make_certificate(const QString& cert, const QString& key) {
-  QProcess openssl;
-  openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-addext",
-                            "subjectAltName=IP:127.0.0.1", "-days", "1", "-keyout", key, "-out", cert});
-  return openssl.waitForFinished(60'000) && openssl.exitCode() == 0;
-}
-
 class MailChannelTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!make_certificate(cert(), dir_.filePath("key.pem"))) GTEST_SKIP() << "openssl could not make a certificate";
+    if (!make_test_certificate(cert(), dir_.filePath("key.pem"))) GTEST_SKIP() << "openssl could not make a certificate";
   }
   QString cert() const { return dir_.filePath("cert.pem"); }
 

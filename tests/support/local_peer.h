@@ -9,7 +9,7 @@
 
 namespace railmate {
 
-// One of the Python peers in peers/, run as a child process: it prints "port N" and then one
+// One of the Python peers in tests/engine/notifications/peers/, run as a child process: it prints "port N" and then one
 // JSON line per message it receives.
 class LocalPeer {
  public:
@@ -48,5 +48,13 @@ class LocalPeer {
   QProcess process_;
   int port_ = 0;
 };
+
+// A self-signed certificate for 127.0.0.1, for a peer speaking TLS that the client is told to trust.
+inline bool make_test_certificate(const QString& cert, const QString& key) {
+  QProcess openssl;
+  openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-addext",
+                            "subjectAltName=IP:127.0.0.1", "-days", "1", "-keyout", key, "-out", cert});
+  return openssl.waitForFinished(60'000) && openssl.exitCode() == 0;
+}
 
 }  // namespace railmate
