@@ -56,7 +56,7 @@ void BM_FastDispatch(benchmark::State& state) {
   static FastPlay play;
   PlayerState& player = play.large.account.player();
   AccountSession& account = play.large.account;
-  DispatchContext context{account.game(), player.data, account.tables(), account.play_state()};
+  DispatchContext context{account.game(), player.data, account.tables(), account.play_state(), account.events()};
   GameClient& game = account.game();
   const int32_t sent_before = game.session().sent_count;
   for (auto _ : state) {

@@ -46,12 +46,12 @@ void BM_TrainListAndTables(benchmark::State& state) {
                         large.tables,
                         large.houses,
                         list,
-                        large.friends.friends,
-                        large.summary,
+                        names,
                         true,
                         TrainUpgradeSwitches{},
-                        -1,
-                        {}};
+                        "",
+                        {},
+                        large.account.events()};
   for (auto _ : state) {
     rebuild_train_list(large.account.game(), large.account.player(), large.tables.car_defs, true, false, names, list);
     refresh_tables(context, tables);

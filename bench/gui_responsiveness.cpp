@@ -90,7 +90,7 @@ RunLateness worst_gaps(const std::string& settings_file, FrontEnd& front_end) {
 
   TickWatch watch;
   QEventLoop until_playing;
-  QObject::connect(&account->play_state(), &PlayState::hangup_caption_changed, &until_playing, &QEventLoop::quit);
+  QObject::connect(&account->play_state(), &PlayState::hangup_running_changed, &until_playing, &QEventLoop::quit);
   QTimer::singleShot(kStartLimitMs, &until_playing, &QEventLoop::quit);
 
   watch.start();
@@ -99,7 +99,7 @@ RunLateness worst_gaps(const std::string& settings_file, FrontEnd& front_end) {
   until_playing.exec();
   RunLateness lateness;
   lateness.start_ms = watch.stop();
-  const bool playing = account->play_state().hangup_caption() == QStringLiteral("取消挂机");
+  const bool playing = account->play_state().hangup_running();
   std::printf("  %zu trains, %zu friends, %zu houses; hang-up %s\n", account->trains().trains.size(),
               static_cast<std::size_t>(account->friends().friends.size()), account->houses().size(),
               playing ? "started" : "NOT started");

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   AccountSession& account = site.account;
   auto& clock = static_cast<ManualClock&>(engine.clock());
   engine.set_unattended(true);
-  if (account.start() != SessionStart::Ready || !account.hangup().running()) {
+  if (account.start() != SessionStart::Ready || !account.hangup().cycle().running()) {
     std::cerr << "the session did not start or the hang-up did not run" << std::endl;
     return 1;
   }

@@ -17,6 +17,7 @@
 
 #include "automation/game_tables.h"
 #include "game/game_clock.h"
+#include "game/player_data_loader.h"
 #include "automation/hangup.h"
 #include "engine/account_session.h"
 #include "login/login_flow.h"
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
   if (load_player_data(account.game(), {}, account.player()) != LoadOutcome::Loaded) return 1;  // makes the world
   site.game.clock().advance(-kSetBackSeconds);
 
-  if (account.start() != SessionStart::Ready || !account.hangup().running()) {
+  if (account.start() != SessionStart::Ready || !account.hangup().cycle().running()) {
     std::cerr << "the session did not start or the hang-up did not run" << std::endl;
     return 1;
   }
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
               account.trains().trains.size(), countdown_before.c_str(), countdown_after.c_str(), sent);
   std::printf("hang-up idle for %.1f s of real time: %.0f ms CPU = %.2f %% of one core (limit 1 %%)\n",
               idle.wall_ms / 1000, idle.cpu_ms, 100 * idle.cpu_ms / idle.wall_ms);
-  if (sent != 0 || countdown_before == countdown_after || !account.hangup().running()) {
+  if (sent != 0 || countdown_before == countdown_after || !account.hangup().cycle().running()) {
     std::cerr << "the hang-up was not idling over waiting trains" << std::endl;
     return 1;
   }

@@ -7,11 +7,11 @@
 
 #include "large_game_site.h"
 
+#include "automation/house_upgrade.h"
 #include "automation/train_list.h"
 #include "engine/engine.h"
 #include "game/definitions_loader.h"
 #include "game/friends_loader.h"
-#include "game/houses.h"
 #include "game/player_data_loader.h"
 #include "session/game_client.h"
 
@@ -24,7 +24,8 @@ struct LargePlayer {
     load_player_data(client, tables.levels, account.player());
     load_friends(client, friends);
     fill_friend_checklist(friends);
-    houses = refresh_house_list(client, account.player().data, tables.industry_node_defs, false, summary).houses;
+    houses = refresh_house_list(client, account.player().data, tables.industry_node_defs, false, summary, account.events())
+                 .houses;
   }
 
   RouteNames names() { return RouteNames{friends.friends, account.game().session().fbuid, "Me"}; }

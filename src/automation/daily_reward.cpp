@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "core/activity_log.h"
 #include "core/clock.h"
 #include "core/json_fields.h"
 #include "core/json_text.h"
 #include "core/text.h"
 #include "game/definition_names.h"
+#include "play_events.h"
 #include "play_state.h"
 #include "reward_page.h"
 #include "session/game_client.h"
@@ -50,8 +50,8 @@ std::string reward_caption(const boost::json::value& item, const DefinitionTable
 }
 
 DailyReward::DailyReward(GameClient& game, const PlayerData& player, const DefinitionTables& definitions,
-                         PlayState& state, RewardPage& page)
-    : game_(game), player_(player), definitions_(definitions), state_(state), page_(page) {
+                         PlayState& state, RewardPage& page, PlayEvents& events)
+    : game_(game), player_(player), definitions_(definitions), state_(state), page_(page), events_(events) {
   clicks_ =
       QObject::connect(&page_, &RewardPage::button_clicked, &page_, [this](int button) { claim_daily_reward(button); });
 }
@@ -110,7 +110,7 @@ void DailyReward::run_automatic_claim() {
     const int button = page_.auto_claim_button();
     if (!page_.button(button).enabled) return;
     QMetaObject::invokeMethod(
-        &page_, [page = &page_, button] { emit page->button_clicked(button); }, Qt::QueuedConnection);
+        &page_, [page = &page_, button] { page->click(button); }, Qt::QueuedConnection);
     if (pump_delay(clock, 0) == WaitResult::Stopped) return;
     if (pump_delay(clock, kClickIntervalUs) == WaitResult::Stopped) return;
   }
@@ -144,9 +144,12 @@ void DailyReward::claim_daily_reward(int button) {
         .string("openid", s.openid);
   };
   if (game_.post_once(request).find("\"res\":0") == std::string::npos) return;
-  const std::string caption = clicked.caption.toStdString();
-  state_.add_to_totals(won(caption, " XP"), won(caption, " 金币"));
-  game_.log().log_line("连续登录获得:" + caption);
+  const RewardClaimed claimed{.source = RewardSource::DailyLogin,
+                              .caption = clicked.caption.toStdString(),
+                              .exp = won(clicked.caption.toStdString(), " XP"),
+                              .coins = won(clicked.caption.toStdString(), " 金币")};
+  state_.add_to_totals(claimed.exp, claimed.coins);
+  emit events_.reward_claimed(claimed);
 }
 
 }  // namespace railmate

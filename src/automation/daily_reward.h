@@ -8,6 +8,7 @@
 namespace railmate {
 
 class GameClient;
+class PlayEvents;
 class PlayState;
 class RewardPage;
 struct DefinitionTables;
@@ -20,13 +21,14 @@ struct RewardClaimSettings {
 };
 
 // The daily login reward on the page 连续登录: what the game offers today on the nine buttons,
-// a claim per click (from the front-end or the automatic claim), the totals of what was won.
+// a claim per click (from the front-end or the automatic claim), the totals of what was won, an
+// event for each claim the game took.
 // Connects the page's clicks to claim_daily_reward for its own life; everything it refers to
 // must outlive it.
 class DailyReward {
  public:
   DailyReward(GameClient& game, const PlayerData& player, const DefinitionTables& definitions, PlayState& state,
-              RewardPage& page);
+              RewardPage& page, PlayEvents& events);
   ~DailyReward();
   DailyReward(const DailyReward&) = delete;
   DailyReward& operator=(const DailyReward&) = delete;
@@ -54,6 +56,7 @@ class DailyReward {
   const DefinitionTables& definitions_;
   PlayState& state_;
   RewardPage& page_;
+  PlayEvents& events_;
   QMetaObject::Connection clicks_;
 };
 

@@ -1,7 +1,7 @@
 #include "game_tables.h"
 
 #include "core/clock.h"
-#include "game/player_summary.h"
+#include "game/player_data_loader.h"
 #include "session/game_client.h"
 #include "train_tables.h"
 #include "train_upgrade.h"
@@ -25,7 +25,7 @@ CellSource trains_cells(const TrainList& list, const Clock& clock, int32_t clock
   };
 }
 
-CellSource routes_cells(const TrainList& list, RouteOwnerNames owners) {
+CellSource routes_cells(const TrainList& list, RouteNames owners) {
   return [&list, owners = std::move(owners)](int row, int column) {
     if (row >= static_cast<int>(list.trains.size())) return std::string();
     return std::move(routes_table_row(list.trains[row], row + 1, owners).cells.at(column));
@@ -38,10 +38,6 @@ int draw_tables(TablesContext& context, GameTables& tables) {
   const Clock& clock = context.game.clock();
   const int32_t offset = context.player.clock_offset;
   const std::vector<TrainRecord>& trains = context.train_list.trains;
-  tables.houses_box = std::to_string(context.houses.size()) + "栋";
-  tables.station_box = data.sl + "级";
-  tables.passengers_box = std::to_string(data.platform_codes.size()) + "人";
-  tables.trains_box = std::to_string(trains.size()) + "列";
 
   std::vector<TableRow> buildings;
   buildings.reserve(context.houses.size());
@@ -51,10 +47,8 @@ int draw_tables(TablesContext& context, GameTables& tables) {
   tables.house_order = rebuild_house_order(tables.priority, context.houses);
 
   const std::vector<CarDef>& cars = context.definitions.car_defs;
-  const std::string target_name = context.upgrade_target >= 0 && context.upgrade_target < static_cast<int>(cars.size())
-                                      ? cars[context.upgrade_target].name
-                                      : std::string();
-  const RouteOwnerNames owners{context.friends, context.game.session().fbuid, context.summary.name().toStdString()};
+  const int target = offered_car_index(cars, context.upgrade_kind);
+  const std::string target_name = target >= 0 ? cars[target].name : std::string();
   std::vector<TableRow> train_rows;
   std::vector<TableRow> route_rows;
   train_rows.reserve(trains.size());
@@ -63,7 +57,7 @@ int draw_tables(TablesContext& context, GameTables& tables) {
   for (std::size_t i = 0; i < trains.size(); ++i) {
     const TrainRecord& train = trains[i];
     if (selected_for_upgrade(train, context.upgrades, target_name) &&
-        upgrade_train(context.game, data.tok, train, cars, context.upgrade_target)) {
+        upgrade_train(context.game, data.tok, train, cars, target, context.events)) {
       ++upgraded;
     }
     train_rows.push_back(TableRow{train_row_key(train), {}, train.id});
@@ -71,9 +65,12 @@ int draw_tables(TablesContext& context, GameTables& tables) {
     if (context.route_management_on) route_rows.push_back(TableRow{train_row_key(train), {}, train.oid});
   }
   tables.trains.set_rows(std::move(train_rows), trains_cells(context.train_list, clock, offset));
-  tables.routes.set_rows(std::move(route_rows), routes_cells(context.train_list, owners));
-  tables.waiting_count = waiting;
-  tables.waiting_box = waiting_count_text(waiting);
+  tables.routes.set_rows(std::move(route_rows), routes_cells(context.train_list, context.names));
+  tables.boxes.set_counts({.houses = static_cast<int>(context.houses.size()),
+                           .station_level = data.sl,
+                           .passengers = static_cast<int>(data.platform_codes.size()),
+                           .trains = static_cast<int>(trains.size()),
+                           .waiting = waiting});
   return upgraded;
 }
 
@@ -88,18 +85,16 @@ void load_route_trains(GameClient& game, PlayerData& player) {
 void refresh_tables(TablesContext& context, GameTables& tables) {
   while (draw_tables(context, tables) > 0 && !context.game.stopped()) {
     load_route_trains(context.game, context.player.data);
-    const RouteNames names{context.friends, context.game.session().fbuid, context.summary.name().toStdString()};
     rebuild_train_list(context.game, context.player, context.definitions.car_defs, context.route_management_on, false,
-                       names, context.train_list);
+                       context.names, context.train_list);
   }
 }
 
 LoadOutcome reload_routes(TablesContext& context, GameTables& tables, bool fetch_details) {
   if (fetch_details) tables.routes.clear();
   load_route_trains(context.game, context.player.data);
-  const RouteNames names{context.friends, context.game.session().fbuid, context.summary.name().toStdString()};
   const LoadOutcome outcome = rebuild_train_list(context.game, context.player, context.definitions.car_defs,
-                                                 context.route_management_on, fetch_details, names, context.train_list);
+                                                 context.route_management_on, fetch_details, context.names, context.train_list);
   if (outcome == LoadOutcome::Stopped) return outcome;
   refresh_tables(context, tables);
   return outcome;

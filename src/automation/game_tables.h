@@ -5,15 +5,16 @@
 
 #include "game/house_priority.h"
 #include "game/house_record.h"
-#include "game/player_data_loader.h"
+#include "game/player_state.h"
 #include "game/table_model.h"
+#include "table_boxes.h"
 #include "train_list.h"
 #include "train_upgrade_rule.h"
 
 namespace railmate {
 
 class GameClient;
-class PlayerSummary;
+class PlayEvents;
 
 // The main window's game tables and summary boxes (游戏信息).
 struct GameTables {
@@ -22,12 +23,7 @@ struct GameTables {
   TableModel routes;  // filled only with route management on
   HousePriority priority;
   std::vector<int> house_order;  // positions in the house list, in boarding order
-  std::string houses_box;        // "8栋"
-  std::string station_box;       // "5级"
-  std::string passengers_box;    // "12人"
-  std::string trains_box;        // "40列"
-  std::string waiting_box;       // "3列"
-  int waiting_count = 0;         // lowered by each dispatch
+  TableBoxes boxes;
 
   GameTables();
 };
@@ -39,12 +35,12 @@ struct TablesContext {
   const DefinitionTables& definitions;
   const std::vector<HouseRecord>& houses;
   TrainList& train_list;
-  const FriendList& friends;
-  const PlayerSummary& summary;  // the player's name
+  RouteNames names;
   bool route_management_on = false;
   TrainUpgradeSwitches upgrades;
-  int upgrade_target = -1;              // the kind trains are upgraded to, in the car table; -1 none
+  std::string upgrade_kind;             // 升级列车 as it stands now: the name of the kind trains are upgraded to
   std::vector<int32_t> house_priority;  // 房屋优先级: building ids
+  PlayEvents& events;                   // told of each train upgrade
 };
 
 // Reloads the route trains (getTrainsData, sent once); an unusable reply leaves none.

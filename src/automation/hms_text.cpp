@@ -1,4 +1,4 @@
-#include "hangup.h"
+#include "hms_text.h"
 
 namespace railmate {
 

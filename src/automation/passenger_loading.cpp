@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/activity_log.h"
 #include "core/clock.h"
 #include "core/json_text.h"
 #include "core/text.h"
@@ -12,6 +11,7 @@
 #include "game/houses.h"
 #include "game/player_data_loader.h"
 #include "platform_entries.h"
+#include "play_events.h"
 #include "request_signal.h"
 #include "session/game_client.h"
 
@@ -19,7 +19,6 @@ namespace railmate {
 
 namespace {
 
-constexpr int32_t kPassengersPerStationLevel = 8;
 constexpr int64_t kResyncPauseUs = 1'000;
 // After a reply that cannot be read (empty, cut short, huge, too deep) the loading stops and waits
 // this long: asking again at once would read one broken reply after another at full speed.
@@ -38,8 +37,6 @@ const CollectionCatalogueEntry* catalogue_kind(int32_t code) {
 int64_t server_now(const GameClient& game, const PlayerState& player) {
   return unix_now(game.clock()) + player.clock_offset;
 }
-
-int32_t platform_capacity(const PlayerData& player) { return kPassengersPerStationLevel * text_to_int(player.sl); }
 
 // Passengers the house has ready by the game server's time, before room and capacity.
 int64_t ready_passengers(const HouseRecord& house, int64_t now) {
@@ -98,8 +95,9 @@ GameRequest cargo_map_request(std::string tok, int32_t code, std::string signal)
   return request;
 }
 
-PassengerLoader::PassengerLoader(GameClient& game, PlayerState& player, CollectionsState& collections, uint32_t seed)
-    : game_(game), player_(player), collections_(collections), random_(seed) {}
+PassengerLoader::PassengerLoader(GameClient& game, PlayerState& player, CollectionsState& collections,
+                                 PlayEvents& events, uint32_t seed)
+    : game_(game), player_(player), collections_(collections), events_(events), random_(seed) {}
 
 int32_t PassengerLoader::pick_code(const HouseRecord& house, bool optimise) {
   const std::vector<int32_t>& ids = house.cargo_ids;
@@ -182,7 +180,7 @@ void PassengerLoader::pause_after_broken_reply() { pump_delay(game_.clock(), kBr
 
 bool PassengerLoader::load_passengers(HouseRecord& house, const LoadingSwitches& switches) {
   PlayerData& data = player_.data;
-  const int64_t room = int64_t{platform_capacity(data)} - static_cast<int64_t>(data.platform_codes.size());
+  const int64_t room = platform_capacity(data) - static_cast<int64_t>(data.platform_codes.size());
   if (room < 0) return false;
   if (show_status) show_status("把乘客放进火车...");
 
@@ -253,7 +251,8 @@ bool PassengerLoader::gather_cards(std::vector<std::string>& offered) {
     }
     ++data.sec;
     const std::string card = card_text(code, player_.collection_progress, collections_.wanted_codes);
-    game_.log().log_line("成功收集一个图谱 - " + card + " - EXP +" + text_between(reply, "\"exp\":", "}"));
+    emit events_.card_collected(
+        {.card = card, .exp = static_cast<int64_t>(text_to_number(text_between(reply, "\"exp\":", "}")))});
     // The game has marked the passenger; the copy follows, so the next offer carries the mark.
     const auto marked = std::find(offered.begin(), offered.end(), platform_entry(code, "0"));
     if (marked != offered.end()) {

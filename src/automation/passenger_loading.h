@@ -14,6 +14,7 @@
 namespace railmate {
 
 class GameClient;
+class PlayEvents;
 struct CollectionsState;
 struct PlayerState;
 
@@ -24,10 +25,10 @@ struct LoadingSwitches {
 };
 
 // Moves passengers from the houses to the platform through the game (safe mode) and gathers
-// collection cards for the wanted ones on the platform.
+// collection cards for the wanted ones on the platform; each card is told as an event.
 class PassengerLoader {
  public:
-  PassengerLoader(GameClient& game, PlayerState& player, CollectionsState& collections,
+  PassengerLoader(GameClient& game, PlayerState& player, CollectionsState& collections, PlayEvents& events,
                   uint32_t seed = std::random_device{}());
 
   // One house's ready passengers onto the platform, each with a signed PlatformUpdate and an
@@ -60,6 +61,7 @@ class PassengerLoader {
   GameClient& game_;
   PlayerState& player_;
   CollectionsState& collections_;
+  PlayEvents& events_;
   std::mt19937 random_;
   int32_t load_error_count_ = 0;
 };

@@ -3,8 +3,17 @@
 #include <algorithm>
 
 #include "core/json_text.h"
+#include "core/text.h"
 
 namespace railmate {
+
+namespace {
+
+constexpr int64_t kPassengersPerStationLevel = 8;
+
+}  // namespace
+
+int64_t platform_capacity(const PlayerData& player) { return kPassengersPerStationLevel * text_to_int(player.sl); }
 
 std::string platform_entry(int32_t code, std::string_view mark) {
   std::string entry = std::to_string(code);

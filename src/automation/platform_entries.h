@@ -19,6 +19,9 @@ std::vector<std::string> platform_entries(const PlayerData& player);
 // them: the bytes a signal covers.
 std::string platform_array_text(const std::vector<std::string>& entries);
 
+// Passengers the station's platform holds: 8 for each station level.
+int64_t platform_capacity(const PlayerData& player);
+
 // Whether `code` is among the wanted codes (",code," pieces).
 bool code_wanted(std::string_view wanted_codes, int32_t code);
 

@@ -16,8 +16,9 @@ struct TrainDispatched {
   int32_t kind = 0;            // the car index of the train's kind
   int64_t exp = 0;
   int64_t coins = 0;
-  int64_t back_in_seconds = 0; // the trip's length; meaningless when friend_name is set
-  std::string friend_name;     // set when the train went back to the friend who lent the route
+  int64_t back_in_seconds = 0; // the trip's length; meaningless when the train went to a friend
+  bool to_friend = false;      // the train went back to the friend who lent the route
+  std::string friend_name;     // that friend, when the game names them
 };
 
 struct CardCollected {
@@ -46,7 +47,9 @@ enum class RewardSource { DailyLogin, VipGift };
 
 struct RewardClaimed {
   RewardSource source = RewardSource::DailyLogin;
-  std::string caption;  // what was gained, as the game words it
+  // What was gained, as the game words it: the button's caption ("x500 金币") for the daily
+  // login reward, one gift's words ("获得金币+500", "x1 极速燃油") for the VIP gift box.
+  std::string caption;
   int64_t exp = 0;
   int64_t coins = 0;
 };
@@ -63,7 +66,7 @@ enum class Attention {
 
 struct AttentionNeeded {
   Attention kind = Attention::RestartNeeded;
-  std::string message;  // the text shown or logged, if any
+  std::string message;  // the text logged and shown, if any
 };
 
 // How the session start ran: new credentials first, or the game data again under the old ones.

@@ -1,16 +1,13 @@
 #include "play_state.h"
 
 #include "core/property_change.h"
-#include "core/text.h"
 
 namespace railmate {
 
 namespace {
 
-// A total's text plus `amount`, the text read by the to-number rule ("-" reads as 0).
-QString added(const QString& total, int64_t amount) {
-  const auto current = static_cast<int64_t>(text_to_number(total.toStdString()));
-  return QString::number(current + amount);
+QString total_text(const std::optional<int64_t>& total) {
+  return total ? QString::number(*total) : QStringLiteral("-");
 }
 
 }  // namespace
@@ -20,8 +17,23 @@ QString PlayState::status(int part) const {
   return status_[static_cast<size_t>(part)];
 }
 
-void PlayState::set_hangup_caption(const QString& caption) {
-  change_property(*this, hangup_caption_, caption, &PlayState::hangup_caption_changed);
+QString PlayState::hangup_caption() const {
+  return hangup_running_ ? QStringLiteral("取消挂机") : QStringLiteral("开始挂机");
+}
+
+QString PlayState::exp_total_text() const { return total_text(exp_total_); }
+
+QString PlayState::coins_total_text() const { return total_text(coins_total_); }
+
+void PlayState::set_hangup_running(bool running) {
+  if (hangup_running_ == running) return;
+  hangup_running_ = running;
+  emit hangup_running_changed(running);
+  emit hangup_caption_changed(hangup_caption());
+}
+
+void PlayState::set_hangup_idle(bool idle) {
+  change_property(*this, hangup_idle_, idle, &PlayState::hangup_idle_changed);
 }
 
 void PlayState::set_hangup_enabled(bool enabled) {
@@ -44,14 +56,6 @@ void PlayState::set_current_page(int page) {
   change_property(*this, current_page_, page, &PlayState::current_page_changed);
 }
 
-void PlayState::set_exp_total(const QString& total) {
-  change_property(*this, exp_total_, total, &PlayState::exp_total_changed);
-}
-
-void PlayState::set_coins_total(const QString& total) {
-  change_property(*this, coins_total_, total, &PlayState::coins_total_changed);
-}
-
 void PlayState::set_status(int part, const QString& text) {
   if (part < 0 || part >= kStatusParts) return;
   QString& field = status_[static_cast<size_t>(part)];
@@ -60,9 +64,27 @@ void PlayState::set_status(int part, const QString& text) {
   emit status_changed(part, text);
 }
 
+void PlayState::set_activity(const QString& text) {
+  set_hangup_idle(false);
+  set_status(kActivityPart, text);
+}
+
+void PlayState::set_idle() {
+  set_status(kActivityPart, QStringLiteral("正在挂机。"));
+  set_hangup_idle(true);
+}
+
 void PlayState::add_to_totals(int64_t exp, int64_t coins) {
-  if (exp != 0) set_exp_total(added(exp_total_, exp));
-  if (coins != 0) set_coins_total(added(coins_total_, coins));
+  if (exp != 0) {
+    exp_total_ = exp_total() + exp;
+    emit exp_total_changed(*exp_total_);
+    emit exp_total_text_changed(exp_total_text());
+  }
+  if (coins != 0) {
+    coins_total_ = coins_total() + coins;
+    emit coins_total_changed(*coins_total_);
+    emit coins_total_text_changed(coins_total_text());
+  }
 }
 
 }  // namespace railmate

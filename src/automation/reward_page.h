@@ -47,14 +47,15 @@ class RewardPage : public QObject {
   void set_auto_claim_button(int index) { auto_claim_button_ = index; }
   // Indexes outside 0 … kButtons − 1 are ignored.
   void set_button(int index, const RewardButton& button);
+  // A click on button `index`, from the GUI or from the automatic claim.
+  void click(int index) { emit button_clicked(index); }
 
  signals:
   void days_text_changed(const QString& text);
   void claims_text_changed(const QString& text);
   void claims_left_changed(int claims);
   void button_changed(int index);
-  // A click on a button, from the GUI or from the automatic claim; the daily reward's
-  // claim_daily_reward is connected to it.
+  // A click on a button (see click); the daily reward's claim_daily_reward is connected to it.
   void button_clicked(int index);
 
  private:

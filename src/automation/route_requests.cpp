@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "core/unicode_escapes.h"
 #include "game/friends.h"
+#include "play_events.h"
 #include "play_state.h"
 #include "session/game_client.h"
 #include "session/player_data.h"
@@ -95,9 +96,10 @@ void accept_route_requests(RouteRequestContext& context) {
   for (const boost::json::value& train : trs->get_array()) {
     const std::string uid = first_fbuid(train);
     if (uid == "null") continue;
-    std::string name = friend_name_by_uid(context.friends, uid, context.own_fbuid, context.own_name);
+    const RouteNames& names = context.names;
+    std::string name = friend_name_by_uid(names.friends, uid, names.own_fbuid, names.own_name);
     if (name.empty()) name = profile_name(game, uid);
-    game.log().log_line("确认好友[" + name + "]线路成功!");
+    emit context.events.route_request_accepted({.friend_name = name});
   }
 }
 

@@ -3,29 +3,30 @@
 #include <string>
 #include <string_view>
 
+#include "game/friends.h"
+
 namespace railmate {
 
-class FriendList;
 class GameClient;
+class PlayEvents;
 class PlayState;
 struct PlayerData;
 
 // What the route-request check reads and changes: the pending requests and tok of the player
-// data, the friends for the names, the player's own id and name, and the 自动接受 setting.
+// data, who the ids stand for, the 自动接受 setting, and where accepted routes are told.
 struct RouteRequestContext {
   GameClient& game;
   PlayerData& player;
-  const FriendList& friends;
-  std::string own_fbuid;
-  std::string own_name;  // 编辑框_名字
+  RouteNames names;
   bool auto_accept = false;
+  PlayEvents& events;
 };
 
 // Fetches the friends' pending route requests into the player data and confirms them when
 // auto_accept is on; otherwise logs once that they stay pending in the game.
 void check_route_requests(RouteRequestContext& context);
 
-// Confirms every pending request in one TrainsRequestProcess and logs each confirmed route with
+// Confirms every pending request in one TrainsRequestProcess and tells each confirmed route with
 // the friend's name. Nothing is sent while no request is pending.
 void accept_route_requests(RouteRequestContext& context);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "core/activity_log.h"
 #include "core/clock.h"
 #include "core/json_fields.h"
 #include "core/json_text.h"
@@ -11,17 +10,11 @@
 #include "core/unicode_escapes.h"
 #include "game_tables.h"
 #include "platform_entries.h"
+#include "play_events.h"
 #include "play_state.h"
 #include "session/game_client.h"
-#include "train_tables.h"
 
 namespace railmate {
-
-namespace {
-
-constexpr int32_t kPassengersPerStationLevel = 8;
-
-}  // namespace
 
 GameRequest local_dispatch_request(std::string tok, int32_t ltid, RequestBody ct, std::vector<std::string> pl) {
   GameRequest request;
@@ -64,8 +57,7 @@ GameRequest route_dispatch_request(std::string tok, const TrainRecord& train, in
 void dispatch_train(DispatchContext& context, TrainRecord& train) {
   PlayerData& player = context.player;
   const std::size_t waiting = std::min(player.platform_codes.size(), player.platform_marks.size());
-  const auto platform_size = static_cast<int64_t>(kPassengersPerStationLevel) * text_to_int(player.sl);
-  const bool full = static_cast<int64_t>(waiting) >= platform_size;
+  const bool full = static_cast<int64_t>(waiting) >= platform_capacity(player);
   if (static_cast<int64_t>(waiting) < train.capacity && !full) return;
 
   const std::size_t load = full ? waiting : static_cast<std::size_t>(train.capacity);
@@ -93,28 +85,28 @@ void dispatch_train(DispatchContext& context, TrainRecord& train) {
   player.platform_codes.erase(player.platform_codes.begin(), player.platform_codes.begin() + load);
   player.platform_marks.erase(player.platform_marks.begin(), player.platform_marks.begin() + load);
 
-  GameTables& tables = context.tables;
-  if (tables.waiting_count != 0) {
-    --tables.waiting_count;
-    tables.waiting_box = waiting_count_text(tables.waiting_count);
-  }
+  context.tables.boxes.one_fewer_waiting();
   const int32_t sent = ++game.session().sent_count;
-  const std::string exp = text_between(reply, "\"exp\":", ",");
-  const std::string cash = text_between(reply, "\"cash\":", ",");
-  context.state.add_to_totals(static_cast<int64_t>(text_to_number(exp)), static_cast<int64_t>(text_to_number(cash)));
-  const std::string sent_line = "发送一列火车[" + train.name + "]成功! EXP+" + exp + " 金币+" + cash;
+  TrainDispatched dispatched;
+  dispatched.train_name = train.name;
+  dispatched.kind = train.car_index;
+  dispatched.exp = static_cast<int64_t>(text_to_number(text_between(reply, "\"exp\":", ",")));
+  dispatched.coins = static_cast<int64_t>(text_to_number(text_between(reply, "\"cash\":", ",")));
+  context.state.add_to_totals(dispatched.exp, dispatched.coins);
   const boost::json::value* arr_here = json_member(&*parsed, "arr_here");
   if (arr_here == nullptr) {
-    game.log().log_line(sent_line + " 列车归回好友[" + route_friend_name(game, player.tok, train.oid) + "]。");
+    dispatched.to_friend = true;
+    dispatched.friend_name = route_friend_name(game, player.tok, train.oid);
     train.arr_here = "null";
     train.arr_or = "0";
   } else {
     train.arr_here = json_text_of(arr_here);
-    const auto trip = static_cast<int64_t>(text_to_number(train.arr_here) - text_to_number(las));
-    game.log().log_line(sent_line + " 约在" + duration_text(trip) + "后返回。");
+    dispatched.back_in_seconds = static_cast<int64_t>(text_to_number(train.arr_here) - text_to_number(las));
   }
+  emit context.events.train_dispatched(dispatched);
   if (context.dispatch_limit > 0 && sent >= context.dispatch_limit && context.hangup_timer != nullptr) {
     context.hangup_timer->stop();
+    emit context.events.attention_needed({.kind = Attention::DispatchLimitReached, .message = {}});
   }
 }
 

@@ -11,6 +11,7 @@ namespace railmate {
 
 class ClockTimer;
 class GameClient;
+class PlayEvents;
 class PlayState;
 struct GameTables;
 
@@ -20,6 +21,7 @@ struct DispatchContext {
   PlayerData& player;  // platform, las, sync, tok
   GameTables& tables;  // the waiting count and its box
   PlayState& state;    // the totals of 统计
+  PlayEvents& events;  // told of the dispatch and of the limit reached
   int32_t dispatch_limit = 0;  // 自动发送_Time read as an integer; 0 or less: no limit
   // 时钟_挂机, stopped when sent_count reaches the limit: the hang-up ends after the current cycle
   // while its button still reads "取消挂机". Null: nothing to stop.
@@ -29,7 +31,7 @@ struct DispatchContext {
 // Sends `train` with its load from the front of the platform: the train's capacity, or everybody
 // on a full platform; does nothing when neither is there. The passengers leave the program's
 // copy of the platform once the request is sent, whatever the game answers. On success: the
-// log line, the totals, sent_count, the waiting count, the train's arrival and the stop at the limit.
+// event, the totals, sent_count, the waiting count, the train's arrival and the stop at the limit.
 void dispatch_train(DispatchContext& context, TrainRecord& train);
 
 // "1天23小时53分钟19秒"; each part only when above 0, so 0 gives the empty text.

@@ -5,7 +5,7 @@
 
 #include "game/friends.h"
 #include "game/load_outcome.h"
-#include "game/player_data_loader.h"
+#include "game/player_state.h"
 #include "route_details.h"
 #include "session/game_api.h"
 #include "train_record.h"
@@ -23,13 +23,6 @@ struct TrainList {
 
   std::vector<TrainRecord> trains;
   std::vector<RouteDetail> route_details;  // reused by rebuilds that do not fetch
-};
-
-// Who the ids on routes stand for while details are fetched.
-struct RouteNames {
-  const FriendList& friends;
-  std::string own_fbuid;
-  std::string own_name;
 };
 
 // TrainDetailsList for one batch of route ids, sent as bare numbers.

@@ -59,7 +59,7 @@ bool waiting_to_be_sent(const TrainRecord& train, const Clock& clock, int32_t cl
          text_to_number(train.arr_here) <= static_cast<double>(unix_now(clock) + clock_offset);
 }
 
-TableRow routes_table_row(const TrainRecord& train, int number, const RouteOwnerNames& names) {
+TableRow routes_table_row(const TrainRecord& train, int number, const RouteNames& names) {
   TableRow row{train_row_key(train), std::vector<std::string>(routes_table_columns().size()), train.oid};
   auto& cells = row.cells;
   cells[0] = std::to_string(train.oid);
@@ -95,7 +95,5 @@ TableRow routes_table_row(const TrainRecord& train, int number, const RouteOwner
   cells[8] = std::move(ids);
   return row;
 }
-
-std::string waiting_count_text(int waiting) { return std::to_string(waiting) + "列"; }
 
 }  // namespace railmate

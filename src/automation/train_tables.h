@@ -31,17 +31,7 @@ std::string trains_table_cell(const TrainRecord& train, int column, const Clock&
 // its arr_or is "null".
 bool waiting_to_be_sent(const TrainRecord& train, const Clock& clock, int32_t clock_offset);
 
-// Who a local train's route passes, for its routes-table row.
-struct RouteOwnerNames {
-  const FriendList& friends;
-  std::string own_fbuid;
-  std::string own_name;
-};
-
 // The routes table row of train number `number` (1 for the first).
-TableRow routes_table_row(const TrainRecord& train, int number, const RouteOwnerNames& names);
-
-// "N列": the trains waiting, as 编辑框_待发 shows them.
-std::string waiting_count_text(int waiting);
+TableRow routes_table_row(const TrainRecord& train, int number, const RouteNames& names);
 
 }  // namespace railmate

@@ -1,7 +1,7 @@
 #include "train_upgrade.h"
 
-#include "core/activity_log.h"
 #include "core/text.h"
+#include "play_events.h"
 #include "session/game_client.h"
 #include "train_upgrade_rule.h"
 
@@ -26,13 +26,13 @@ GameRequest train_upgrade_request(std::string tok, const TrainRecord& train, con
 }
 
 bool upgrade_train(GameClient& game, const std::string& tok, const TrainRecord& train, const std::vector<CarDef>& cars,
-                   int target) {
+                   int target, PlayEvents& events) {
   if (target < 0 || target >= static_cast<int>(cars.size())) return false;
   const CarDef& kind = cars[target];
   if (!upgrade_target_fits(kind, train.capacity, train.speed)) return false;
   const std::string reply = utf8_to_local(game.post_once(train_upgrade_request(tok, train, kind)));
   if (reply.find("{\"res\":0") == std::string::npos) return false;
-  game.log().log_line("升级火车成功! [" + train.name + "] → [" + kind.name + "] 金币 -" + kind.soft_cost);
+  emit events.train_upgraded({.train_name = train.name, .new_kind = kind.name, .coins = text_to_int(kind.soft_cost)});
   return true;
 }
 

@@ -1,9 +1,9 @@
 #include "vip_gift.h"
 
-#include "core/activity_log.h"
 #include "core/json_fields.h"
 #include "core/json_text.h"
 #include "core/text.h"
+#include "play_events.h"
 #include "session/game_client.h"
 #include "session/player_data.h"
 
@@ -11,22 +11,24 @@ namespace railmate {
 
 namespace {
 
-struct GiftLine {
+// How each gift is worded, and whether it counts as experience or coins.
+struct GiftWords {
   const char* member;
   const char* before;
   const char* after;
+  int64_t RewardClaimed::*amount;
 };
 
-constexpr GiftLine kGiftLines[] = {
-    {"exp", "领取特权:获得经验+", "EXP"},
-    {"cash", "领取特权:获得金币+", ""},
-    {"lc", "领取特权:未知东西 +", ""},
-    {"wc", "领取特权:x", " 极速燃油"},
+constexpr GiftWords kGifts[] = {
+    {"exp", "获得经验+", "EXP", &RewardClaimed::exp},
+    {"cash", "获得金币+", "", &RewardClaimed::coins},
+    {"lc", "未知东西 +", "", nullptr},
+    {"wc", "x", " 极速燃油", nullptr},
 };
 
 }  // namespace
 
-void claim_vip_gift(GameClient& game, const PlayerData& player) {
+void claim_vip_gift(GameClient& game, const PlayerData& player, PlayEvents& events) {
   const std::string tok = player.tok;
   GameRequest request;
   request.name = "GiftBoxSend";
@@ -42,10 +44,13 @@ void claim_vip_gift(GameClient& game, const PlayerData& player) {
   const auto reply = parse_json(utf8_to_local(game.post_once(request)));
   if (!reply || json_text_of(json_member(&*reply, "res")) != "0") return;
   const boost::json::value* gifts = json_member(&*reply, "gifts");
-  for (const GiftLine& line : kGiftLines) {
-    // The value is logged as the game wrote it.
-    const std::string value = json_text_of(json_member(gifts, line.member));
-    if (text_to_int(value) > 0) game.log().log_line(line.before + value + line.after);
+  for (const GiftWords& gift : kGifts) {
+    // The value is worded as the game wrote it.
+    const std::string value = json_text_of(json_member(gifts, gift.member));
+    if (text_to_int(value) <= 0) continue;
+    RewardClaimed claimed{.source = RewardSource::VipGift, .caption = gift.before + value + gift.after, .exp = 0, .coins = 0};
+    if (gift.amount != nullptr) claimed.*gift.amount = text_to_int(value);
+    emit events.reward_claimed(claimed);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "session_hangup_host.h"
 #include "session_start.h"
 
+#include "automation/activity_log_writer.h"
 #include "automation/daily_reward.h"
 #include "automation/hangup.h"
 #include "automation/mid_autumn/mid_autumn.h"
@@ -13,6 +14,7 @@
 #include "core/activity_log.h"
 #include "core/clock.h"
 #include "core/settings_facade.h"
+#include "game/friends_loader.h"
 #include "game/house_priority.h"
 #include "net/http_client.h"
 #include "session/game_client.h"
@@ -31,7 +33,8 @@ AccountSession::AccountSession(Engine& engine, const LoggedInAccount& account,
       game_(std::make_unique<GameClient>(connection_->clock(), connection_->http(), *log_, engine.config())),
       settings_(engine.settings().account(account.qq)),
       route_management_on_(settings_.route_management),
-      daily_reward_(std::make_unique<DailyReward>(*game_, player_.data, definitions_, play_state_, reward_page_)),
+      daily_reward_(std::make_unique<DailyReward>(*game_, player_.data, definitions_, play_state_,
+                                                          reward_page_, events_)),
       hangup_host_(std::make_unique<SessionHangupHost>(*this)),
       hangup_(std::make_unique<Hangup>(PlayWorld{.game = *game_,
                                                  .player = player_,
@@ -41,7 +44,8 @@ AccountSession::AccountSession(Engine& engine, const LoggedInAccount& account,
                                                  .tables = tables_,
                                                  .collections = collections_,
                                                  .state = play_state_,
-                                                 .summary = summary_},
+                                                 .summary = summary_,
+                                                 .events = events_},
                                        *hangup_host_)),
       route_management_(std::make_unique<RouteManagement>(RouteManagement::Parts{
           .game = *game_,
@@ -61,6 +65,7 @@ AccountSession::AccountSession(Engine& engine, const LoggedInAccount& account,
   session.qq = account.qq;
   session.g_tk = account.g_tk;
   session.game_base_url = account.game_base_url;
+  write_activity_log(events_, *log_);
 }
 
 AccountSession::~AccountSession() {
@@ -80,7 +85,7 @@ HttpClient& AccountSession::http() { return connection_->http(); }
 bool AccountSession::save_settings() {
   // The keys the page does not show (安全模式, 首次, …) have writers of their own.
   const bool saved = engine_.settings().save_page(qq(), settings_);
-  hangup_->reset_site_switch_countdown();
+  hangup_->ping().reset_site_switch_countdown();
   return saved;
 }
 
@@ -94,22 +99,20 @@ RouteNames AccountSession::route_names() const {
 }
 
 TablesContext AccountSession::tables_context() {
-  const int selected = train_kinds_.selected;
-  const bool offered = selected >= 0 && selected < static_cast<int>(train_kinds_.options.size());
   return TablesContext{
       .game = *game_,
       .player = player_,
       .definitions = definitions_,
       .houses = houses_,
       .train_list = trains_,
-      .friends = friends_.friends,
-      .summary = summary_,
+      .names = route_names(),
       .route_management_on = route_management_on_,
       .upgrades = {.auto_upgrade = settings_.auto_upgrade_trains,
                    .skip_new_kinds = settings_.skip_upgrade_of_new_trains,
                    .include_friends = settings_.upgrade_friends_trains},
-      .upgrade_target = offered ? train_kinds_.options[selected].car_index : -1,
+      .upgrade_kind = settings_.upgrade_train_kind,
       .house_priority = settings_.house_priority,
+      .events = events_,
   };
 }
 
@@ -117,10 +120,9 @@ RouteRequestContext AccountSession::route_request_context() {
   return RouteRequestContext{
       .game = *game_,
       .player = player_.data,
-      .friends = friends_.friends,
-      .own_fbuid = game_->session().fbuid,
-      .own_name = summary_.name().toStdString(),
+      .names = route_names(),
       .auto_accept = settings_.auto_accept_routes,
+      .events = events_,
   };
 }
 
@@ -135,10 +137,10 @@ SessionStart AccountSession::start(SessionStartKind kind) { return start_game_se
 
 void AccountSession::close_play() {
   constexpr int32_t kStoppedWaitUs = 2'000'000;
-  const QString stopped_caption = QStringLiteral("开始挂机");
-  hangup_->stop_ping();
-  if (hangup_->running() || play_state_.hangup_caption() != stopped_caption) hangup_->toggle_hangup();
-  while (play_state_.hangup_caption() != stopped_caption || !hangup_->toggle_idle()) {
+  DispatchCycle& cycle = hangup_->cycle();
+  hangup_->ping().stop_ping();
+  if (cycle.running() || play_state_.hangup_running()) cycle.toggle_hangup();
+  while (play_state_.hangup_running() || !cycle.toggle_idle()) {
     if (pump_delay(clock(), kStoppedWaitUs) == WaitResult::Stopped) break;
   }
 }
@@ -153,7 +155,7 @@ void AccountSession::end(SessionEndReason reason, int exit_code) {
   if (reason == SessionEndReason::EndedByRule) engine_.account_ended(exit_code);
 }
 
-void AccountSession::toggle_hangup() { hangup_->toggle_hangup(); }
+void AccountSession::toggle_hangup() { hangup_->cycle().toggle_hangup(); }
 
 bool AccountSession::safe_mode_clicked(bool checked) { return hangup_->safe_mode_clicked(checked); }
 
@@ -182,7 +184,7 @@ void AccountSession::show_cargo_buildings(int row) {
   railmate::show_cargo_buildings(stop(), cargo_catalogue_, definitions_.industry_node_defs, row);
 }
 
-void AccountSession::set_optimise_passengers(bool on) { hangup_->set_optimise_passengers(on); }
+void AccountSession::set_optimise_passengers(bool on) { hangup_->cycle().set_optimise_passengers(on); }
 
 void AccountSession::house_priority_changed() {
   settings_.house_priority = tables_.priority.chosen_ids();

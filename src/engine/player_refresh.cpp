@@ -3,7 +3,9 @@
 #include "account_session.h"
 #include "exit_codes.h"
 
-#include "game/houses.h"
+#include "automation/house_upgrade.h"
+#include "game/collections_loader.h"
+#include "game/player_data_loader.h"
 #include "session/game_client.h"
 
 namespace railmate {
@@ -22,7 +24,7 @@ LoadOutcome list_houses(AccountSession& session) {
   for (;;) {
     HouseListing listing =
         refresh_house_list(session.game(), session.player().data, session.definitions().industry_node_defs,
-                           session.settings().auto_upgrade_houses, session.summary());
+                           session.settings().auto_upgrade_houses, session.summary(), session.events());
     session.houses() = std::move(listing.houses);
     if (session.game().stopped()) return LoadOutcome::Stopped;
     if (!listing.house_upgraded_marker) return LoadOutcome::Loaded;

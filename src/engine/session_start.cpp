@@ -4,11 +4,13 @@
 #include "exit_codes.h"
 
 #include "automation/daily_reward.h"
+#include "automation/play_events.h"
 #include "automation/vip_gift.h"
 #include "core/activity_log.h"
 #include "core/text.h"
 #include "core/unicode_escapes.h"
 #include "game/definitions_loader.h"
+#include "game/friends_loader.h"
 #include "player_refresh.h"
 #include "session/game_client.h"
 #include "session/request_body.h"
@@ -90,6 +92,18 @@ void enable_buttons(AccountSession& session) {
   state.set_route_management_enabled(session.route_management_on());
 }
 
+// Player data that stays unreadable still ends with the buttons and Ping running: the play goes
+// on with what it had, and Ping tries the start again later.
+Pass play_without_player_data(AccountSession& session) {
+  emit session.events().attention_needed({.kind = Attention::PlayerDataUnreadable, .message = {}});
+  PingScheduler& ping = session.hangup().ping();
+  ping.reset_site_switch_countdown();
+  session.play_state().set_hangup_enabled(true);
+  ping.start_ping();
+  enable_buttons(session);
+  return Pass::PlayerDataMissing;
+}
+
 Pass run_pass(AccountSession& session, SessionStartKind kind) {
   GameClient& game = session.game();
   ActivityLog& log = session.log();
@@ -100,18 +114,22 @@ Pass run_pass(AccountSession& session, SessionStartKind kind) {
       LoadOutcome::Stopped) {
     return Pass::Stopped;
   }
-  session.hangup().mark_forced_refresh();
+  session.hangup().ping().mark_forced_refresh();
   if (const Pass name = read_player_name(session); name != Pass::Done) return name;
 
   log.log_line("读取游戏信息...");
-  if (const Pass read = pass_of(read_player_data(session)); read != Pass::Done) return read;
+  if (const Pass read = pass_of(read_player_data(session)); read != Pass::Done) {
+    return read == Pass::PlayerDataMissing ? play_without_player_data(session) : read;
+  }
 
   log.log_line("读取好友信息...");
   if (load_friends(game, session.friends()) == LoadOutcome::Stopped) return Pass::Stopped;
   fill_friend_checklist(session.friends());
 
   log.log_line("刷新信息(显示)...");
-  if (const Pass listed = pass_of(list_houses(session)); listed != Pass::Done) return listed;
+  if (const Pass listed = pass_of(list_houses(session)); listed != Pass::Done) {
+    return listed == Pass::PlayerDataMissing ? play_without_player_data(session) : listed;
+  }
   if (rebuild_train_list(game, session.player(), session.definitions().car_defs, session.route_management_on(), true,
                          session.route_names(), session.trains()) == LoadOutcome::Stopped) {
     return Pass::Stopped;
@@ -120,17 +138,17 @@ Pass run_pass(AccountSession& session, SessionStartKind kind) {
 
   log.log_line("检查奖励...");
   session.daily_reward().fetch_daily_login_data({settings.auto_claim_login_reward, settings.login_reward_keyword});
-  if (session.summary().vip()) claim_vip_gift(game, session.player().data);
+  if (session.summary().vip()) claim_vip_gift(game, session.player().data, session.events());
   log.log_line("检查奖励完毕");
   if (wait_while_reward_page_shown(session) == WaitResult::Stopped) return Pass::Stopped;
 
   session.refresh_collections();
   Hangup& hangup = session.hangup();
-  hangup.reset_site_switch_countdown();
+  hangup.ping().reset_site_switch_countdown();
   session.play_state().set_hangup_enabled(true);
   check_route_requests_at_start(session, settings);
-  hangup.start_ping();
-  if (session.play_state().hangup_caption() == QStringLiteral("开始挂机")) hangup.toggle_hangup();
+  hangup.ping().start_ping();
+  if (!session.play_state().hangup_running()) hangup.cycle().toggle_hangup();
   enable_buttons(session);
   return game.stopped() ? Pass::Stopped : Pass::Done;
 }

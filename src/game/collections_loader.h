@@ -2,10 +2,8 @@
 
 #include <array>
 #include <string>
-#include <vector>
 
-#include "collections.h"
-#include "item_list_model.h"
+#include "collections_state.h"
 #include "load_outcome.h"
 #include "session/game_api.h"
 
@@ -13,12 +11,6 @@ namespace railmate {
 
 class GameClient;
 struct PlayerState;
-
-// The four set lists (城市之家, 动物乐园, 中国风, 动画总动员) and the passenger codes still wanted.
-struct CollectionsState {
-  std::array<ItemListModel, kCollectionSets> lists;
-  std::string wanted_codes;  // empty: no preference
-};
 
 GameRequest has_collect_request(std::string tok);
 

@@ -161,4 +161,9 @@ TrainKindChoice offered_train_kinds(const std::vector<CarDef>& cars, std::string
   return choice;
 }
 
+int offered_car_index(const std::vector<CarDef>& cars, std::string_view name) {
+  const TrainKindChoice choice = offered_train_kinds(cars, name);
+  return choice.selected < 0 ? -1 : choice.options[static_cast<std::size_t>(choice.selected)].car_index;
+}
+
 }  // namespace railmate

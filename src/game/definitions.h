@@ -116,4 +116,8 @@ struct TrainKindChoice {
 // Offers every car with soft_cost above zero, display at least 1 and a thumbnail, in table order.
 TrainKindChoice offered_train_kinds(const std::vector<CarDef>& cars, std::string_view saved_selection);
 
+// The car index of the offered kind the selection `name` picks (as offered_train_kinds selects
+// it), -1 when none.
+int offered_car_index(const std::vector<CarDef>& cars, std::string_view name);
+
 }  // namespace railmate

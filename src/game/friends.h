@@ -49,6 +49,14 @@ std::optional<std::vector<Friend>> parse_friends(std::string_view reply);
 std::string friend_name_by_uid(const FriendList& friends, std::string_view uid, std::string_view own_fbuid,
                                std::string_view own_name);
 
+// Who the ids on routes and route requests stand for: the friends, the player's own id and name
+// (编辑框_名字).
+struct RouteNames {
+  const FriendList& friends;
+  std::string own_fbuid;
+  std::string own_name;
+};
+
 // The level shown for a friend's experience: "61" from 21000000 on, else the level below the
 // first one of the table whose threshold lies above it, "-" when none does.
 std::string friend_level_text(std::string_view exp, const std::vector<LevelDef>& levels);

@@ -1,24 +1,12 @@
 #pragma once
 
-#include "friends.h"
-#include "friends_model.h"
-#include "item_list_model.h"
+#include "friends_state.h"
 #include "load_outcome.h"
 #include "session/game_api.h"
 
 namespace railmate {
 
 class GameClient;
-
-// The friends, the friends view over them and the check list from which the route features take
-// the ticked friends (item value: the uid).
-struct FriendsState {
-  explicit FriendsState(const std::vector<LevelDef>& levels) : view(friends, levels) {}
-
-  FriendList friends;
-  FriendsModel view;
-  ItemListModel checklist{true};
-};
 
 // FriendsHaveInstalledList for the first 1000 friends.
 GameRequest friends_request();

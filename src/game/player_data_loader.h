@@ -4,24 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "collection_kind.h"
 #include "definitions.h"
 #include "load_outcome.h"
+#include "player_state.h"
 #include "session/game_api.h"
-#include "session/player_data.h"
 
 namespace railmate {
 
 class GameClient;
-
-// The player's state that the feature code reads after a load.
-struct PlayerState {
-  PlayerData data;
-  int32_t clock_offset = 0;  // seconds the game server's clock runs ahead of unix_now
-  std::vector<std::string> train_id_batches;
-  PlayerDisplay display;
-  std::vector<CollectionKind> collection_progress;  // one entry per collection kind once hasCollect has been read
-};
 
 // Fetches MyDataList on a worker thread (run_and_wait; the calling thread keeps handling
 // events), then applies the result on the calling thread: player data, clock offset, train-id

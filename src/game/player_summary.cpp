@@ -1,11 +1,18 @@
 #include "player_summary.h"
 
 #include "core/property_change.h"
+#include "core/text.h"
 #include "session/player_data.h"
 
 namespace railmate {
 
-void PlayerSummary::set_money(const QString& money) { change_property(*this, money_, money, &PlayerSummary::money_changed); }
+QString PlayerSummary::money() const { return money_ ? QString::number(*money_) : QString(); }
+
+void PlayerSummary::set_money(int64_t money) {
+  if (money_ == money) return;
+  money_ = money;
+  emit money_changed(this->money());
+}
 
 void PlayerSummary::set_experience(const QString& experience) {
   change_property(*this, experience_, experience, &PlayerSummary::experience_changed);
@@ -18,7 +25,7 @@ void PlayerSummary::set_name(const QString& name) { change_property(*this, name_
 void PlayerSummary::set_vip(bool vip) { change_property(*this, vip_, vip, &PlayerSummary::vip_changed); }
 
 void PlayerSummary::show(const PlayerDisplay& display) {
-  set_money(QString::fromStdString(display.money));
+  if (!display.money.empty()) set_money(static_cast<int64_t>(text_to_number(display.money)));
   set_level(QString::fromStdString(display.level));
   set_experience(QString::fromStdString(display.experience));
   set_vip(display.vip_icon_visible);

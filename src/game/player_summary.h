@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+
 namespace railmate {
 
 struct PlayerDisplay;
@@ -11,7 +14,7 @@ struct PlayerDisplay;
 // bind to it instead of being told. A setter that does not change the value signals nothing.
 class PlayerSummary : public QObject {
   Q_OBJECT
-  Q_PROPERTY(QString money READ money WRITE set_money NOTIFY money_changed)
+  Q_PROPERTY(QString money READ money NOTIFY money_changed)
   Q_PROPERTY(QString experience READ experience WRITE set_experience NOTIFY experience_changed)
   Q_PROPERTY(QString level READ level WRITE set_level NOTIFY level_changed)
   Q_PROPERTY(QString name READ name WRITE set_name NOTIFY name_changed)
@@ -20,30 +23,34 @@ class PlayerSummary : public QObject {
  public:
   using QObject::QObject;
 
-  QString money() const { return money_; }
+  // The player's coins; 0 until a player-data load (or a money value) has given them.
+  int64_t money_value() const { return money_.value_or(0); }
+  // For display: 编辑框_金钱, empty until known.
+  QString money() const;
   QString experience() const { return experience_; }  // "exp/next level's exp" or "exp/满级"
   QString level() const { return level_; }
   QString name() const { return name_; }
   bool vip() const { return vip_; }  // a yearly VIP
 
-  void set_money(const QString& money);
+  void set_money(int64_t money);
   void set_experience(const QString& experience);
   void set_level(const QString& level);
   void set_name(const QString& name);
   void set_vip(bool vip);
 
-  // Takes money, level, experience and VIP from a player-data load.
+  // Takes money, level, experience and VIP from a player-data load; an empty money text leaves
+  // the money unknown.
   void show(const PlayerDisplay& display);
 
  signals:
-  void money_changed(const QString& money);
+  void money_changed(const QString& money);  // the text for display
   void experience_changed(const QString& experience);
   void level_changed(const QString& level);
   void name_changed(const QString& name);
   void vip_changed(bool vip);
 
  private:
-  QString money_;
+  std::optional<int64_t> money_;
   QString experience_;
   QString level_;
   QString name_;

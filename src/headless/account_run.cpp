@@ -4,11 +4,10 @@
 #include "log_printer.h"
 #include "terminal.h"
 
-#include "automation/hangup.h"
+#include "automation/hms_text.h"
 #include "automation/mid_autumn/mid_autumn.h"
 #include "automation/route_management/route_management.h"
 #include "automation/play_state.h"
-#include "core/text.h"
 #include "engine/account_login.h"
 #include "engine/account_session.h"
 #include "engine/engine.h"
@@ -100,9 +99,6 @@ void run_once(AccountSession& session, const HeadlessOptions& options) {
   if (alive && !session.stop().requested()) session.mid_autumn().mix_mooncakes();
 }
 
-// A total of 统计 as a number; "-" (nothing yet) reads as 0.
-int64_t total_value(const QString& total) { return static_cast<int64_t>(text_to_number(total.toStdString())); }
-
 }  // namespace
 
 AccountRun::AccountRun(Engine& engine, std::string qq, std::string prefix, std::ostream& out, std::ostream& err,
@@ -164,8 +160,8 @@ void AccountRun::bind(AccountSession* session) {
 void AccountRun::add_totals(AccountSession& session) {
   const PlayState& state = session.play_state();
   totals_.dispatched += session.game().session().sent_count;
-  totals_.exp += total_value(state.exp_total());
-  totals_.coins += total_value(state.coins_total());
+  totals_.exp += state.exp_total();
+  totals_.coins += state.coins_total();
 }
 
 void AccountRun::close() {

@@ -154,11 +154,14 @@ QWidget* SettingsPage::make_priority_group() {
 
 void SettingsPage::show_train_kinds() {
   const TrainKindChoice& kinds = state_.train_kinds;
-  const bool same = train_kinds_->count() == static_cast<int>(kinds.options.size());
-  if (same) return;
+  QStringList names;
+  for (const TrainKindOption& option : kinds.options) names.append(QString::fromStdString(option.name));
+  QStringList shown;
+  for (int i = 0; i < train_kinds_->count(); ++i) shown.append(train_kinds_->itemText(i));
+  if (shown == names) return;
   filling_kinds_ = true;
   train_kinds_->clear();
-  for (const TrainKindOption& option : kinds.options) train_kinds_->addItem(QString::fromStdString(option.name));
+  train_kinds_->addItems(names);
   train_kinds_->setCurrentIndex(kinds.selected);
   filling_kinds_ = false;
 }

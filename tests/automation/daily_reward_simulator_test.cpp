@@ -26,7 +26,7 @@ class DailyRewardSimulatorTest : public testing_support::StartedSimulator {
 
   PlayState state;
   RewardPage page;
-  DailyReward reward{game, account.player().data, account.definitions(), state, page};
+  DailyReward reward{game, account.player().data, account.definitions(), state, page, account.events()};
 };
 
 TEST_F(DailyRewardSimulatorTest, TodaysClaimsAreTakenByKeywordOnceAndNotAgain) {

@@ -63,7 +63,7 @@ class DailyRewardTest : public testing_support::LoopbackGameFixture {
   DefinitionTables tables = definitions();
   PlayState state;
   RewardPage page;
-  DailyReward reward{game, account.player().data, tables, state, page};
+  DailyReward reward{game, account.player().data, tables, state, page, account.events()};
   RewardClaimSettings by_hand;
 };
 
@@ -108,7 +108,7 @@ TEST_F(DailyRewardTest, TheOfferFillsThePageAndTheLastClaimReturnsToTheFirstPage
   EXPECT_EQ(page.claims_left(), 1);
   EXPECT_EQ(state.current_page(), PlayState::kRewardPage);
   EXPECT_TRUE(page.button(3).enabled);
-  emit page.button_clicked(0);
+  page.click(0);
   EXPECT_EQ(page.claims_left(), 0);
   EXPECT_EQ(page.claims_text(), QStringLiteral("可以选择获得数量:0"));
   EXPECT_EQ(state.current_page(), PlayState::kFirstPage);
@@ -142,10 +142,10 @@ TEST_F(DailyRewardTest, AnAcceptedClaimAddsWhatItGaveToTheTotalsAndIsLogged) {
     queue_game_reply(offer(5, {c.item}));
     reward.fetch_daily_login_data(by_hand);
     queue_game_reply(c.reply);
-    emit page.button_clicked(0);
+    page.click(0);
     EXPECT_EQ(page.claims_left(), 4) << c.what;  // used up, accepted or not
-    EXPECT_EQ(state.exp_total(), c.exp_total) << c.what;
-    EXPECT_EQ(state.coins_total(), c.coins_total) << c.what;
+    EXPECT_EQ(state.exp_total_text(), c.exp_total) << c.what;
+    EXPECT_EQ(state.coins_total_text(), c.coins_total) << c.what;
     const auto lines = log_lines();
     EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(lines_before), lines.end()), c.lines)
         << c.what;

@@ -3,7 +3,6 @@
 #include "car_def_fixture.h"
 
 #include "automation/game_tables.h"
-#include "game/player_summary.h"
 #include "loopback_game_fixture.h"
 
 namespace railmate {
@@ -25,6 +24,7 @@ class GameTablesTest : public testing_support::LoopbackGameFixture {
  protected:
   GameTablesTest() {
     definitions.car_defs = {car("3", "蒸汽", "3", "12", "40", "100"), car("4", "快车", "5", "10", "80", "500")};
+    definitions.car_defs[1].display = "1";  // offered for upgrades
     player.data.tok = "TOK";
     player.data.sl = "5";
     player.data.platform_codes = {30, 31};
@@ -43,14 +43,21 @@ class GameTablesTest : public testing_support::LoopbackGameFixture {
     local.arr_or = "0";
     player.data.local_trains = {local};
     list.trains = build_train_list(player.data.local_trains, player.data.route_trains, definitions.car_defs);
-    summary.set_name("Me");
   }
 
   TablesContext context() {
     // Route management on, upgrades to 快车, 农场 and a vanished house first.
-    return TablesContext{
-        game, player,  definitions, houses, list, friends, summary, true, TrainUpgradeSwitches{true, true, false},
-        1,    {13, 99}};
+    return TablesContext{game,
+                         player,
+                         definitions,
+                         houses,
+                         list,
+                         {friends, session.fbuid, "Me"},
+                         true,
+                         TrainUpgradeSwitches{true, true, false},
+                         "快车",
+                         {13, 99},
+                         account.events()};
   }
 
   PlayerState player;
@@ -58,7 +65,6 @@ class GameTablesTest : public testing_support::LoopbackGameFixture {
   std::vector<HouseRecord> houses{house(11, "面包房", 3), house(13, "农场", 2)};
   TrainList list;
   FriendList friends;
-  PlayerSummary summary;
   GameTables tables;
 };
 
@@ -66,12 +72,13 @@ TEST_F(GameTablesTest, DrawsTablesAndBoxesAndRestoresThePriorityOnce) {
   TablesContext c = context();
   c.upgrades.auto_upgrade = false;
   refresh_tables(c, tables);
-  EXPECT_EQ(tables.houses_box, "2栋");
-  EXPECT_EQ(tables.station_box, "5级");
-  EXPECT_EQ(tables.passengers_box, "2人");
-  EXPECT_EQ(tables.trains_box, "2列");
-  EXPECT_EQ(tables.waiting_box, "1列");  // the route train back ("null") and free to go
-  EXPECT_EQ(tables.waiting_count, 1);
+  const TableBoxes& boxes = tables.boxes;
+  EXPECT_EQ(boxes.houses_text(), "2栋");
+  EXPECT_EQ(boxes.station_text(), "5级");
+  EXPECT_EQ(boxes.passengers_text(), "2人");
+  EXPECT_EQ(boxes.trains_text(), "2列");
+  EXPECT_EQ(boxes.waiting_text(), "1列");  // the route train back ("null") and free to go
+  EXPECT_EQ(boxes.waiting(), 1);
   ASSERT_EQ(tables.buildings.size(), 2);
   EXPECT_EQ(tables.buildings.cell(1, 0), "农场");
   EXPECT_EQ(tables.priority.chosen().size(), 1);

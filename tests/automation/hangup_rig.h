@@ -38,7 +38,10 @@ class RecordingHangupHost final : public HangupHost {
   }
   void save_safe_mode(bool on) override { calls.push_back(on ? "safe mode 1" : "safe mode 0"); }
   void end_program(int exit_code) override { calls.push_back("end " + std::to_string(exit_code)); }
-  void restart_program() override { calls.push_back("restart"); }
+  void restart_program() override {
+    calls.push_back("restart");
+    if (on_restart) on_restart();
+  }
 
   long count(const std::string& call) const { return std::count(calls.begin(), calls.end(), call); }
 
@@ -49,6 +52,7 @@ class RecordingHangupHost final : public HangupHost {
   bool boxes_alive = true;
   std::function<void(SessionStartKind)> on_start;
   std::function<void()> on_reload;
+  std::function<void()> on_restart;
 };
 
 // The hang-up loop on an account session's game client and player, with tables, trains and houses of its own.
@@ -79,8 +83,10 @@ struct HangupRig {
   CollectionsState collections;
   PlayState state;
   Hangup hangup{PlayWorld{account.game(), account.player(), account.definitions(), trains, houses, tables, collections, state,
-                          account.summary()},
+                          account.summary(), account.events()},
                 host, 7};
+  DispatchCycle& cycle = hangup.cycle();
+  PingScheduler& ping = hangup.ping();
 };
 
 }  // namespace railmate::testing_support

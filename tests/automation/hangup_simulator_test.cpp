@@ -83,8 +83,8 @@ class HangupSimulatorTest : public testing_support::StartedSimulator {
 TEST_F(HangupSimulatorTest, HoursOfFastPlaySendTrainsAgainAndAgain) {
   rig.host.current.safe_mode = false;
   rig.host.current.send_interval_text = "0";
-  rig.hangup.toggle_hangup();
-  rig.hangup.start_ping();
+  rig.hangup.cycle().toggle_hangup();
+  rig.hangup.ping().start_ping();
   const std::size_t trains = rig.trains.trains.size();
 
   play(3 * 3600);
@@ -92,11 +92,11 @@ TEST_F(HangupSimulatorTest, HoursOfFastPlaySendTrainsAgainAndAgain) {
   EXPECT_GT(sent, static_cast<int32_t>(2 * trains));
   EXPECT_EQ(dispatch_requests(), static_cast<std::size_t>(sent));  // the game took every one
   EXPECT_EQ(sent_lines(), sent);
-  EXPECT_GT(rig.state.exp_total().toLongLong(), 0);
-  EXPECT_GT(rig.state.coins_total().toLongLong(), 0);
+  EXPECT_GT(rig.state.exp_total(), 0);
+  EXPECT_GT(rig.state.coins_total(), 0);
   EXPECT_EQ(keep_alives(), 17u);  // running times 600 … 10200
   EXPECT_GT(rig.host.count("reload"), 0);
-  EXPECT_TRUE(rig.hangup.running());
+  EXPECT_TRUE(rig.hangup.cycle().running());
   EXPECT_EQ(rig.activity(), "正在挂机。");
 }
 
@@ -104,8 +104,8 @@ TEST_F(HangupSimulatorTest, SafeModePlayLoadsThroughTheGameAndSends) {
   // No pause between houses: a pause would move the program's clock past the game's inside a
   // cycle, and the game would find trains not yet home.
   rig.host.current.passenger_interval_text = "0";
-  rig.hangup.toggle_hangup();
-  rig.hangup.start_ping();
+  rig.hangup.cycle().toggle_hangup();
+  rig.hangup.ping().start_ping();
 
   play(5 * 60);
   const int32_t sent = session.sent_count;
@@ -122,14 +122,14 @@ TEST_F(HangupSimulatorTest, SpoiledRepliesToRequestsTheGameCarriedOutCostACycleN
   for (const char* path : {"TrainDispatch", "/traindb/getCargoMap", "/traindb/PlatformUpdate"})
     simulator.faults().add(*sim::make_fault_rule(path, "malformed", 2));
   rig.host.current.passenger_interval_text = "0";
-  rig.hangup.toggle_hangup();
-  rig.hangup.start_ping();
+  rig.hangup.cycle().toggle_hangup();
+  rig.hangup.ping().start_ping();
 
   play(5 * 60);
   EXPECT_GT(session.sent_count, 20);
   EXPECT_EQ(rig.host.count("partial start"), 0);
   EXPECT_EQ(rig.host.count("restart"), 0);
-  EXPECT_TRUE(rig.hangup.running());
+  EXPECT_TRUE(rig.hangup.cycle().running());
   // What the spoiled replies leave behind, and nothing else: a train the program still thinks is
   // home, and a platform copy that still holds the passengers that train took.
   for (const sim::RefusedRequest& refusal : simulator.refusals().take()) {

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <regex>
 
+#include "automation/play_events.h"
 #include "core/activity_log.h"
 #include "loopback_game_fixture.h"
 #include "hangup_rig.h"
@@ -76,6 +77,8 @@ class HangupTest : public testing_support::LoopbackGameFixture {
 
   testing_support::HangupRig rig{account};
   Hangup& hangup = rig.hangup;
+  DispatchCycle& cycle = rig.cycle;
+  PingScheduler& ping = rig.ping;
   testing_support::RecordingHangupHost& host = rig.host;
 };
 
@@ -91,16 +94,16 @@ TEST(HmsTextTest, HoursMinutesAndSecondsOfTwoDigitsAtLeast) {
 }
 
 TEST_F(HangupTest, TheButtonStartsAndStopsTheHangUp) {
-  hangup.toggle_hangup();
-  EXPECT_TRUE(hangup.running());
+  cycle.toggle_hangup();
+  EXPECT_TRUE(cycle.running());
   EXPECT_EQ(rig.state.hangup_caption(), "取消挂机");
   EXPECT_EQ(rig.activity(), "开始挂机");
-  hangup.toggle_hangup();
-  EXPECT_FALSE(hangup.running());
+  cycle.toggle_hangup();
+  EXPECT_FALSE(cycle.running());
   EXPECT_EQ(rig.state.hangup_caption(), "开始挂机");
   EXPECT_EQ(rig.activity(), "已经取消挂机");
   EXPECT_EQ(log_lines(), (std::vector<std::string>{"开始挂机", "取消挂机"}));
-  EXPECT_TRUE(hangup.toggle_idle());
+  EXPECT_TRUE(cycle.toggle_idle());
 }
 
 TEST_F(HangupTest, AClickWithoutAutoDispatchOrPastTheLimitOnlyStops) {
@@ -123,14 +126,14 @@ TEST_F(HangupTest, AClickWithoutAutoDispatchOrPastTheLimitOnlyStops) {
   for (const auto& c : cases) {
     host.current.auto_dispatch = true;
     host.current.dispatch_limit_text = "0";
-    if (c.running_before != hangup.running()) hangup.toggle_hangup();
+    if (c.running_before != cycle.running()) cycle.toggle_hangup();
     const std::size_t lines_before = log_lines().size();
     host.current.auto_dispatch = c.auto_dispatch;
     host.current.dispatch_limit_text = c.limit;
     session.sent_count = c.sent;
 
-    hangup.toggle_hangup();
-    EXPECT_EQ(hangup.running(), c.running_after) << c.what;
+    cycle.toggle_hangup();
+    EXPECT_EQ(cycle.running(), c.running_after) << c.what;
     EXPECT_EQ(rig.state.hangup_caption(), c.running_after ? "取消挂机" : "开始挂机") << c.what;
     const std::vector<std::string> lines = log_lines();
     EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(lines_before), lines.end()), c.logged)
@@ -145,19 +148,19 @@ TEST_F(HangupTest, TheDispatchLimitStopsTheTimerWhileTheButtonStillReadsCancel) 
   add_train("蒸汽机车", 3, now() - 5);
   add_train("内燃机车", 3, now() - 5);
   queue_game_reply(dispatch_reply(60));
-  hangup.toggle_hangup();
+  cycle.toggle_hangup();
 
   clock.advance_ms(1000);
   EXPECT_EQ(session.sent_count, 1);
-  EXPECT_FALSE(hangup.running());
+  EXPECT_FALSE(cycle.running());
   EXPECT_EQ(rig.state.hangup_caption(), "取消挂机");
   EXPECT_EQ(requests("/traindb/LocTrainDispatch").size(), 1u);  // the cycle ends at the stop
-  EXPECT_EQ(rig.state.exp_total(), "5");
-  EXPECT_EQ(rig.state.coins_total(), "7");
+  EXPECT_EQ(rig.state.exp_total(), 5);
+  EXPECT_EQ(rig.state.coins_total(), 7);
 
   clock.advance_ms(5000);
   EXPECT_EQ(requests("/traindb/LocTrainDispatch").size(), 1u);
-  hangup.toggle_hangup();  // past the limit: only stops, silently
+  cycle.toggle_hangup();  // past the limit: only stops, silently
   EXPECT_EQ(rig.state.hangup_caption(), "开始挂机");
   EXPECT_EQ(log_lines().back().rfind("发送一列火车[蒸汽机车]成功!", 0), 0u);
 }
@@ -166,12 +169,12 @@ TEST_F(HangupTest, ATrainOnItsWayBackShowsItsCountdownOnlyWhileTheHangUpIdles) {
   add_train("蒸汽机车", 3, now() + 100);
   TrainRecord& to_friend = add_train("内燃机车", 3, now() + 100);
   to_friend.arr_or = "0";
-  hangup.toggle_hangup();
+  cycle.toggle_hangup();
 
-  hangup.hangup_cycle();  // the activity still reads "开始挂机"
+  cycle.hangup_cycle();  // the activity still reads "开始挂机"
   EXPECT_EQ(rig.countdown(0), "等待计时");
   EXPECT_EQ(rig.activity(), "正在挂机。");
-  hangup.hangup_cycle();
+  cycle.hangup_cycle();
   EXPECT_EQ(rig.countdown(0), "00:01:40");
   EXPECT_EQ(rig.countdown(1), "");
   EXPECT_TRUE(requests("/traindb/PlatformUpdate").empty());
@@ -183,8 +186,8 @@ TEST_F(HangupTest, FastModeFillsThePlatformUpToTheCapacityAndSendsInTheSameCycle
   add_train("蒸汽机车", 30, now());
   platform_of(20, 81);
   queue_game_reply(dispatch_reply(60));
-  hangup.toggle_hangup();
-  hangup.hangup_cycle();
+  cycle.toggle_hangup();
+  cycle.hangup_cycle();
 
   EXPECT_TRUE(requests("/traindb/PlatformUpdate").empty());
   const auto sent = requests("/traindb/LocTrainDispatch");
@@ -207,27 +210,27 @@ TEST_F(HangupTest, SafeModeLoadsHouseAfterHouseInBoardingOrderAndStartsOverPastT
   add_train("蒸汽机车", 4, now());
   add_train("内燃机车", 4, now());
   serve("/traindb/LocTrainDispatch", dispatch_reply(600));
-  hangup.toggle_hangup();
+  cycle.toggle_hangup();
 
   // The first safe-mode load after the start finds the position 0: the first train gets nobody,
   // the second is filled from the first two houses and sent.
-  hangup.hangup_cycle();
+  cycle.hangup_cycle();
   EXPECT_EQ(loaded_from(), (std::vector<int>{13, 13, 11, 11}));
-  EXPECT_EQ(hangup.loading_position(), 3);
+  EXPECT_EQ(cycle.loading_position(), 3);
   EXPECT_EQ(requests("/traindb/LocTrainDispatch").size(), 1u);
   EXPECT_EQ(rig.trains.trains[1].arr_here, std::to_string(now() + 600));
 
   // The first train takes the last house, then the position starts over and it waits.
-  hangup.hangup_cycle();
+  cycle.hangup_cycle();
   EXPECT_EQ(loaded_from().size(), 6u);
   EXPECT_EQ(loaded_from().back(), 12);
-  EXPECT_EQ(hangup.loading_position(), 1);
+  EXPECT_EQ(cycle.loading_position(), 1);
   EXPECT_EQ(requests("/traindb/LocTrainDispatch").size(), 1u);
 
-  hangup.hangup_cycle();
+  cycle.hangup_cycle();
   EXPECT_EQ(loaded_from().size(), 8u);
   EXPECT_EQ(loaded_from().back(), 13);
-  EXPECT_EQ(hangup.loading_position(), 2);
+  EXPECT_EQ(cycle.loading_position(), 2);
   EXPECT_EQ(requests("/traindb/LocTrainDispatch").size(), 2u);
   EXPECT_TRUE(data().platform_codes.empty());
 }
@@ -236,9 +239,14 @@ TEST_F(HangupTest, RepeatedlyRefusedPlatformUpdatesRestartTheSessionThenTheProgr
   serve("/traindb/PlatformUpdate", R"({"res":1})");
   add_house(11, 6);
   add_train("蒸汽机车", 6, now());
-  hangup.toggle_hangup();
-  hangup.hangup_cycle();  // position 0: nothing loaded yet
-  hangup.hangup_cycle();
+  std::vector<std::string> said_before_restart;
+  host.on_restart = [&] {
+    if (!said_before_restart.empty()) return;
+    said_before_restart = {log_lines().back(), rig.activity()};
+  };
+  cycle.toggle_hangup();
+  cycle.hangup_cycle();  // position 0: nothing loaded yet
+  cycle.hangup_cycle();
 
   std::vector<std::string> escalation;
   for (const std::string& call : host.calls) {
@@ -247,11 +255,50 @@ TEST_F(HangupTest, RepeatedlyRefusedPlatformUpdatesRestartTheSessionThenTheProgr
   ASSERT_GE(escalation.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(escalation.begin(), escalation.begin() + 3),
             (std::vector<std::string>{"partial start", "partial start", "restart"}));
+  // Logged and shown before the restart, with nobody asked to confirm it.
+  const std::string message = "服务器数据错异 需要重新运行软件! (对此表示十分歉意!)";
+  EXPECT_EQ(said_before_restart, (std::vector<std::string>{message, message}));
+  EXPECT_TRUE(host.questions.empty());
   EXPECT_TRUE(requests("/traindb/LocTrainDispatch").empty());
 }
 
+TEST_F(HangupTest, TheSendIntervalSeparatesTwoDispatchesOfOneCycle) {
+  host.current.safe_mode = false;
+  host.current.send_interval_text = "2";          // seconds
+  host.current.passenger_interval_text = "500";   // milliseconds: not what separates dispatches
+  add_house(11, 50);
+  add_train("蒸汽机车", 3, now() - 5);
+  add_train("内燃机车", 3, now() - 5);
+  serve("/traindb/LocTrainDispatch", dispatch_reply(600));
+  std::vector<int64_t> sent_at_ms;
+  QObject::connect(&account.events(), &PlayEvents::train_dispatched,
+                   [&](const TrainDispatched&) { sent_at_ms.push_back(clock.now_ms()); });
+  cycle.toggle_hangup();
+  cycle.hangup_cycle();
+
+  ASSERT_EQ(sent_at_ms.size(), 2u);
+  EXPECT_EQ(sent_at_ms[1] - sent_at_ms[0], 2000);
+}
+
+TEST_F(HangupTest, AutoDispatchUncheckedWhilePlayingSendsNothingFromTheNextCycleOn) {
+  host.current.safe_mode = false;
+  add_house(11, 50);
+  add_train("蒸汽机车", 3, now() - 5);
+  serve("/traindb/LocTrainDispatch", dispatch_reply(600));
+  cycle.toggle_hangup();
+
+  host.current.auto_dispatch = false;  // the page's box, not saved
+  clock.advance_ms(1000);
+  EXPECT_TRUE(requests("/traindb/LocTrainDispatch").empty());
+  EXPECT_TRUE(cycle.running());
+
+  host.current.auto_dispatch = true;
+  clock.advance_ms(1000);
+  EXPECT_EQ(requests("/traindb/LocTrainDispatch").size(), 1u);
+}
+
 TEST_F(HangupTest, KeepAliveRunsExactlyOnceEveryTenMinutesOfRunningTime) {
-  hangup.start_ping();
+  ping.start_ping();
   auto keep_alives = [this] { return requests("/traindb/MyDataList"); };
   clock.advance_ms(600'000);  // running times 0 … 599
   EXPECT_TRUE(keep_alives().empty());
@@ -259,7 +306,7 @@ TEST_F(HangupTest, KeepAliveRunsExactlyOnceEveryTenMinutesOfRunningTime) {
   ASSERT_EQ(keep_alives().size(), 1u);
   EXPECT_EQ(keep_alives()[0].body, R"({"fbtok":"a|b|c","tok":"T","las":1699999500,"openkey":"KEY0","fbname":"",)"
                                    R"("lts":1699999000,"openid":"OID"})");
-  hangup.ping_tick();  // a doubled tick on the same second
+  ping.ping_tick();  // a doubled tick on the same second
   EXPECT_EQ(keep_alives().size(), 1u);
   clock.advance_ms(599'000);
   EXPECT_EQ(keep_alives().size(), 1u);
@@ -283,10 +330,10 @@ TEST_F(HangupTest, ForcedRefreshChecksRouteRequestsBesideTheirOwnRhythm) {
   for (const auto& c : cases) {
     testing_support::HangupRig own{account};
     own.host.current.forced_refresh_text = c.minutes;
-    own.hangup.mark_forced_refresh();
-    own.hangup.start_ping();
+    own.ping.mark_forced_refresh();
+    own.ping.start_ping();
     clock.advance_ms(1'500'000);
-    own.hangup.stop_ping();
+    own.ping.stop_ping();
     EXPECT_EQ(own.host.count("route check"), c.route_checks) << c.minutes;
     EXPECT_EQ(own.host.count("collections"), 0) << c.minutes;
   }
@@ -299,14 +346,14 @@ TEST_F(HangupTest, TheSiteAlternatesBetweenTheTwoGameServersWhileSwitchingIsOn) 
   host.current.site_switch_text = "1";
   std::vector<std::string> started_on;
   host.on_start = [&](SessionStartKind) {
-    EXPECT_FALSE(hangup.ping_running());
-    EXPECT_FALSE(hangup.running());
+    EXPECT_FALSE(ping.ping_running());
+    EXPECT_FALSE(cycle.running());
     started_on.push_back(session.game_base_url);
-    hangup.start_ping();  // as the start sequence does
+    ping.start_ping();  // as the start sequence does
   };
-  hangup.reset_site_switch_countdown();
-  hangup.toggle_hangup();
-  hangup.start_ping();
+  ping.reset_site_switch_countdown();
+  cycle.toggle_hangup();
+  ping.start_ping();
 
   clock.advance_ms(60'000);
   EXPECT_TRUE(started_on.empty());
@@ -356,21 +403,25 @@ TEST_F(HangupTest, UncheckingSafeModeAsksFirst) {
 
 TEST_F(HangupTest, RefreshInfoAsksWhileTrainsAreBeingHandledAndReloadsWithTheButtonDisabled) {
   const struct {
-    const char* activity;
+    bool idle;  // "正在挂机。", or "把乘客放进火车..."
     bool answer;
     bool asked;
     bool started;
   } cases[] = {
-      {"正在挂机。", true, false, true},
-      {"把乘客放进火车...", true, true, false},
-      {"把乘客放进火车...", false, true, true},
+      {true, true, false, true},
+      {false, true, true, false},
+      {false, false, true, true},
   };
   for (const auto& c : cases) {
     host.questions.clear();
     host.calls.clear();
     host.answer = c.answer;
     rig.state.set_refresh_enabled(true);
-    rig.state.set_status(PlayState::kActivityPart, QString::fromUtf8(c.activity));
+    if (c.idle) {
+      rig.state.set_idle();
+    } else {
+      rig.state.set_activity(QStringLiteral("把乘客放进火车..."));
+    }
     bool enabled_meanwhile = true;
     host.on_start = [&](SessionStartKind) { enabled_meanwhile = rig.state.refresh_enabled(); };
 

@@ -55,7 +55,7 @@ class PassengerLoadingSimulatorTest : public testing_support::StartedSimulator {
 
   std::vector<HouseRecord> houses;
   CollectionsState collections;
-  PassengerLoader loader{game, account.player(), collections, 7};
+  PassengerLoader loader{game, account.player(), collections, account.events(), 7};
 };
 
 TEST_F(PassengerLoadingSimulatorTest, EachPassengerIsOneSignedUpdateAndOneHarvestPointUpdate) {

@@ -33,7 +33,7 @@ class PassengerLoadingTest : public testing_support::LoopbackGameFixture {
 
   HouseRecord house;
   CollectionsState collections;
-  PassengerLoader loader{game, account.player(), collections, 11};
+  PassengerLoader loader{game, account.player(), collections, account.events(), 11};
 };
 
 TEST_F(PassengerLoadingTest, ReadyPassengersAreLimitedByRoomAndCapacity) {
@@ -134,7 +134,7 @@ TEST_F(PassengerLoadingTest, RefusedUpdatesResynchroniseSecThenEscalate) {
        {}},
   };
   for (const Case& c : cases) {
-    PassengerLoader fresh{game, account.player(), collections, 3};
+    PassengerLoader fresh{game, account.player(), collections, account.events(), 3};
     std::vector<int32_t> escalations;
     fresh.on_repeated_rejection = [&](int32_t count) { escalations.push_back(count); };
     server.recorder().clear();

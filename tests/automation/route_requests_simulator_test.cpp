@@ -39,7 +39,8 @@ class RouteRequestsSimulatorTest : public testing_support::StartedSimulator {
 TEST_F(RouteRequestsSimulatorTest, EveryPendingRequestIsConfirmedAndNamedOnce) {
   ASSERT_EQ(load_friends(game, friends), LoadOutcome::Loaded);
   simulator.main_server().recorder().clear();
-  RouteRequestContext context{game, account.player().data, friends.friends, session.fbuid, "我的车站", true};
+  RouteRequestContext context{game, account.player().data, {friends.friends, session.fbuid, "我的车站"}, true,
+                              account.events()};
   check_route_requests(context);
 
   const std::vector<RouteRequest> asked = account.player().data.route_requests;

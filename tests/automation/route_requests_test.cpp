@@ -25,7 +25,7 @@ class RouteRequestsTest : public testing_support::LoopbackGameFixture {
   }
 
   FriendList friends;
-  RouteRequestContext context{game, account.player().data, friends, "77", "我的车站", true};
+  RouteRequestContext context{game, account.player().data, {friends, "77", "我的车站"}, true, account.events()};
 };
 
 TEST_F(RouteRequestsTest, PendingRequestsAreConfirmedInOneRequestOnlyWhenAutoAcceptIsOn) {

@@ -13,6 +13,7 @@
 #include "automation/train_tables.h"
 #include "core/activity_log.h"
 #include "game/houses.h"
+#include "game/player_data_loader.h"
 #include "started_simulator.h"
 
 namespace railmate {
@@ -60,7 +61,7 @@ class TrainDispatchSimulatorTest : public testing_support::StartedSimulator {
   std::mt19937 random{9};
   GameTables tables;
   PlayState state;
-  DispatchContext context{game, account.player().data, tables, state, 0};
+  DispatchContext context{game, account.player().data, tables, state, account.events(), 0};
 };
 
 TEST_F(TrainDispatchSimulatorTest, TheGameTakesLocalAndRouteTrainsWithTheirCapacityOrAFullPlatform) {
@@ -95,8 +96,8 @@ TEST_F(TrainDispatchSimulatorTest, TheGameTakesLocalAndRouteTrainsWithTheirCapac
     EXPECT_EQ(data.platform_codes.size(), static_cast<std::size_t>(std::max(c.extra_passengers, 0))) << c.what;
     EXPECT_EQ(data.platform_codes, game_platform()) << c.what;
   }
-  EXPECT_NE(state.exp_total(), "-");
-  EXPECT_GT(state.coins_total().toLongLong(), 0);
+  EXPECT_NE(state.exp_total_text(), "-");
+  EXPECT_GT(state.coins_total(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "automation/game_tables.h"
+#include "automation/play_events.h"
 #include "automation/play_state.h"
 #include "automation/train_dispatch.h"
 #include "loopback_game_fixture.h"
@@ -16,8 +17,7 @@ class TrainDispatchTest : public testing_support::LoopbackGameFixture {
     data().tok = "T";
     data().sync = 1'699'999'000;
     data().las = 1'699'999'500;
-    tables.waiting_count = 3;
-    tables.waiting_box = "3列";
+    waiting(3);
     route_train.name = "蒸汽机车";
     route_train.id = 4;
     route_train.oid = 123;
@@ -27,6 +27,11 @@ class TrainDispatchTest : public testing_support::LoopbackGameFixture {
   }
 
   PlayerData& data() { return account.player().data; }
+  void waiting(int trains) {
+    TableCounts counts;
+    counts.waiting = trains;
+    tables.boxes.set_counts(counts);
+  }
   void platform(std::vector<int32_t> codes, std::vector<std::string> marks) {
     data().platform_codes = std::move(codes);
     data().platform_marks = std::move(marks);
@@ -38,7 +43,7 @@ class TrainDispatchTest : public testing_support::LoopbackGameFixture {
   GameTables tables;
   PlayState state;
   std::unique_ptr<ClockTimer> hangup_timer = clock.create_timer([] {});
-  DispatchContext context{game, account.player().data, tables, state, 0, hangup_timer.get()};
+  DispatchContext context{game, account.player().data, tables, state, account.events(), 0, hangup_timer.get()};
   TrainRecord route_train;
 };
 
@@ -96,11 +101,11 @@ TEST_F(TrainDispatchTest, ASuccessIsLoggedWithTheTripAndAddedUp) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "发送一列火车[蒸汽机车]成功! EXP+12 金币+34 约在1小时2分钟5秒后返回。");
   EXPECT_EQ(lines[1], "发送一列火车[蒸汽机车]成功! EXP+8 金币+6 约在1分钟20秒后返回。");
-  EXPECT_EQ(state.exp_total(), "20");
-  EXPECT_EQ(state.coins_total(), "40");
+  EXPECT_EQ(state.exp_total(), 20);
+  EXPECT_EQ(state.coins_total(), 40);
   EXPECT_EQ(session.sent_count, 2);
-  EXPECT_EQ(tables.waiting_count, 1);
-  EXPECT_EQ(tables.waiting_box, "1列");
+  EXPECT_EQ(tables.boxes.waiting(), 1);
+  EXPECT_EQ(tables.boxes.waiting_text(), "1列");
   EXPECT_EQ(data().las, 1'700'000'010);
   EXPECT_EQ(route_train.arr_here, "1700000090");
 }
@@ -135,9 +140,9 @@ TEST_F(TrainDispatchTest, ARefusedOrCutShortDispatchChangesNothingAndKeepsThePas
     dispatch_train(context, route_train);
     EXPECT_TRUE(log_lines().empty()) << c.what;
     EXPECT_EQ(session.sent_count, 0) << c.what;
-    EXPECT_EQ(state.exp_total(), "-") << c.what;
-    EXPECT_EQ(state.coins_total(), "-") << c.what;
-    EXPECT_EQ(tables.waiting_count, 3) << c.what;
+    EXPECT_EQ(state.exp_total_text(), "-") << c.what;
+    EXPECT_EQ(state.coins_total_text(), "-") << c.what;
+    EXPECT_EQ(tables.boxes.waiting(), 3) << c.what;
     EXPECT_EQ(route_train.arr_here, "null") << c.what;
     EXPECT_EQ(data().las, 1'699'999'500) << c.what;
     // Kept in the program's copy; a refused platform update brings the game's platform back.
@@ -148,18 +153,22 @@ TEST_F(TrainDispatchTest, ARefusedOrCutShortDispatchChangesNothingAndKeepsThePas
 
 TEST_F(TrainDispatchTest, TheLimitStopsTheHangUpAtTheSecondDispatch) {
   context.dispatch_limit = 2;
-  tables.waiting_count = 0;
-  tables.waiting_box = "0列";
+  waiting(0);
+  std::vector<Attention> attentions;
+  QObject::connect(&account.events(), &PlayEvents::attention_needed,
+                   [&](const AttentionNeeded& attention) { attentions.push_back(attention.kind); });
   hangup_timer->start(1000);
   platform_of(6);
   dispatch_train(context, route_train);
   EXPECT_TRUE(hangup_timer->active());
+  EXPECT_TRUE(attentions.empty());
   dispatch_train(context, route_train);
   EXPECT_FALSE(hangup_timer->active());
+  EXPECT_EQ(attentions, std::vector<Attention>{Attention::DispatchLimitReached});
   EXPECT_EQ(session.sent_count, 2);
   // A waiting count of 0 is left as it is.
-  EXPECT_EQ(tables.waiting_count, 0);
-  EXPECT_EQ(tables.waiting_box, "0列");
+  EXPECT_EQ(tables.boxes.waiting(), 0);
+  EXPECT_EQ(tables.boxes.waiting_text(), "0列");
 }
 
 TEST(DurationTextTest, DaysHoursMinutesAndSecondsAboveZero) {

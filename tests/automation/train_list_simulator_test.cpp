@@ -5,7 +5,6 @@
 
 #include "automation/game_tables.h"
 #include "automation/train_list.h"
-#include "game/player_summary.h"
 #include "game/friends_loader.h"
 #include "started_simulator.h"
 
@@ -70,11 +69,9 @@ TEST_F(TrainListSimulatorTest, WithoutRouteManagementNoDetailsAreAskedFor) {
 
 TEST_F(TrainListSimulatorTest, ReloadingTheRoutesFetchesTrainsAndDetailsAndRedraws) {
   const std::vector<HouseRecord> houses;
-  PlayerSummary summary;
   GameTables tables;
-  TablesContext context{
-      game, account.player(), account.definitions(), houses, list, friends.friends, summary, true, TrainUpgradeSwitches{}, -1,
-      {}};
+  TablesContext context{game, account.player(), account.definitions(), houses, list, {friends.friends, session.fbuid, ""}, true,
+                        TrainUpgradeSwitches{}, "", {}, account.events()};
   ASSERT_EQ(reload_routes(context, tables), LoadOutcome::Loaded);
   EXPECT_EQ(requests("/traindb/getTrainsData").size(), 1u);
   EXPECT_EQ(requests("/traindb/TrainDetailsList").size(), account.player().train_id_batches.size());

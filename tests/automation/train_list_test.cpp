@@ -185,7 +185,6 @@ TEST(TrainTables, TrainsTableCellsAndTheWaitingRule) {
   train.arr_or = "null";
   train.arr_here = "1700000100";
   EXPECT_EQ(trains_table_row(train, clock, 100).cells[3], clock_text(clock, 1700000100, 100));
-  EXPECT_EQ(waiting_count_text(3), "3列");
 }
 
 TEST(TrainTables, RoutesTableRows) {
@@ -194,7 +193,7 @@ TEST(TrainTables, RoutesTableRows) {
   a.uid = "101";
   a.qzonename = "A";
   names.friends.assign({a});
-  RouteOwnerNames owners{names.friends, "7", "Me"};
+  RouteNames owners{names.friends, "7", "Me"};
 
   TrainRecord local_train;
   local_train.name = "蒸汽";

@@ -24,7 +24,7 @@ class VipGiftSimulatorTest : public testing_support::StartedSimulator {
 };
 
 TEST_F(VipGiftSimulatorTest, TheGiftIsLoggedOnceADay) {
-  claim_vip_gift(game, account.player().data);
+  claim_vip_gift(game, account.player().data, account.events());
   const auto lines = gift_lines();  // newest first
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_TRUE(std::regex_match(lines[2], std::regex("领取特权:获得经验\\+[1-9][0-9]*EXP"))) << lines[2];
@@ -32,7 +32,7 @@ TEST_F(VipGiftSimulatorTest, TheGiftIsLoggedOnceADay) {
   EXPECT_EQ(lines[0], "领取特权:x1 极速燃油");
 
   simulator.refusals().provoked_on_purpose();  // a second claim on the same day
-  claim_vip_gift(game, account.player().data);  // refused: already taken today
+  claim_vip_gift(game, account.player().data, account.events());  // refused: already taken today
   EXPECT_EQ(requests("/traindb/GiftBoxSend").size(), 2u);
   EXPECT_EQ(gift_lines().size(), 3u);
 }

@@ -33,7 +33,7 @@ TEST_F(VipGiftTest, EachGiftAboveZeroIsLoggedAsTheGameWroteIt) {
     server.recorder().clear();
     const std::size_t lines_before = log_lines().size();
     queue_game_reply(c.reply);
-    claim_vip_gift(game, account.player().data);
+    claim_vip_gift(game, account.player().data, account.events());
     const auto sent = requests("/traindb/GiftBoxSend");
     ASSERT_EQ(sent.size(), 1u) << c.what;
     EXPECT_EQ(sent[0].body, R"({"tok":"T","openkey":"KEY0","openid":"OID","vipgift":"qq","fbtok":"a|b|c"})") << c.what;

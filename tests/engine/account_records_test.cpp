@@ -2,6 +2,7 @@
 
 #include "engine/statistics/statistics_store.h"
 
+#include "automation/play_events.h"
 #include "core/activity_log.h"
 #include "memory_keyring.h"
 #include "qq/qq_accounts.h"
@@ -26,6 +27,21 @@ std::string file_text(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// What a session's events added up to: the play dispatches and claims rewards on its own.
+struct Tally {
+  int64_t dispatches = 0;
+  int64_t exp = 0;
+};
+
+void tally_events(AccountSession& session, Tally& tally) {
+  QObject::connect(&session.events(), &PlayEvents::train_dispatched, [&tally](const TrainDispatched& event) {
+    ++tally.dispatches;
+    tally.exp += event.exp;
+  });
+  QObject::connect(&session.events(), &PlayEvents::reward_claimed,
+                   [&tally](const RewardClaimed& event) { tally.exp += event.exp; });
 }
 
 // Two demo accounts in one engine, each session given its records as the program does.
@@ -63,11 +79,15 @@ TEST_F(AccountRecordsTest, EachAccountHasItsLogFileAndStatisticsRows) {
   engine_.set_unattended(true);
   AccountSession& first = open_simulated_session(simulator_, engine_, "10001");
   AccountSession& second = open_simulated_session(simulator_, engine_, "10003");
+  Tally first_tally;
+  Tally second_tally;
+  tally_events(first, first_tally);
+  tally_events(second, second_tally);
   ASSERT_EQ(first.start(), SessionStart::Ready);
   ASSERT_EQ(second.start(), SessionStart::Ready);
-  emit first.events().train_dispatched({"小火车", 1, 10, 20, 600, {}});
-  emit second.events().train_dispatched({"小火车", 1, 30, 40, 600, {}});
-  emit second.events().train_dispatched({"小火车", 1, 30, 40, 600, {}});
+  emit first.events().train_dispatched({"小火车", 1, 10, 20, 600, false, {}});
+  emit second.events().train_dispatched({"小火车", 1, 30, 40, 600, false, {}});
+  emit second.events().train_dispatched({"小火车", 1, 30, 40, 600, false, {}});
   const std::vector<std::string> first_screen = first.log().lines();
   const std::vector<std::string> second_screen = second.log().lines();
   engine_.close_all_sessions(SessionEndReason::Closed);
@@ -76,9 +96,8 @@ TEST_F(AccountRecordsTest, EachAccountHasItsLogFileAndStatisticsRows) {
   const struct {
     const char* qq;
     const std::vector<std::string>& screen;
-    int64_t dispatches;
-    int64_t exp;
-  } accounts[] = {{"10001", first_screen, 1, 10}, {"10003", second_screen, 2, 60}};
+    const Tally& tally;
+  } accounts[] = {{"10001", first_screen, first_tally}, {"10003", second_screen, second_tally}};
   StatisticsStore store(in_dir("stats.sqlite"));
   for (const auto& account : accounts) {
     const std::filesystem::path log = in_dir("logs") / (std::string("activity-") + account.qq + ".log");
@@ -94,8 +113,8 @@ TEST_F(AccountRecordsTest, EachAccountHasItsLogFileAndStatisticsRows) {
     }
     const std::vector<HourlyCounts> rows = store.rows(0, account.qq);
     ASSERT_EQ(rows.size(), 1u) << account.qq;
-    EXPECT_EQ(rows[0].dispatches, account.dispatches);
-    EXPECT_EQ(rows[0].exp, account.exp);
+    EXPECT_EQ(rows[0].dispatches, account.tally.dispatches);
+    EXPECT_EQ(rows[0].exp, account.tally.exp);
   }
 }
 

@@ -108,7 +108,7 @@ TEST_F(AccountSessions, TwoAccountsPlayThreeHoursOnTheirOwnCredentialsAndOneEnds
   EXPECT_FALSE(engine.stop().requested());
   clock.advance_ms(2 * kHourMs);
   EXPECT_GT(second.game().session().sent_count, second_sent);
-  EXPECT_TRUE(second.hangup().running());
+  EXPECT_TRUE(second.hangup().cycle().running());
   EXPECT_TRUE(front_end.end_codes.empty());
 }
 
@@ -135,7 +135,7 @@ TEST_F(AccountSessions, ARestartCreatesTheSessionAnewAfterAGrowingPause) {
   first.request_restart();  // queued: the hang-up that asked unwinds first
   QCoreApplication::processEvents();
   EXPECT_EQ(first.end_reason(), SessionEndReason::Restarting);
-  EXPECT_FALSE(first.hangup().running());
+  EXPECT_FALSE(first.hangup().cycle().running());
   EXPECT_TRUE(engine.playing());  // waiting for the new session counts as playing
   clock.advance_ms(kFirstRestartPauseUs / 1000 - 1);
   EXPECT_TRUE(opened.empty());

@@ -115,8 +115,8 @@ TEST_F(SimulatorSessionStart, AFullStartLoadsEverythingInOrderAndStartsTheHangUp
   EXPECT_TRUE(state.confirm_routes_enabled());
   EXPECT_TRUE(state.route_management_enabled());
   EXPECT_EQ(state.hangup_caption().toStdString(), "取消挂机");
-  EXPECT_TRUE(account.hangup().running());
-  EXPECT_TRUE(account.hangup().ping_running());
+  EXPECT_TRUE(account.hangup().cycle().running());
+  EXPECT_TRUE(account.hangup().ping().ping_running());
   EXPECT_TRUE(front_end.questions.empty());
 }
 
@@ -145,14 +145,14 @@ TEST_F(SimulatorSessionStart, ClosingThePlayStopsPingAndTheHangUp) {
   ASSERT_EQ(account.start(SessionStartKind::Full), SessionStart::Ready);
   clock.advance_ms(3'000);
   account.close_play();
-  EXPECT_FALSE(account.hangup().running());
-  EXPECT_FALSE(account.hangup().ping_running());
-  EXPECT_TRUE(account.hangup().toggle_idle());
+  EXPECT_FALSE(account.hangup().cycle().running());
+  EXPECT_FALSE(account.hangup().ping().ping_running());
+  EXPECT_TRUE(account.hangup().cycle().toggle_idle());
   EXPECT_EQ(account.play_state().hangup_caption().toStdString(), "开始挂机");
   EXPECT_EQ(log_messages().back(), "取消挂机");
   // Closed stays closed: nothing is pressed again.
   account.close_play();
-  EXPECT_FALSE(account.hangup().running());
+  EXPECT_FALSE(account.hangup().cycle().running());
 }
 
 // The daily reward's page waits for a person when the automatic claim is off.
@@ -169,14 +169,14 @@ TEST_F(RewardPageStart, TheSequenceWaitsOnThePageUntilThePersonLeavesIt) {
   ASSERT_EQ(account.start(SessionStartKind::Full), SessionStart::Ready);
   // Left after 7 s, noticed at the next 2-second step.
   EXPECT_GE(clock.now_ms() - started, 8'000);
-  EXPECT_TRUE(account.hangup().running());
+  EXPECT_TRUE(account.hangup().cycle().running());
 }
 
 TEST_F(RewardPageStart, AnUnattendedRunLeavesThePageItself) {
   engine.set_unattended(true);
   ASSERT_EQ(account.start(SessionStartKind::Full), SessionStart::Ready);
   EXPECT_EQ(account.play_state().current_page(), PlayState::kFirstPage);
-  EXPECT_TRUE(account.hangup().running());
+  EXPECT_TRUE(account.hangup().cycle().running());
 }
 
 TEST_F(RewardPageStart, TheStopWhileWaitingEndsTheSequenceBeforeTheCollections) {
@@ -189,8 +189,8 @@ TEST_F(RewardPageStart, TheStopWhileWaitingEndsTheSequenceBeforeTheCollections) 
   EXPECT_FALSE(contains(paths, "/traindb/hasCollect"));
   EXPECT_FALSE(contains(log_messages(), "检查路线..."));
   EXPECT_FALSE(account.play_state().hangup_enabled());
-  EXPECT_FALSE(account.hangup().running());
-  EXPECT_FALSE(account.hangup().ping_running());
+  EXPECT_FALSE(account.hangup().cycle().running());
+  EXPECT_FALSE(account.hangup().ping().ping_running());
 }
 
 // The ProfilesList reply's cases against a scripted game server: the account is the fixture's.

@@ -58,7 +58,7 @@ class AppWindows : public SimulatedLogin {
 TEST_F(AppWindows, LoginOpensThePlayingMainWindowAndSwitchingUserComesBack) {
   QPointer<LoginWindow> login = app.open_login_window();
   log_in(*login);
-  ASSERT_TRUE(wait_for([&] { return app.main_window() != nullptr && playing() && playing()->hangup().running(); }, 20000))
+  ASSERT_TRUE(wait_for([&] { return app.main_window() != nullptr && playing() && playing()->hangup().cycle().running(); }, 20000))
       << ::testing::PrintToString(front_end.messages);
   EXPECT_TRUE(app.main_window()->isVisible());
   EXPECT_TRUE(wait_for([&] { return login.isNull(); }));  // the login window is gone
@@ -67,7 +67,7 @@ TEST_F(AppWindows, LoginOpensThePlayingMainWindowAndSwitchingUserComesBack) {
   front_end.answers = {false};
   static_cast<MainWindow*>(main.data())->toolbar_clicked(MainWindow::kSwitchUser);
   EXPECT_TRUE(main->isVisible());
-  EXPECT_TRUE(playing()->hangup().running());
+  EXPECT_TRUE(playing()->hangup().cycle().running());
 
   front_end.answers = {true};
   static_cast<MainWindow*>(main.data())->toolbar_clicked(MainWindow::kSwitchUser);
@@ -92,7 +92,7 @@ class AppWindowsWithTwoAccounts : public AppWindows {
     child<QComboBox>(window, "组合框账号")->setEditText(qq);
     child<QLineEdit>(window, "编辑框密码")->setText("railmate");
     child<QPushButton>(window, "按钮登录")->click();
-    EXPECT_TRUE(wait_for([&] { return playing() && playing()->qq() == qq && playing()->hangup().running(); }, 20000))
+    EXPECT_TRUE(wait_for([&] { return playing() && playing()->qq() == qq && playing()->hangup().cycle().running(); }, 20000))
         << ::testing::PrintToString(front_end.messages);
     return *playing();
   }
@@ -156,7 +156,7 @@ TEST_F(AppWindowsWithTwoAccounts, TheNextAccountGetsItsOwnSavedDataAndNothingOfT
   EXPECT_GT(enabled, 0);
   EXPECT_EQ(child<QTabWidget>(*window, "选择夹1")->currentIndex(), MainWindow::kMainPage);
   EXPECT_EQ(child<QComboBox>(*window, "组合框_列车")->currentIndex(), -1);
-  EXPECT_EQ(second.play_state().exp_total(), child<QLabel>(*window, "标签_EXP")->text());
+  EXPECT_EQ(second.play_state().exp_total_text(), child<QLabel>(*window, "标签_EXP")->text());
 }
 
 class AppWindowsAfterAnUpdateNotice : public AppWindows {
@@ -170,7 +170,7 @@ TEST_F(AppWindowsAfterAnUpdateNotice, MainWindowShowsTheVersionAsUpdatable) {
   ASSERT_TRUE(wait_for([&] { return !tabs->isVisible(); }));
   child<QPushButton>(*login, "按钮_取消")->click();
   log_in(*login);
-  ASSERT_TRUE(wait_for([&] { return app.main_window() != nullptr && playing() && playing()->hangup().running(); }, 20000))
+  ASSERT_TRUE(wait_for([&] { return app.main_window() != nullptr && playing() && playing()->hangup().cycle().running(); }, 20000))
       << ::testing::PrintToString(front_end.messages);
   EXPECT_EQ(app.main_window()->windowTitle().toStdString(), "Railmate v5.5(可更新) beta");
 }

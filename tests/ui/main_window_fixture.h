@@ -34,8 +34,7 @@ class RecordingActions final : public MainWindowActions {
 
   void toggle_hangup() override {
     ++toggles;
-    play_.set_hangup_caption(play_.hangup_caption() == QStringLiteral("开始挂机") ? QStringLiteral("取消挂机")
-                                                                                  : QStringLiteral("开始挂机"));
+    play_.set_hangup_running(!play_.hangup_running());
   }
   bool safe_mode_clicked(bool checked) override { return safe_mode_answer.value_or(checked); }
   void refresh_info() override { ++refreshes; }

@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, HangupButtonFollowsThePlayState) {
   fixture.play.set_status(PlayState::kActivityPart, QStringLiteral("正在挂机。"));
   auto* status = child<QStatusBar>(*window, "状态条1");
   EXPECT_EQ(status->findChild<QLabel*>(QStringLiteral("状态条1_3"))->text(), QStringLiteral("正在挂机。"));
-  fixture.play.set_exp_total(QStringLiteral("120"));
+  fixture.play.add_to_totals(120, 0);
   EXPECT_EQ(child<QLabel>(*window, "标签_EXP")->text(), QStringLiteral("120"));
 }
 
@@ -252,7 +252,7 @@ TEST_F(MainWindowTest, SafeModeBoxTakesTheHangupsAnswerAndFollowsTheSetting) {
 
 TEST_F(MainWindowTest, PlayerBoxesFollowTheSummary) {
   auto window = make_window();
-  fixture.summary.set_money(QStringLiteral("12345"));
+  fixture.summary.set_money(12345);
   fixture.summary.set_name(QStringLiteral("小镇站长"));
   EXPECT_EQ(child<QLineEdit>(*window, "编辑框_金钱")->text(), QStringLiteral("12345"));
   EXPECT_EQ(child<QLineEdit>(*window, "编辑框_名字")->text(), QStringLiteral("小镇站长"));

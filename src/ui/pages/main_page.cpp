@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "automation/game_tables.h"
@@ -17,14 +16,6 @@
 
 namespace railmate {
 
-namespace {
-
-// The table refresh writes its boxes without telling anyone: they are read again once the tables
-// have changed, and once a second for the count of waiting trains, which a dispatch lowers.
-constexpr int kBoxRefreshMs = 1000;
-
-}  // namespace
-
 MainPage::MainPage(const MainWindowState& state, QWidget* parent) : QWidget(parent), state_(state) {
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
@@ -35,15 +26,7 @@ MainPage::MainPage(const MainWindowState& state, QWidget* parent) : QWidget(pare
   layout->addLayout(left);
   layout->addWidget(make_tables(), 1);
   show_table_boxes();
-  for (QAbstractItemModel* table : {static_cast<QAbstractItemModel*>(&state_.tables.buildings),
-                                    static_cast<QAbstractItemModel*>(&state_.tables.trains)}) {
-    for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
-      connect(table, changed, this, [this] { QTimer::singleShot(0, this, &MainPage::show_table_boxes); });
-    }
-  }
-  auto* timer = new QTimer(this);
-  connect(timer, &QTimer::timeout, this, &MainPage::show_table_boxes);
-  timer->start(kBoxRefreshMs);
+  connect(&state_.tables.boxes, &TableBoxes::changed, this, &MainPage::show_table_boxes);
 }
 
 QWidget* MainPage::make_info_group() {
@@ -91,10 +74,10 @@ QWidget* MainPage::make_totals_group() {
   form->setContentsMargins(6, 4, 6, 4);
   PlayState& play = state_.play;
   auto* exp = named_label("标签_EXP", {}, group);
-  show_text(exp, play.exp_total(), &play, &PlayState::exp_total_changed);
+  show_text(exp, play.exp_total_text(), &play, &PlayState::exp_total_text_changed);
   form->addRow(QStringLiteral("获得EXP:"), exp);
   auto* coins = named_label("标签_金币", {}, group);
-  show_text(coins, play.coins_total(), &play, &PlayState::coins_total_changed);
+  show_text(coins, play.coins_total_text(), &play, &PlayState::coins_total_text_changed);
   form->addRow(QStringLiteral("获得金币:"), coins);
   return group;
 }
@@ -157,14 +140,14 @@ void MainPage::showEvent(QShowEvent* event) {
 }
 
 void MainPage::show_table_boxes() {
-  const GameTables& tables = state_.tables;
-  const std::pair<QLineEdit*, const std::string*> boxes[] = {{houses_, &tables.houses_box},
-                                                             {station_, &tables.station_box},
-                                                             {passengers_, &tables.passengers_box},
-                                                             {trains_, &tables.trains_box},
-                                                             {waiting_, &tables.waiting_box}};
+  const TableBoxes& counts = state_.tables.boxes;
+  const std::pair<QLineEdit*, std::string> boxes[] = {{houses_, counts.houses_text()},
+                                                      {station_, counts.station_text()},
+                                                      {passengers_, counts.passengers_text()},
+                                                      {trains_, counts.trains_text()},
+                                                      {waiting_, counts.waiting_text()}};
   for (const auto& [box, text] : boxes) {
-    const QString shown = QString::fromStdString(*text);
+    const QString shown = QString::fromStdString(text);
     if (box->text() != shown) box->setText(shown);
   }
 }

@@ -85,7 +85,7 @@ TEST(PlayNotifier, ABurstOfOneEventIsSentOnceAndWhatNeedsAPersonIsSent) {
     emit events.attention_needed({Attention::DispatchLimitReached, {}});
     clock.advance_ms(60'000);
   }
-  emit events.train_dispatched({"小火车", 1, 10, 20, 600, {}});  // nothing a person must hear
+  emit events.train_dispatched({"小火车", 1, 10, 20, 600, false, {}});  // nothing a person must hear
   emit events.session_ended(SessionEndReason::Closed);
   emit events.attention_needed({Attention::AccountBlocked, "您的帐号已被冻结"});
   emit events.session_ended(SessionEndReason::EndedByRule);
@@ -117,7 +117,7 @@ TEST(PlayNotifier, TheDailySummaryAtLocalMidnight) {
   NotificationSender sender(clock, webhook_to(peer, "/hook"));
   NotificationThrottle throttle(clock);
   PlayNotifier notifier(clock, sender, throttle, "10001", events, true);
-  emit events.train_dispatched({"小火车", 1, 10, 20, 600, {}});
+  emit events.train_dispatched({"小火车", 1, 10, 20, 600, false, {}});
   emit events.reward_claimed({RewardSource::DailyLogin, "经验", 5, 0});
   clock.advance_ms((3600 - 800 + 3600) * 1000 - 1);  // a millisecond before midnight
   EXPECT_FALSE(peer.next(300));

@@ -40,7 +40,7 @@ TEST_F(StatisticsRecorderTest, ThreeHoursOfPlayAddUpByHour) {
     for (int step = 0; step < 3 * 60 / 7; ++step) {
       clock_.advance_ms(7 * 60'000);
       switch (step % 6) {
-        case 0: emit events_.train_dispatched({"小火车", 1, 10 + step, 20 + step, 600, {}}); ++expected.dispatches;
+        case 0: emit events_.train_dispatched({"小火车", 1, 10 + step, 20 + step, 600, false, {}}); ++expected.dispatches;
                 expected.exp += 10 + step; expected.coins += 20 + step; break;
         case 1: emit events_.card_collected({"[城市之家] - [卡]", 5}); ++expected.cards; break;
         case 2: emit events_.house_upgraded({"房屋", 1, 2, 300}); ++expected.house_upgrades; break;
@@ -70,14 +70,14 @@ TEST_F(StatisticsRecorderTest, ThreeHoursOfPlayAddUpByHour) {
 
 TEST_F(StatisticsRecorderTest, WritesOnceAMinuteAndAtTheEnd) {
   StatisticsRecorder recorder(clock_, store_, "10001", events_);
-  emit events_.train_dispatched({"小火车", 1, 10, 20, 600, {}});
+  emit events_.train_dispatched({"小火车", 1, 10, 20, 600, false, {}});
   clock_.advance_ms(StatisticsRecorder::kWriteIntervalMs - 1);
-  emit events_.train_dispatched({"小火车", 1, 10, 20, 600, {}});
+  emit events_.train_dispatched({"小火车", 1, 10, 20, 600, false, {}});
   EXPECT_TRUE(store_.rows(0).empty());  // nothing written before the minute is up
   clock_.advance_ms(1);
   ASSERT_EQ(store_.rows(0).size(), 1u);
   EXPECT_EQ(store_.rows(0)[0].dispatches, 2);
-  emit events_.train_dispatched({"小火车", 1, 10, 20, 600, {}});
+  emit events_.train_dispatched({"小火车", 1, 10, 20, 600, false, {}});
   recorder.write_pending();
   EXPECT_EQ(store_.rows(0)[0].dispatches, 3);
 }
@@ -87,9 +87,9 @@ TEST_F(StatisticsRecorderTest, AccountsKeepRowsOfTheirOwn) {
   {
     StatisticsRecorder first(clock_, store_, "10001", events_);
     StatisticsRecorder second(clock_, store_, "10003", other_events);
-    emit events_.train_dispatched({"a", 1, 1, 1, 600, {}});
-    emit other_events.train_dispatched({"b", 1, 5, 5, 600, {}});
-    emit other_events.train_dispatched({"b", 1, 5, 5, 600, {}});
+    emit events_.train_dispatched({"a", 1, 1, 1, 600, false, {}});
+    emit other_events.train_dispatched({"b", 1, 5, 5, 600, false, {}});
+    emit other_events.train_dispatched({"b", 1, 5, 5, 600, false, {}});
   }
   ASSERT_EQ(store_.rows(0, "10001").size(), 1u);
   EXPECT_EQ(store_.rows(0, "10001")[0].exp, 1);
@@ -106,7 +106,7 @@ TEST_F(StatisticsRecorderTest, AStoreThatCannotBeWrittenIsSaidOnceAndCountsAreKe
   std::vector<QString> failures;
   QObject::connect(&recorder, &StatisticsRecorder::write_failed, [&](const QString& text) { failures.push_back(text); });
   for (int minute = 0; minute < 5; ++minute) {
-    emit events_.train_dispatched({"a", 1, 1, 1, 600, {}});
+    emit events_.train_dispatched({"a", 1, 1, 1, 600, false, {}});
     clock_.advance_ms(StatisticsRecorder::kWriteIntervalMs);
   }
   ASSERT_EQ(failures.size(), 1u);

@@ -1,12 +1,16 @@
+#include "dispatch_cycle.h"
+
 #include <QString>
-#include <random>
 
 #include "core/text.h"
 #include "game/house_priority.h"
-#include "game/player_data_loader.h"
+#include "game/houses.h"
+#include "game/player_state.h"
 #include "game_tables.h"
-#include "hangup.h"
+#include "hms_text.h"
 #include "passenger_loading.h"
+#include "platform_entries.h"
+#include "play_events.h"
 #include "play_state.h"
 #include "session/game_client.h"
 #include "train_dispatch.h"
@@ -16,10 +20,12 @@ namespace railmate {
 
 namespace {
 
-constexpr int32_t kPassengersPerStationLevel = 8;
+constexpr int64_t kTickMs = 1000;
 constexpr int kCountdownColumn = 4;  // 倒计时 of the trains table
 constexpr int kReloadOneIn = 10;
 constexpr int kReloadDraw = 8;
+// Rejected platform updates in a row after which only a restart helps.
+constexpr int32_t kRejectionsBeforeRestart = 5;
 
 bool at_home(const TrainRecord& train) { return train.arr_or == "null" && train.arr_here != "null"; }
 
@@ -30,36 +36,95 @@ bool ready(const TrainRecord& train, int64_t server_now) {
 
 int64_t platform_count(const PlayerData& data) { return static_cast<int64_t>(data.platform_codes.size()); }
 
-bool platform_full(const PlayerData& data) {
-  return platform_count(data) == int64_t{kPassengersPerStationLevel} * text_to_int(data.sl);
-}
+bool platform_full(const PlayerData& data) { return platform_count(data) == platform_capacity(data); }
 
 }  // namespace
 
-void Hangup::hangup_tick() {
+DispatchCycle::DispatchCycle(PlayWorld world, HangupHost& host, uint32_t seed)
+    : world_(world),
+      host_(host),
+      timer_(world.game.clock().create_timer([this] { hangup_tick(); })),
+      loader_(std::make_unique<PassengerLoader>(world.game, world.player, world.collections, world.events, seed)),
+      random_(seed) {
+  loader_->show_status = [this](const std::string& text) { set_activity(text); };
+  loader_->on_repeated_rejection = [this](int32_t count) { on_repeated_rejection(count); };
+  loader_->on_buildings_shown = [this](const std::vector<Building>& buildings) {
+    take_harvest_times(world_.houses, buildings);
+  };
+}
+
+DispatchCycle::~DispatchCycle() = default;
+
+int64_t DispatchCycle::server_now() const { return unix_now(world_.game.clock()) + world_.player.clock_offset; }
+
+void DispatchCycle::set_activity(const std::string& text) { world_.state.set_activity(QString::fromStdString(text)); }
+
+bool DispatchCycle::running() const { return timer_->active(); }
+
+void DispatchCycle::toggle_hangup() {
+  toggle_idle_ = false;
+  const Settings settings = host_.settings();
+  const int32_t limit = text_to_int(settings.dispatch_limit_text);
+  const bool limit_reached = limit > 0 && world_.game.session().sent_count >= limit;
+  PlayState& state = world_.state;
+  if (!limit_reached && settings.auto_dispatch) {
+    if (state.hangup_running()) {
+      state.set_hangup_running(false);
+      timer_->stop();
+      set_activity("已经取消挂机");
+      emit world_.events.play_stopped();
+    } else {
+      state.set_hangup_running(true);
+      emit world_.events.play_started();
+      cycle_busy_ = false;
+      world_.tables.house_order = rebuild_house_order(world_.tables.priority, world_.houses);
+      timer_->start(kTickMs);
+      set_activity("开始挂机");
+    }
+  } else {
+    state.set_hangup_running(false);
+    timer_->stop();
+  }
+  toggle_idle_ = true;
+}
+
+void DispatchCycle::on_repeated_rejection(int32_t load_error_count) {
+  if (load_error_count >= kRejectionsBeforeRestart) {
+    // Said where a person sees it without waiting for them: an unattended run restarts at once.
+    set_activity(kRestartNeededMessage);
+    emit world_.events.attention_needed({.kind = Attention::RestartNeeded, .message = kRestartNeededMessage});
+    host_.restart_program();
+    return;
+  }
+  host_.start_game_session(SessionStartKind::Partial);
+  pump_delay(world_.game.clock(), 0);
+}
+
+void DispatchCycle::hangup_tick() {
   if (!cycle_busy_) hangup_cycle();
 }
 
-void Hangup::write_countdown(std::size_t row, const std::string& text) {
+void DispatchCycle::write_countdown(std::size_t row, const std::string& text) {
   TableModel& table = world_.tables.trains;
   if (row < static_cast<std::size_t>(table.size())) table.set_cell(static_cast<int>(row), kCountdownColumn, text);
 }
 
-TrainRecord* Hangup::same_train(std::size_t index, const std::string& key) {
+TrainRecord* DispatchCycle::same_train(std::size_t index, const std::string& key) {
   std::vector<TrainRecord>& trains = world_.trains.trains;
   if (index >= trains.size() || train_row_key(trains[index]) != key) return nullptr;
   return &trains[index];
 }
 
-void Hangup::hangup_cycle() {
+void DispatchCycle::hangup_cycle() {
   cycle_busy_ = true;
   bool sent = false;
+  // 自动发送 as the page shows it now: unchecked, ready trains wait.
   const Settings settings = host_.settings();
   const PlayerData& data = world_.player.data;
   for (std::size_t i = 0; i < world_.trains.trains.size(); ++i) {
     const TrainRecord& train = world_.trains.trains[i];
     const int64_t now = server_now();
-    if (ready(train, now)) {
+    if (settings.auto_dispatch && ready(train, now)) {
       write_countdown(i, "已经发送");
       const std::string key = train_row_key(train);
       const bool ok = load_for_train(train.capacity, settings);
@@ -74,8 +139,7 @@ void Hangup::hangup_cycle() {
         sent = true;
       }
     } else if (at_home(train)) {
-      const bool idle = world_.state.status(PlayState::kActivityPart) == QStringLiteral("正在挂机。");
-      write_countdown(i, idle ? hms_text(text_to_int(train.arr_here) - now) : "等待计时");
+      write_countdown(i, world_.state.hangup_idle() ? hms_text(text_to_int(train.arr_here) - now) : "等待计时");
     }
     if (!running()) break;
   }
@@ -83,13 +147,14 @@ void Hangup::hangup_cycle() {
     host_.reload_player_and_tables();
   }
   if (sent) host_.refresh_tables();
-  set_activity("正在挂机。");
+  world_.state.set_idle();
   cycle_busy_ = false;
 }
 
-void Hangup::send_train(TrainRecord& train, const Settings& settings) {
+void DispatchCycle::send_train(TrainRecord& train, const Settings& settings) {
   const int32_t limit = text_to_int(settings.dispatch_limit_text);
-  DispatchContext context{world_.game, world_.player.data, world_.tables, world_.state, limit, &hangup_timer()};
+  DispatchContext context{world_.game, world_.player.data, world_.tables, world_.state, world_.events, limit,
+                          timer_.get()};
   dispatch_train(context, train);
   Clock& clock = world_.game.clock();
   pump_delay(clock, 0);
@@ -97,13 +162,13 @@ void Hangup::send_train(TrainRecord& train, const Settings& settings) {
   set_activity("把火车送走。");
 }
 
-bool Hangup::load_for_train(int32_t capacity, const Settings& settings) {
+bool DispatchCycle::load_for_train(int32_t capacity, const Settings& settings) {
   if (settings.safe_mode) return load_in_safe_mode(capacity, settings);
   fill_platform_fast(capacity, world_.houses, world_.player.data, random_);
   return true;
 }
 
-bool Hangup::load_in_safe_mode(int32_t capacity, const Settings& settings) {
+bool DispatchCycle::load_in_safe_mode(int32_t capacity, const Settings& settings) {
   const LoadingSwitches switches{optimise_passengers_, settings.collect_city_home || settings.collect_animal_park};
   const int32_t pause_us = passenger_interval_us(settings);
   const PlayerData& data = world_.player.data;

@@ -1,10 +1,15 @@
+#include "ping_scheduler.h"
+
+#include <QObject>
 #include <QString>
 
 #include "core/activity_log.h"
 #include "core/app_config.h"
 #include "core/text.h"
+#include "dispatch_cycle.h"
 #include "game/player_data_loader.h"
-#include "hangup.h"
+#include "hms_text.h"
+#include "play_events.h"
 #include "play_state.h"
 #include "session/game_client.h"
 
@@ -12,6 +17,7 @@ namespace railmate {
 
 namespace {
 
+constexpr int64_t kTickMs = 1000;
 constexpr int64_t kKeepAliveEvery = 600;
 constexpr int64_t kRouteCheckEvery = 180;
 constexpr int64_t kCollectionsEvery = 1800;
@@ -23,7 +29,38 @@ bool round_due(int64_t running_time, int64_t every) { return running_time != 0 &
 
 }  // namespace
 
-void Hangup::ping_tick() {
+PingScheduler::PingScheduler(PlayWorld world, HangupHost& host, DispatchCycle& cycle)
+    : world_(world), host_(host), cycle_(cycle), timer_(world.game.clock().create_timer([this] { ping_tick(); })) {
+  // Player data that stays unreadable leaves the session playing on what it had; a later tick
+  // tries the start again, and a start that got through ends the tries.
+  subscriptions_[0] = QObject::connect(&world_.events, &PlayEvents::attention_needed, &world_.events,
+                                       [this](const AttentionNeeded& attention) { on_attention(attention); });
+  subscriptions_[1] =
+      QObject::connect(&world_.events, &PlayEvents::session_started, &world_.events, [this] { start_retry_at_.reset(); });
+}
+
+PingScheduler::~PingScheduler() {
+  for (const QMetaObject::Connection& subscription : subscriptions_) QObject::disconnect(subscription);
+}
+
+int64_t PingScheduler::server_now() const { return unix_now(world_.game.clock()) + world_.player.clock_offset; }
+
+bool PingScheduler::ping_running() const { return timer_->active(); }
+
+void PingScheduler::start_ping() { timer_->start(kTickMs); }
+
+void PingScheduler::stop_ping() { timer_->stop(); }
+
+void PingScheduler::reset_site_switch_countdown() { site_switch_countdown_ = site_switch_countdown(host_.settings()); }
+
+void PingScheduler::mark_forced_refresh() { last_forced_refresh_ = unix_now(world_.game.clock()); }
+
+void PingScheduler::on_attention(const AttentionNeeded& attention) {
+  if (attention.kind != Attention::PlayerDataUnreadable) return;
+  start_retry_at_ = unix_now(world_.game.clock()) + kStartRetryEvery;
+}
+
+void PingScheduler::ping_tick() {
   const int64_t now = server_now();
   if (run_start_time_ == 0) run_start_time_ = now;
   Clock& clock = world_.game.clock();
@@ -45,6 +82,13 @@ void Hangup::ping_tick() {
     if (round_due(running_time, kRouteCheckEvery)) host_.check_route_requests();
     if (round_due(running_time, kCollectionsEvery)) host_.refresh_collections();
   }
+  // On the program's clock: a player-data load renews the clock offset, and so the running time.
+  if (start_retry_at_ && unix_now(clock) >= *start_retry_at_) {
+    // Cleared first: the ticks inside the start's waits must not start it again.
+    start_retry_at_.reset();
+    host_.start_game_session(SessionStartKind::Partial);
+    return;
+  }
 
   const Settings settings = host_.settings();
   if (settings.alternate_sites) {
@@ -65,7 +109,7 @@ void Hangup::ping_tick() {
   }
 }
 
-void Hangup::keep_alive() {
+void PingScheduler::keep_alive() {
   GameClient& game = world_.game;
   const PlayerData& data = world_.player.data;
   GameRequest request = my_data_list_request();
@@ -83,10 +127,10 @@ void Hangup::keep_alive() {
   game.reply_ok(utf8_to_local(game.post_once(request)));
 }
 
-void Hangup::switch_site() {
+void PingScheduler::switch_site() {
   stop_ping();
   // toggle_hangup always leaves a running hang-up stopped, so nothing is left to wait for.
-  if (world_.state.hangup_caption() != QStringLiteral("开始挂机")) toggle_hangup();
+  if (world_.state.hangup_running()) cycle_.toggle_hangup();
   GameClient& game = world_.game;
   game.log().log_line("正在切换模式...");
   Session& session = game.session();
