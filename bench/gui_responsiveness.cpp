@@ -109,16 +109,24 @@ RunLateness worst_gaps(const std::string& settings_file, FrontEnd& front_end) {
   return lateness;
 }
 
+// Each child holds the command pipes of those forked before it, so they can only end newest first.
+struct SimulatorChildren {
+  std::vector<std::unique_ptr<SimulatorChild>> all;
+  ~SimulatorChildren() {
+    while (!all.empty()) all.pop_back();
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   // A world of its own for each run, since a clean-up leaves the routes it deletes behind; all
   // forked before any thread exists.
-  std::vector<std::unique_ptr<SimulatorChild>> simulators;
+  SimulatorChildren simulators;
   for (int run = 0; run < runs; ++run) {
-    simulators.push_back(std::make_unique<SimulatorChild>());
-    if (!simulators.back()->start(large_player_world())) {
+    simulators.all.push_back(std::make_unique<SimulatorChild>());
+    if (!simulators.all.back()->start(large_player_world())) {
       std::cerr << "cannot start the simulator" << std::endl;
       return 1;
     }
@@ -132,7 +140,7 @@ int main(int argc, char** argv) {
     // No pause after a dispatch: the hang-up's cycles over the large player's trains, which run
     // inside the clean-up's waits, end in seconds rather than hours and keep the thread busiest.
     const std::string settings_file =
-        write_settings(dir, simulators[run]->config_section() + "\n[10001]\nTime=0\n");
+        write_settings(dir, simulators.all[run]->config_section() + "\n[10001]\nTime=0\n");
     const RunLateness late = worst_gaps(settings_file, front_end);
     if (late.start_ms < 0) {
       std::cerr << "run " << run + 1 << ": the start did not reach the hang-up" << std::endl;
