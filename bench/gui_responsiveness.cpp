@@ -2,8 +2,8 @@
 // start of a large player (5,000 route trains, 1,000 friends, 300 houses), and then while it
 // leaves every route idle for a day or more by the route page's rules with the hang-up playing: a
 // 100 ms timer on that thread records the longest gap between its ticks, from the window's
-// creation until the hang-up has started, and over the whole delete-by-rules run. The simulator
-// runs in a child process; the window is shown offscreen unless a platform is given.
+// creation until the hang-up has started, and over the whole delete-by-rules run. Each run has
+// its own simulator in a child process; the window is shown offscreen unless a platform is given.
 //
 //   bench_gui_responsiveness [RUNS]   (default 3; the worst gap of each run, limit 250 ms)
 
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "large_game_site.h"
 #include "main_window.h"
@@ -108,24 +109,38 @@ RunLateness worst_gaps(const std::string& settings_file, FrontEnd& front_end) {
   return lateness;
 }
 
+// Each child holds the command pipes of those forked before it, so they can only end newest first.
+struct SimulatorChildren {
+  std::vector<std::unique_ptr<SimulatorChild>> all;
+  ~SimulatorChildren() {
+    while (!all.empty()) all.pop_back();
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  SimulatorChild simulator;  // forked before any thread exists
-  if (!simulator.start(large_player_world())) {
-    std::cerr << "cannot start the simulator" << std::endl;
-    return 1;
+  // A world of its own for each run, since a clean-up leaves the routes it deletes behind; all
+  // forked before any thread exists.
+  SimulatorChildren simulators;
+  for (int run = 0; run < runs; ++run) {
+    simulators.all.push_back(std::make_unique<SimulatorChild>());
+    if (!simulators.all.back()->start(large_player_world())) {
+      std::cerr << "cannot start the simulator" << std::endl;
+      return 1;
+    }
   }
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTemporaryDir dir;
-  // No pause after a dispatch: the hang-up's cycles over the large player's trains, which run
-  // inside the clean-up's waits, end in seconds rather than hours and keep the thread busiest.
-  const std::string settings_file = write_settings(dir, simulator.config_section() + "\n[10001]\nTime=0\n");
   SilentFrontEnd front_end;
   RunLateness worst{0, 0};
   for (int run = 0; run < runs; ++run) {
+    // No pause after a dispatch: the hang-up's cycles over the large player's trains, which run
+    // inside the clean-up's waits, end in seconds rather than hours and keep the thread busiest.
+    const std::string settings_file =
+        write_settings(dir, simulators.all[run]->config_section() + "\n[10001]\nTime=0\n");
     const RunLateness late = worst_gaps(settings_file, front_end);
     if (late.start_ms < 0) {
       std::cerr << "run " << run + 1 << ": the start did not reach the hang-up" << std::endl;
