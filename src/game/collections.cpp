@@ -90,7 +90,7 @@ std::optional<HasCollectReply> parse_has_collect(std::string_view reply) {
   out.power.maxPower = text_to_int(json_unquoted(json_member(root, "maxPower")));
   out.power.powerTime = truncate_to_int64(json_number(json_member(root, "powerTime")));
   out.power.resumePowerTime = truncate_to_int32(
-      double{text_to_int(json_unquoted(json_member(root, "resumePowerTime")))} * kSecondsPerMinute);
+      static_cast<double>(text_to_int(json_unquoted(json_member(root, "resumePowerTime")))) * kSecondsPerMinute);
 
   const value* col = json_member(root, "col");
   std::array<const value*, kCollectionSets> sets{};

@@ -3,7 +3,6 @@
 #include "refusal_record.h"
 
 #include <QtGlobal>
-#include <cstdio>
 
 #ifdef RAILMATE_WIDGET_TESTS
 #include <QApplication>
@@ -21,14 +20,8 @@ class SimulatorRefusalCheck : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo&) override { fail_on_left_behind(); }
   void OnTestSuiteEnd(const ::testing::TestSuite&) override { fail_on_left_behind(); }
 
-  // Until every suite claims the refusals it provokes, a refusal fails the test only when
-  // RAILMATE_STRICT_REFUSALS is set; otherwise it is printed.
   static void fail_on_left_behind() {
-    const bool strict = qEnvironmentVariableIsSet("RAILMATE_STRICT_REFUSALS");
-    for (const std::string& line : sim::take_left_behind_refusals()) {
-      if (strict) ADD_FAILURE() << "the simulator " << line;
-      else std::fprintf(stderr, "warning: the simulator %s\n", line.c_str());
-    }
+    for (const std::string& line : sim::take_left_behind_refusals()) ADD_FAILURE() << "the simulator " << line;
   }
 };
 
