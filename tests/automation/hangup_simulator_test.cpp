@@ -152,6 +152,14 @@ TEST_F(HangupSimulatorTest, UpdatesABusyServerDidNotCarryOutCostACycleNotARestar
   for (const char* kind : {"error-res", "close"})
     simulator.faults().add(*sim::make_fault_rule("/traindb/IndustriesUpdate", kind, 1));
   five_minutes_of_safe_mode_play_go_on();
+  // What the game never saw leaves behind, and nothing else: points reported for a passenger it
+  // did not take, and one newcomer too many beside a passenger offered again.
+  for (const sim::RefusedRequest& refusal : simulator.refusals().take()) {
+    EXPECT_TRUE(refusal.reason == "harvest points follow passengers offered" ||
+                refusal.reason == "one newcomer per offer, besides the ones refused before" ||
+                refusal.reason == "bad harvest points")
+        << refusal.line();
+  }
 }
 
 }  // namespace
