@@ -50,6 +50,7 @@ class AccountRecordsTest : public testing::Test {
   static sim::SimulatorOptions two_accounts() {
     sim::SimulatorOptions options = sim::options_on_free_ports();
     options.qq.accounts = sim::demo_qq_accounts(2);
+    options.world.vip = sim::VipKind::None;  // no gift: every EXP and coin the rows count is in the play's totals
     return options;
   }
 
@@ -132,6 +133,36 @@ TEST_F(AccountRecordsTest, TheLastCountsAreWrittenWhenTheRecordsEndBeforeTheSess
   const std::vector<HourlyCounts> rows = StatisticsStore(in_dir("stats.sqlite")).rows(0, "10001");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_GE(rows[0].dispatches, 1);
+}
+
+// Three hours of the program's own play on the manual clock: the hourly rows add up to what
+// the play itself counted.
+TEST_F(AccountRecordsTest, ThreeHoursOfPlayAddUpToThePlaysOwnTotals) {
+  AccountRecords records(engine_, options());
+  engine_.set_unattended(true);
+  AccountSession& session = open_simulated_session(simulator_, engine_, "10001");
+  ASSERT_EQ(session.start(), SessionStart::Ready);
+  static_cast<ManualClock&>(engine_.clock()).advance_ms(3 * 3'600'000);
+  const int64_t sent = session.game().session().sent_count;
+  const int64_t exp = session.play_state().exp_total();
+  const int64_t coins = session.play_state().coins_total();
+  engine_.close_all_sessions(SessionEndReason::Closed);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  HourlyCounts sum;
+  const std::vector<HourlyCounts> rows = StatisticsStore(in_dir("stats.sqlite")).rows(0, "10001");
+  EXPECT_GE(rows.size(), 3u);
+  for (const HourlyCounts& row : rows) {
+    sum.dispatches += row.dispatches;
+    sum.exp += row.exp;
+    sum.coins += row.coins;
+    sum.seconds_played += row.seconds_played;
+  }
+  EXPECT_GT(sent, 0);
+  EXPECT_EQ(sum.dispatches, sent);
+  EXPECT_EQ(sum.exp, exp);
+  EXPECT_EQ(sum.coins, coins);
+  EXPECT_NEAR(sum.seconds_played, 3 * 3600, 5);
 }
 
 TEST_F(AccountRecordsTest, SwitchedOffThereIsNoFileAndNoDatabase) {
