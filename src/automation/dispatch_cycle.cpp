@@ -49,7 +49,7 @@ DispatchCycle::DispatchCycle(PlayWorld world, HangupHost& host, uint32_t seed)
   loader_->show_status = [this](const std::string& text) { set_activity(text); };
   loader_->on_repeated_rejection = [this](int32_t count) { on_repeated_rejection(count); };
   loader_->on_buildings_shown = [this](const std::vector<Building>& buildings) {
-    take_harvest_times(world_.houses, buildings);
+    take_shown_harvests(world_.houses, buildings);
   };
 }
 

@@ -155,7 +155,8 @@ void PassengerLoader::rejected(std::vector<std::string>& offered) {
   } else if (!resync_platform()) {
     return;
   }
-  const std::size_t taken = std::min(pending.size(), data.platform_codes.size() - std::min(known, data.platform_codes.size()));
+  const std::size_t grown = data.platform_codes.size() > known ? data.platform_codes.size() - known : 0;
+  const std::size_t taken = std::min(pending.size(), grown);
   pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(taken));
   offered = platform_entries(data);
   const auto room = std::max<int64_t>(0, int64_t{platform_capacity(data)} - static_cast<int64_t>(offered.size()));
@@ -209,7 +210,7 @@ bool PassengerLoader::load_passengers(HouseRecord& house, const LoadingSwitches&
     } else {
       rejected(offered);
       // The house's count may start from a later harvest time now.
-      take_harvest_time(house, data.buildings);
+      take_shown_harvest(house, data.buildings);
       ready = std::min(ready, i + 1 + std::max<int64_t>(0, ready_passengers(house, server_now(game_, player_)) - accepted));
     }
   }
@@ -225,7 +226,7 @@ bool PassengerLoader::load_passengers(HouseRecord& house, const LoadingSwitches&
       // reply was lost; the copy takes them from the game, or every later report of the house
       // would be refused as well. The next report may be taken.
       house.harvest_points = taken_before;
-      if (resync_platform()) take_harvest_time(house, data.buildings);
+      if (resync_platform()) take_shown_harvest(house, data.buildings);
       continue;
     }
     // The next update would meet the same fault; the next loading tries again.

@@ -37,7 +37,7 @@ HouseRecord house_record(const Building& building, const std::vector<IndustryNod
   return house;
 }
 
-void take_harvest_time(HouseRecord& house, const std::vector<Building>& buildings) {
+void take_shown_harvest(HouseRecord& house, const std::vector<Building>& buildings) {
   const auto shown = std::find_if(buildings.begin(), buildings.end(),
                                   [&](const Building& building) { return building.id == house.building_id; });
   if (shown == buildings.end()) return;
@@ -45,8 +45,8 @@ void take_harvest_time(HouseRecord& house, const std::vector<Building>& building
   house.harvest_points = shown->hc;
 }
 
-void take_harvest_times(std::vector<HouseRecord>& houses, const std::vector<Building>& buildings) {
-  for (HouseRecord& house : houses) take_harvest_time(house, buildings);
+void take_shown_harvests(std::vector<HouseRecord>& houses, const std::vector<Building>& buildings) {
+  for (HouseRecord& house : houses) take_shown_harvest(house, buildings);
 }
 
 }  // namespace railmate

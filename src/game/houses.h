@@ -19,7 +19,7 @@ HouseRecord house_record(const Building& building, const std::vector<IndustryNod
 // The harvest times and points of `buildings` (a fresh player-data read) into the houses' records:
 // the game counts a house's ready passengers from the harvest time the last read showed, and takes
 // a harvest report only as one point more than it holds.
-void take_harvest_time(HouseRecord& house, const std::vector<Building>& buildings);
-void take_harvest_times(std::vector<HouseRecord>& houses, const std::vector<Building>& buildings);
+void take_shown_harvest(HouseRecord& house, const std::vector<Building>& buildings);
+void take_shown_harvests(std::vector<HouseRecord>& houses, const std::vector<Building>& buildings);
 
 }  // namespace railmate

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "automation/train_record.h"
+#include "claimed_refusals.h"
 #include "core/activity_log.h"
 #include "game/houses.h"
 #include "game/player_data_loader.h"
@@ -137,10 +138,7 @@ TEST_F(HangupSimulatorTest, SpoiledRepliesToRequestsTheGameCarriedOutCostACycleN
   five_minutes_of_safe_mode_play_go_on();
   // What the spoiled replies leave behind, and nothing else: a train the program still thinks is
   // home, and a platform copy that still holds the passengers that train took.
-  for (const sim::RefusedRequest& refusal : simulator.refusals().take()) {
-    EXPECT_TRUE(refusal.reason == "train is not home" || refusal.reason == "waiting passengers cannot change")
-        << refusal.line();
-  }
+  testing_support::expect_refusals_among(simulator, {"train is not home", "waiting passengers cannot change"});
 }
 
 TEST_F(HangupSimulatorTest, UpdatesABusyServerDidNotCarryOutCostACycleNotARestart) {
@@ -154,12 +152,9 @@ TEST_F(HangupSimulatorTest, UpdatesABusyServerDidNotCarryOutCostACycleNotARestar
   five_minutes_of_safe_mode_play_go_on();
   // What the game never saw leaves behind, and nothing else: points reported for a passenger it
   // did not take, and one newcomer too many beside a passenger offered again.
-  for (const sim::RefusedRequest& refusal : simulator.refusals().take()) {
-    EXPECT_TRUE(refusal.reason == "harvest points follow passengers offered" ||
-                refusal.reason == "one newcomer per offer, besides the ones refused before" ||
-                refusal.reason == "bad harvest points")
-        << refusal.line();
-  }
+  testing_support::expect_refusals_among(simulator, {"harvest points follow passengers offered",
+                                                     "one newcomer per offer, besides the ones refused before",
+                                                     "bad harvest points"});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "automation/mid_autumn/mid_autumn.h"
+#include "claimed_refusals.h"
 #include "core/activity_log.h"
 #include "started_simulator.h"
 
@@ -48,10 +49,7 @@ TEST_F(MidAutumnSimulatorTest, ScanAsksEachRabbitOnceThenMixingRunsOutAfterThree
   EXPECT_EQ(requests("/traindb/doMixture").size(), static_cast<std::size_t>(scarcest) + 1);
   EXPECT_EQ(event.counts().item(5).text, std::to_string(3 + scarcest) + "/200");  // the world starts with 3
   // The one refusal is the mixing that found an ingredient used up; the rabbits were asked once each.
-  const auto refused = simulator.refusals().take();
-  ASSERT_EQ(refused.size(), 1u);
-  EXPECT_EQ(refused[0].request, "/traindb/doMixture");
-  EXPECT_EQ(refused[0].reason, "材料不足");
+  testing_support::expect_only_refusal(simulator, "/traindb/doMixture", "材料不足");
 }
 
 }  // namespace

@@ -17,13 +17,18 @@ class SessionRules : public GameFixture {
 
   // What the client's re-open does: new keys, the start page and the banner, no player data.
   void reopen() {
+    open_start_page();
+    announce();
+  }
+
+  // New keys and the start page with them, which hands out a new fbtok.
+  void open_start_page() {
     auto issued = credentials_.issue("10001");
     openid_ = issued.openid;
     openkey_ = issued.openkey;
     std::string page = get("/?openid=" + openid_ + "&openkey=" + openkey_);
     fbtok_ = between(page, "access_token=", "&");
     for (auto at = fbtok_.find("%7C"); at != std::string::npos; at = fbtok_.find("%7C")) fbtok_.replace(at, 3, "|");
-    announce();
   }
 
   // The loading's resynchronisation: a player-data load whose tok the client does not take.
@@ -84,12 +89,7 @@ TEST_F(SessionRules, ASessionEndsAfterTwentyIdleGameMinutesUnlessKeptAlive) {
 
 TEST_F(SessionRules, GameRequestsWaitForTheBanner) {
   start();
-  auto issued = credentials_.issue("10001");
-  openid_ = issued.openid;
-  openkey_ = issued.openkey;
-  std::string page = get("/?openid=" + openid_ + "&openkey=" + openkey_);
-  fbtok_ = between(page, "access_token=", "&");
-  for (auto at = fbtok_.find("%7C"); at != std::string::npos; at = fbtok_.find("%7C")) fbtok_.replace(at, 3, "|");
+  open_start_page();
   EXPECT_NE(pending_stops().find(kExpiry), std::string::npos);
   EXPECT_EQ(refusals_.take().size(), 1u);
   announce();

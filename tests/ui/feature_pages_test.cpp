@@ -11,10 +11,11 @@
 #include <QTableView>
 #include <memory>
 
-#include "named_child.h"
 #include "automation/game_tables.h"
 #include "automation/mid_autumn/mid_autumn.h"
 #include "automation/route_management/route_management.h"
+#include "claimed_refusals.h"
+#include "named_child.h"
 #include "pages/feature_pages.h"
 #include "started_simulator.h"
 
@@ -117,10 +118,7 @@ TEST_F(FeaturePagesTest, MidAutumnPageShowsTheCountsAsIconsAndMixes) {
   EXPECT_TRUE(child<QPushButton>(*page, "按钮18")->isEnabled());
   EXPECT_EQ(child<QProgressBar>(*page, "进度条2")->value(), 0);
   // Mixing ends at the game's refusal once an ingredient is used up, and at nothing else.
-  const auto refused = simulator.refusals().take();
-  ASSERT_EQ(refused.size(), 1u);
-  EXPECT_EQ(refused[0].request, "/traindb/doMixture");
-  EXPECT_EQ(refused[0].reason, "材料不足");
+  testing_support::expect_only_refusal(simulator, "/traindb/doMixture", "材料不足");
 }
 
 }  // namespace
