@@ -4,7 +4,7 @@
 #include "game/player_data_loader.h"
 #include "session/game_client.h"
 #include "train_tables.h"
-#include "train_upgrade.h"
+#include "train_upgrade_pass.h"
 
 namespace railmate {
 
@@ -32,8 +32,8 @@ CellSource routes_cells(const TrainList& list, RouteNames owners) {
   };
 }
 
-// One drawing of the tables; the number of trains the game upgraded meanwhile.
-int draw_tables(TablesContext& context, GameTables& tables) {
+// One drawing of every table and box from the house and train lists.
+void draw_tables(TablesContext& context, GameTables& tables) {
   const PlayerData& data = context.player.data;
   const Clock& clock = context.game.clock();
   const int32_t offset = context.player.clock_offset;
@@ -46,20 +46,11 @@ int draw_tables(TablesContext& context, GameTables& tables) {
   tables.priority.refresh(context.houses, context.house_priority);
   tables.house_order = rebuild_house_order(tables.priority, context.houses);
 
-  const std::vector<CarDef>& cars = context.definitions.car_defs;
-  const int target = offered_car_index(cars, context.upgrade_kind);
-  const std::string target_name = target >= 0 ? cars[target].name : std::string();
   std::vector<TableRow> train_rows;
   std::vector<TableRow> route_rows;
   train_rows.reserve(trains.size());
   int waiting = 0;
-  int upgraded = 0;
-  for (std::size_t i = 0; i < trains.size(); ++i) {
-    const TrainRecord& train = trains[i];
-    if (selected_for_upgrade(train, context.upgrades, target_name) &&
-        upgrade_train(context.game, data.tok, train, cars, target, context.events)) {
-      ++upgraded;
-    }
+  for (const TrainRecord& train : trains) {
     train_rows.push_back(TableRow{train_row_key(train), {}, train.id});
     if (waiting_to_be_sent(train, clock, offset)) ++waiting;
     if (context.route_management_on) route_rows.push_back(TableRow{train_row_key(train), {}, train.oid});
@@ -71,7 +62,6 @@ int draw_tables(TablesContext& context, GameTables& tables) {
                            .passengers = static_cast<int>(data.platform_codes.size()),
                            .trains = static_cast<int>(trains.size()),
                            .waiting = waiting});
-  return upgraded;
 }
 
 }  // namespace
@@ -83,7 +73,12 @@ void load_route_trains(GameClient& game, PlayerData& player) {
 }
 
 void refresh_tables(TablesContext& context, GameTables& tables) {
-  while (draw_tables(context, tables) > 0 && !context.game.stopped()) {
+  for (;;) {
+    draw_tables(context, tables);
+    const int upgraded = upgrade_trains(context.game, context.player.data.tok, context.train_list.trains,
+                                        context.definitions.car_defs, context.upgrades, context.upgrade_kind,
+                                        context.events);
+    if (upgraded == 0 || context.game.stopped()) return;
     load_route_trains(context.game, context.player.data);
     rebuild_train_list(context.game, context.player, context.definitions.car_defs, context.route_management_on, false,
                        context.names, context.train_list);

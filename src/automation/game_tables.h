@@ -47,8 +47,9 @@ struct TablesContext {
 void load_route_trains(GameClient& game, PlayerData& player);
 
 // Redraws every table and box from the house and train lists, restoring the priority lists from
-// 房屋优先级 the first time. Runs the train upgrades on the way; when one succeeded, the route
-// trains are reloaded, the train list rebuilt with the details it has and the tables drawn again.
+// 房屋优先级 the first time, then runs the train upgrade pass over the list drawn. When an upgrade
+// succeeded, the route trains are reloaded, the train list rebuilt with the details it has, and
+// all of it runs again.
 void refresh_tables(TablesContext& context, GameTables& tables);
 
 // 按钮_不显示: empties the routes table, reloads the route trains, fetches their details anew and
