@@ -23,7 +23,7 @@
 #include "pages/main_page.h"
 #include "pages/pages.h"
 #include "pages/widgets.h"
-#include "settings_page.h"
+#include "pages/settings_page.h"
 #include "tray_icon.h"
 #include "views/clickable_label.h"
 

@@ -18,7 +18,7 @@
 #include "main_window_fixture.h"
 #include "memory_keyring.h"
 #include "notification_settings_dialog.h"
-#include "settings_page.h"
+#include "pages/settings_page.h"
 #include "tray_balloons.h"
 
 namespace railmate {

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "main_window_fixture.h"
-#include "settings_page.h"
+#include "pages/settings_page.h"
 
 namespace railmate {
 namespace {
