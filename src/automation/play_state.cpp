@@ -56,6 +56,10 @@ void PlayState::set_current_page(int page) {
   change_property(*this, current_page_, page, &PlayState::current_page_changed);
 }
 
+void PlayState::set_game_site(GameSite site) {
+  change_property(*this, game_site_, site, &PlayState::game_site_changed);
+}
+
 void PlayState::set_status(int part, const QString& text) {
   if (part < 0 || part >= kStatusParts) return;
   QString& field = status_[static_cast<size_t>(part)];

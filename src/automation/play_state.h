@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "session/game_site.h"
+
 namespace railmate {
 
 // What the main window shows and what play features read back from it: the hang-up, the
@@ -47,6 +49,8 @@ class PlayState : public QObject {
   bool confirm_routes_enabled() const { return confirm_routes_enabled_; }      // 按钮_确认线路
   bool route_management_enabled() const { return route_management_enabled_; }  // 按钮_线路管理
   int current_page() const { return current_page_; }                           // 选择夹1's page index
+  // The game site of the last full start: the status picture 当前状态 shows it.
+  GameSite game_site() const { return game_site_; }
   // What this session's play earned (dispatches, claimed rewards); 0 before any.
   int64_t exp_total() const { return exp_total_.value_or(0); }
   int64_t coins_total() const { return coins_total_.value_or(0); }
@@ -64,6 +68,7 @@ class PlayState : public QObject {
   void set_confirm_routes_enabled(bool enabled);
   void set_route_management_enabled(bool enabled);
   void set_current_page(int page);
+  void set_game_site(GameSite site);
   // Parts outside 0 … kStatusParts − 1 are ignored.
   void set_status(int part, const QString& text);
   // What the hang-up is doing, in the activity part; the hang-up is no longer idle.
@@ -84,6 +89,7 @@ class PlayState : public QObject {
   void confirm_routes_enabled_changed(bool enabled);
   void route_management_enabled_changed(bool enabled);
   void current_page_changed(int page);
+  void game_site_changed(railmate::GameSite site);
   void exp_total_changed(qint64 total);
   void coins_total_changed(qint64 total);
   void exp_total_text_changed(const QString& text);  // with exp_total_changed, for display
@@ -100,6 +106,7 @@ class PlayState : public QObject {
   bool confirm_routes_enabled_ = false;
   bool route_management_enabled_ = false;
   int current_page_ = kFirstPage;
+  GameSite game_site_ = GameSite::None;
   std::optional<int64_t> exp_total_;
   std::optional<int64_t> coins_total_;
   std::array<QString, kStatusParts> status_;

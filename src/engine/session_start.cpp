@@ -13,6 +13,7 @@
 #include "game/friends_loader.h"
 #include "player_refresh.h"
 #include "session/game_client.h"
+#include "session/game_site.h"
 #include "session/request_body.h"
 #include "session/retry_pause.h"
 
@@ -107,7 +108,10 @@ Pass play_without_player_data(AccountSession& session) {
 Pass run_pass(AccountSession& session, SessionStartKind kind) {
   GameClient& game = session.game();
   ActivityLog& log = session.log();
-  if (kind == SessionStartKind::Full && !game.open_credentials()) return Pass::Stopped;
+  if (kind == SessionStartKind::Full) {
+    session.play_state().set_game_site(game_site_of(game.session().game_base_url, game.config()));
+    if (!game.open_credentials()) return Pass::Stopped;
+  }
 
   const Settings& settings = session.settings();
   if (load_definitions(game, settings.upgrade_train_kind, session.definitions(), session.train_kinds()) ==

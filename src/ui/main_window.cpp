@@ -24,6 +24,7 @@
 #include "pages/pages.h"
 #include "pages/widgets.h"
 #include "pages/settings_page.h"
+#include "site_picture.h"
 #include "tray_icon.h"
 #include "views/clickable_label.h"
 
@@ -180,6 +181,17 @@ void MainWindow::make_status_bar() {
   status->setSizeGripEnabled(false);
   status->setGeometry(0, kHeight - 22, kWidth, 22);
   PlayState& play = state_.play;
+  auto* site = new QLabel(status);
+  site->setObjectName(QStringLiteral("当前状态"));
+  site->setFixedSize(22, 18);
+  site->setAlignment(Qt::AlignCenter);
+  const auto show_site = [site](GameSite shown) {
+    site->setPixmap(site_picture(shown));
+    site->setToolTip(site_name(shown));
+  };
+  show_site(play.game_site());
+  connect(&play, &PlayState::game_site_changed, site, show_site);
+  status->addWidget(site);
   static constexpr int kPartWidths[PlayState::kStatusParts] = {60, 130, 40, 260, 40, 60, 80};
   std::vector<QLabel*> parts;
   for (int part = 0; part < PlayState::kStatusParts; ++part) {

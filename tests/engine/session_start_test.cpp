@@ -141,6 +141,31 @@ TEST_F(SimulatorSessionStart, APartialStartKeepsTheCredentialsAndBeginsWithTheDe
   EXPECT_EQ(account.play_state().hangup_caption().toStdString(), "取消挂机");
 }
 
+// Both sites ticked: Ping switches the site a minute after the start.
+class SiteSwitchingStart : public SimulatorSessionStart {
+ protected:
+  SiteSwitchingStart() : SimulatorSessionStart("[10001]\n空间校友=1\nTime3=1\nTime4=0\n") {
+    engine.set_unattended(true);  // nobody leaves the reward page of the new site
+  }
+};
+
+TEST_F(SiteSwitchingStart, EveryFullStartShowsTheSiteItOpensOn) {
+  PlayState& state = account.play_state();
+  EXPECT_EQ(state.game_site(), GameSite::None);
+  std::vector<GameSite> shown;
+  QObject::connect(&state, &PlayState::game_site_changed, [&shown](GameSite site) { shown.push_back(site); });
+  ASSERT_EQ(account.start(SessionStartKind::Full), SessionStart::Ready);
+  EXPECT_EQ(shown, std::vector<GameSite>{GameSite::Qzone});
+  ASSERT_EQ(account.start(SessionStartKind::Partial), SessionStart::Ready);
+  EXPECT_EQ(shown.size(), 1u);  // a partial start keeps the site
+
+  // Each switch's full start shows the site it has switched to.
+  for (int second = 0; second < 200 && shown.size() < 3; ++second) clock.advance_ms(1000);
+  EXPECT_EQ(shown, (std::vector<GameSite>{GameSite::Qzone, GameSite::Alumni, GameSite::Qzone}));
+  EXPECT_FALSE(simulator.alumni_server().recorder().with_path("/traindb/MyDataList").empty());
+  EXPECT_EQ(state.game_site(), game_site_of(account.game().session().game_base_url, engine.config()));
+}
+
 TEST_F(SimulatorSessionStart, ClosingThePlayStopsPingAndTheHangUp) {
   ASSERT_EQ(account.start(SessionStartKind::Full), SessionStart::Ready);
   clock.advance_ms(3'000);

@@ -237,6 +237,22 @@ TEST_F(MainWindowTest, HangupButtonFollowsThePlayState) {
   EXPECT_EQ(child<QLabel>(*window, "标签_EXP")->text(), QStringLiteral("120"));
 }
 
+TEST_F(MainWindowTest, StatusPictureShowsTheSiteInUse) {
+  auto window = make_window();
+  auto* picture = child<QLabel>(*window, "当前状态");
+  EXPECT_TRUE(picture->pixmap().isNull());  // before the first full start
+  EXPECT_TRUE(picture->toolTip().isEmpty());
+
+  fixture.play.set_game_site(GameSite::Qzone);
+  const QImage qzone = picture->pixmap().toImage();
+  EXPECT_FALSE(qzone.isNull());
+  EXPECT_EQ(picture->toolTip(), QStringLiteral("空间"));
+  fixture.play.set_game_site(GameSite::Alumni);
+  EXPECT_FALSE(picture->pixmap().isNull());
+  EXPECT_NE(picture->pixmap().toImage(), qzone);  // the other site's picture
+  EXPECT_EQ(picture->toolTip(), QStringLiteral("校友"));
+}
+
 TEST_F(MainWindowTest, SafeModeBoxTakesTheHangupsAnswerAndFollowsTheSetting) {
   auto window = make_window();
   auto* box = child<QCheckBox>(*window, "选择框17");
