@@ -21,11 +21,12 @@ bool Hangup::safe_mode_clicked(bool checked) {
   return checked;
 }
 
-void Hangup::refresh_info_clicked() {
-  if (!world_.state.hangup_idle() && host_.ask_yes_no(kRefreshQuestion)) return;
+bool Hangup::refresh_info_clicked() {
+  if (!world_.state.hangup_idle() && host_.ask_yes_no(kRefreshQuestion)) return false;
   world_.state.set_refresh_enabled(false);
   host_.start_game_session(SessionStartKind::Partial);
   world_.state.set_refresh_enabled(true);
+  return true;
 }
 
 }  // namespace railmate

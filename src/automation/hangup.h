@@ -23,8 +23,8 @@ class Hangup {
 
   // 选择框17 after a click: may ask and check the box again; returns the box's state.
   bool safe_mode_clicked(bool checked);
-  // 按钮_刷新信息.
-  void refresh_info_clicked();
+  // 按钮_刷新信息: false when the person chose not to refresh while a cycle was at work.
+  bool refresh_info_clicked();
 
  private:
   PlayWorld world_;

@@ -159,7 +159,7 @@ void AccountSession::toggle_hangup() { hangup_->cycle().toggle_hangup(); }
 
 bool AccountSession::safe_mode_clicked(bool checked) { return hangup_->safe_mode_clicked(checked); }
 
-void AccountSession::refresh_info() { hangup_->refresh_info_clicked(); }
+bool AccountSession::refresh_info() { return hangup_->refresh_info_clicked(); }
 
 void AccountSession::confirm_routes() {
   RouteRequestContext context = route_request_context();

@@ -142,7 +142,7 @@ class AccountSession : public QObject {
   // The main window's buttons.
   void toggle_hangup();                    // 按钮_挂机
   bool safe_mode_clicked(bool checked);    // 选择框17; the box's state afterwards
-  void refresh_info();                     // 按钮_刷新信息
+  bool refresh_info();                     // 按钮_刷新信息; false when not refreshed
   void confirm_routes();                   // 按钮_确认线路
   void reload_routes();                    // 按钮_不显示
   void refresh_friends();                  // 按钮_刷新好友

@@ -244,7 +244,7 @@ void MainWindow::toolbar_clicked(int button) {
     case kShowSettings:
     case kShowHelp:
       state_.play.set_current_page(button - 1);
-      if (check_maker_page_) check_maker_page_();
+      check_maker_page(official_box_);
       break;
     case kOpenMakerSite: state_.front_end.open_address(state_.maker_site + "?l"); break;
     case kShowCollections: state_.play.set_current_page(kCollectionsPage); break;

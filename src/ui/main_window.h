@@ -3,8 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
+#include "browser_box.h"
 #include "main_window_state.h"
 
 class QGroupBox;
@@ -85,8 +84,10 @@ class MainWindow : public QWidget {
  private:
   MainWindow(SessionActions* actions, AccountSession& session, const std::string& version_text, QWidget* parent);
   void start_session();
-  // The maker's pages on 官方网站 and Railmate系列, and the check of them the toolbar runs.
+  // The maker's pages on 官方网站 and Railmate系列.
   void add_browser_boxes(AccountSession& session);
+  // Ends the account without a word when `box` shows a page that is not the maker's intact page.
+  void check_maker_page(const BrowserBox* box);
   void make_toolbar();
   void make_pages();
   void make_log_group();
@@ -104,8 +105,9 @@ class MainWindow : public QWidget {
   ClickableLabel* log_size_ = nullptr;
   TrayIcon* tray_ = nullptr;
   bool closing_confirmed_ = false;
-  QPointer<AccountSession> session_;        // with a window made on a session
-  std::function<void()> check_maker_page_;  // nothing without browser boxes
+  QPointer<AccountSession> session_;  // with a window made on a session
+  QPointer<BrowserBox> official_box_;  // 超文本浏览框1; with a session only
+  QPointer<BrowserBox> series_box_;    // 超文本浏览框2; with a session only
 };
 
 }  // namespace railmate

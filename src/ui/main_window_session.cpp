@@ -28,6 +28,7 @@ MainWindow::MainWindow(SessionActions* actions, AccountSession& session, const s
   pages_->addTab(new StatisticsPage(session.clock(), default_statistics_path(), session.qq(), pages_),
                  QStringLiteral("统计"));
   connect(actions, &SessionActions::user_switch_requested, this, &MainWindow::user_switch_requested);
+  connect(actions, &SessionActions::info_refreshed, this, [this] { check_maker_page(series_box_); });
   // After the caller's show(): the start waits for the person and the game, handling events.
   QTimer::singleShot(0, this, [this] { start_session(); });
 }
@@ -41,15 +42,16 @@ void MainWindow::add_browser_boxes(AccountSession& session) {
   auto* series = new BrowserBox(site, pages_->widget(kSeriesPage));
   series->setObjectName(QStringLiteral("超文本浏览框2"));
   qobject_cast<QBoxLayout*>(pages_->widget(kSeriesPage)->layout())->addWidget(series, 1);
-  const QPointer<BrowserBox> first(official);
-  const QPointer<BrowserBox> second(series);
-  session.set_browser_boxes_check([first, second] { return first && second; });
+  official_box_ = official;
+  series_box_ = series;
+  session.set_browser_boxes_check([first = official_box_, second = series_box_] { return first && second; });
+}
+
+void MainWindow::check_maker_page(const BrowserBox* box) {
   // Only a box the person has opened has a page to check: the browser is made on first sight.
-  check_maker_page_ = [first, bound = QPointer<AccountSession>(&session)] {
-    if (first && first->view() && bound) {
-      page_check(*first, bound->engine().config().maker_page_marker, bound->clock(), bound->front_end());
-    }
-  };
+  if (box && box->view() && session_) {
+    page_check(*box, session_->engine().config().maker_page_marker, session_->clock(), session_->front_end());
+  }
 }
 
 void MainWindow::start_session() {

@@ -36,7 +36,9 @@ MainWindowState SessionActions::state(const std::string& version_text) {
 
 void SessionActions::toggle_hangup() { session_.toggle_hangup(); }
 bool SessionActions::safe_mode_clicked(bool checked) { return session_.safe_mode_clicked(checked); }
-void SessionActions::refresh_info() { session_.refresh_info(); }
+void SessionActions::refresh_info() {
+  if (session_.refresh_info()) emit info_refreshed();
+}
 void SessionActions::confirm_routes() { session_.confirm_routes(); }
 void SessionActions::reload_routes() { session_.reload_routes(); }
 void SessionActions::refresh_friends() { session_.refresh_friends(); }

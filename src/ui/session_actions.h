@@ -37,6 +37,8 @@ class SessionActions : public QObject, public MainWindowActions {
  signals:
   // The account's session has ended for 更改用户; the program opens the login window.
   void user_switch_requested();
+  // 刷新信息 has run its start (and was not called off): the window checks the maker's page.
+  void info_refreshed();
 
  private:
   AccountSession& session_;

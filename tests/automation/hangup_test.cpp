@@ -425,7 +425,7 @@ TEST_F(HangupTest, RefreshInfoAsksWhileTrainsAreBeingHandledAndReloadsWithTheBut
     bool enabled_meanwhile = true;
     host.on_start = [&](SessionStartKind) { enabled_meanwhile = rig.state.refresh_enabled(); };
 
-    hangup.refresh_info_clicked();
+    EXPECT_EQ(hangup.refresh_info_clicked(), c.started);
     EXPECT_EQ(host.questions, c.asked ? std::vector<std::string>{kRefreshQuestion} : std::vector<std::string>{});
     EXPECT_EQ(host.calls, c.started ? std::vector<std::string>{"partial start"} : std::vector<std::string>{});
     if (c.started) {

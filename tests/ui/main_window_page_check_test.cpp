@@ -1,0 +1,120 @@
+// The check of the maker's pages that 刷新信息 (超文本浏览框2) and the toolbar (超文本浏览框1) run:
+// a box whose browser shows a page without the marker ends the account without a word. On the
+// system clock, since reading a page's HTML waits for the browser in real time.
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <fstream>
+
+#include "automation/play_state.h"
+#include "browser_box.h"
+#include "engine/account_session.h"
+#include "engine/engine.h"
+#include "engine/exit_codes.h"
+#include "main_window.h"
+#include "memory_keyring.h"
+#include "named_child.h"
+#include "recording_front_end.h"
+#include "simulator.h"
+#include "started_simulator.h"
+
+namespace railmate {
+namespace {
+
+using testing_support::child;
+
+constexpr const char* kMarker = "rm-maker-page-7";
+
+template <class Done>
+bool wait_for(Done done, int timeout_ms) {
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
+  poll.start(20);
+  loop.exec();
+  return done();
+}
+
+class MainWindowPageCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.set_unattended(true);
+    front_end.yes_no_answer = false;  // no first-login setup; a refresh while a cycle works goes ahead
+    window = std::make_unique<MainWindow>(account);
+    window->show();
+    ASSERT_TRUE(wait_for([&] { return account.play_state().refresh_enabled(); }, 60'000));
+  }
+
+  // Opens `page` of 选择夹1, so its box makes its browser, and shows `html` in that box.
+  void show_page(int page, const char* box_name, const QString& html) {
+    account.play_state().set_current_page(page);
+    auto* box = child<BrowserBox>(*window, box_name);
+    ASSERT_NE(box->view(), nullptr);
+    bool loaded = false;
+    QObject::connect(box->view(), &QWebEngineView::loadFinished, [&loaded](bool) { loaded = true; });
+    box->view()->setHtml(html);
+    ASSERT_TRUE(wait_for([&] { return loaded; }, 20'000));
+  }
+
+  void refresh() { child<QPushButton>(*window, "按钮_刷新信息")->click(); }
+
+  static QString page_with(const char* text) {
+    return QStringLiteral("<html><body><p>Railmate 公告 %1</p></body></html>").arg(QString::fromUtf8(text));
+  }
+
+  sim::Simulator simulator{sim::options_on_free_ports()};
+  QTemporaryDir dir;
+  testing_support::RecordingFrontEnd front_end;
+  Engine engine{settings_file(), front_end, ClockKind::System, std::make_unique<testing_support::MemoryKeyring>(true)};
+  AccountSession& account = testing_support::open_simulated_session(simulator, engine, "10001");
+  std::unique_ptr<MainWindow> window;
+
+ private:
+  std::filesystem::path settings_file() {
+    const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
+    std::ofstream(file) << simulator.config_section() << "maker_page_marker=" << kMarker << "\n";
+    return file;
+  }
+};
+
+TEST_F(MainWindowPageCheck, RefreshChecksTheSeriesPageOnceItsBrowserExists) {
+  refresh();  // 超文本浏览框2 was never shown: no page to check
+  EXPECT_TRUE(front_end.end_codes.empty());
+
+  show_page(MainWindow::kSeriesPage, "超文本浏览框2", page_with(kMarker));
+  refresh();
+  EXPECT_TRUE(front_end.end_codes.empty());
+  EXPECT_FALSE(account.has_ended());
+
+  show_page(MainWindow::kSeriesPage, "超文本浏览框2", page_with("another page"));
+  account.play_state().set_activity(QStringLiteral("把乘客放进火车..."));
+  front_end.answers.push_back(true);  // called off while a cycle works: nothing is refreshed or checked
+  refresh();
+  EXPECT_TRUE(front_end.end_codes.empty());
+
+  refresh();
+  EXPECT_EQ(front_end.end_codes, std::vector<int>{kExitEndedByRule});
+  EXPECT_EQ(account.end_reason(), SessionEndReason::EndedByRule);
+  EXPECT_TRUE(front_end.messages.empty());  // it ends without a word
+}
+
+TEST_F(MainWindowPageCheck, ToolbarChecksTheOfficialPage) {
+  show_page(MainWindow::kMakerPage, "超文本浏览框1", page_with(kMarker));
+  window->toolbar_clicked(MainWindow::kShowMain);
+  EXPECT_TRUE(front_end.end_codes.empty());
+
+  show_page(MainWindow::kMakerPage, "超文本浏览框1", page_with("another page"));
+  window->toolbar_clicked(MainWindow::kShowFriends);
+  EXPECT_EQ(front_end.end_codes, std::vector<int>{kExitEndedByRule});
+}
+
+}  // namespace
+}  // namespace railmate
