@@ -3,7 +3,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <filesystem>
+
 #include "browser_box.h"
+#include "login/start_notices.h"
 #include "main_window_state.h"
 
 class QGroupBox;
@@ -53,11 +56,11 @@ class MainWindow : public QWidget {
     kShowSeries
   };
 
-  // Bound to `session`; once shown, runs the first-login setup and the session start.
-  // `version_text` is what the start-up version check found: "5.5", or "5.5(可更新)" when a newer
-  // version was announced.
+  // Bound to `session`; once shown, looks at `hosts_file` again as the program's start did, then
+  // runs the first-login setup and the session start. `version_text` is what the start-up
+  // version check found: "5.5", or "5.5(可更新)" when a newer version was announced.
   explicit MainWindow(AccountSession& session, const std::string& version_text = kVersion,
-                      QWidget* parent = nullptr);
+                      std::filesystem::path hosts_file = kSystemHostsFile, QWidget* parent = nullptr);
   // Over any engine state (tests give fixtures); start() is left to the caller.
   explicit MainWindow(const MainWindowState& state, QWidget* parent = nullptr);
   ~MainWindow() override;
@@ -82,7 +85,8 @@ class MainWindow : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  MainWindow(SessionActions* actions, AccountSession& session, const std::string& version_text, QWidget* parent);
+  MainWindow(SessionActions* actions, AccountSession& session, const std::string& version_text,
+             std::filesystem::path hosts_file, QWidget* parent);
   void start_session();
   // The maker's pages on 官方网站 and Railmate系列.
   void add_browser_boxes(AccountSession& session);
@@ -106,6 +110,7 @@ class MainWindow : public QWidget {
   TrayIcon* tray_ = nullptr;
   bool closing_confirmed_ = false;
   QPointer<AccountSession> session_;  // with a window made on a session
+  std::filesystem::path hosts_file_;
   QPointer<BrowserBox> official_box_;  // 超文本浏览框1; with a session only
   QPointer<BrowserBox> series_box_;    // 超文本浏览框2; with a session only
 };

@@ -9,19 +9,22 @@
 #include "engine/account_session.h"
 #include "engine/engine.h"
 #include "engine/statistics/statistics_store.h"
+#include "login/start_notices.h"
 #include "main_window.h"
 #include "pages/statistics_page.h"
 #include "session_actions.h"
 
 namespace railmate {
 
-MainWindow::MainWindow(AccountSession& session, const std::string& version_text, QWidget* parent)
-    : MainWindow(new SessionActions(session), session, version_text, parent) {}
+MainWindow::MainWindow(AccountSession& session, const std::string& version_text, std::filesystem::path hosts_file,
+                       QWidget* parent)
+    : MainWindow(new SessionActions(session), session, version_text, std::move(hosts_file), parent) {}
 
 MainWindow::MainWindow(SessionActions* actions, AccountSession& session, const std::string& version_text,
-                       QWidget* parent)
+                       std::filesystem::path hosts_file, QWidget* parent)
     : MainWindow(actions->state(version_text), parent) {
   session_ = &session;
+  hosts_file_ = std::move(hosts_file);
   actions->setParent(this);
   add_browser_boxes(session);
   // 统计 after the pages the window's design numbers, so their indices stay.
@@ -55,6 +58,8 @@ void MainWindow::check_maker_page(const BrowserBox* box) {
 }
 
 void MainWindow::start_session() {
+  // A second look, since the file may have changed while the login window was open.
+  if (!hosts_check(state_.front_end, hosts_file_)) return;
   start();
   show();
   // Without player data the window stays, showing the log of what went wrong.

@@ -1,6 +1,7 @@
-// The check of the maker's pages that 刷新信息 (超文本浏览框2) and the toolbar (超文本浏览框1) run:
-// a box whose browser shows a page without the marker ends the account without a word. On the
-// system clock, since reading a page's HTML waits for the browser in real time.
+// The rules a main window enforces: the second hosts-file check at its creation, and the check of
+// the maker's pages that 刷新信息 (超文本浏览框2) and the toolbar (超文本浏览框1) run, where a box
+// whose browser shows a page without the marker ends the account without a word. On the system
+// clock, since reading a page's HTML waits for the browser in real time.
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
@@ -43,11 +44,55 @@ bool wait_for(Done done, int timeout_ms) {
   return done();
 }
 
-class MainWindowPageCheck : public ::testing::Test {
+// The demo account logged in; its window is the test's to make.
+class MainWindowRules : public ::testing::Test {
  protected:
-  void SetUp() override {
+  MainWindowRules() {
     engine.set_unattended(true);
     front_end.yes_no_answer = false;  // no first-login setup; a refresh while a cycle works goes ahead
+  }
+
+  sim::Simulator simulator{sim::options_on_free_ports()};
+  QTemporaryDir dir;
+  testing_support::RecordingFrontEnd front_end;
+  Engine engine{settings_file(), front_end, ClockKind::System, std::make_unique<testing_support::MemoryKeyring>(true)};
+  AccountSession& account = testing_support::open_simulated_session(simulator, engine, "10001");
+  std::unique_ptr<MainWindow> window;
+
+ private:
+  std::filesystem::path settings_file() {
+    const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
+    std::ofstream(file) << simulator.config_section() << "maker_page_marker=" << kMarker << "\n";
+    return file;
+  }
+};
+
+TEST_F(MainWindowRules, AHostsFileThatBlocksTheMakerEndsTheProgramBeforeTheSessionStarts) {
+  const std::filesystem::path hosts = dir.filePath("hosts").toStdString();
+  std::ofstream(hosts) << "127.0.0.1 localhost\n0.0.0.0 ad.rq73mod.example\n";
+  window = std::make_unique<MainWindow>(account, kVersion, hosts);
+  window->show();
+  ASSERT_TRUE(wait_for([&] { return !front_end.end_codes.empty(); }, 10'000));
+  EXPECT_EQ(front_end.end_codes, std::vector<int>{kExitEndedByRule});
+  EXPECT_EQ(front_end.messages, std::vector<std::string>{"请不要闭屏我们的广告! 虽然广告是有些烦人 但是 服务器 费用高昂! "});
+  EXPECT_TRUE(front_end.questions.empty());  // not even the first-login setup
+  EXPECT_TRUE(simulator.main_server().recorder().with_path("/traindb/MyDataList").empty());
+}
+
+TEST_F(MainWindowRules, ACleanHostsFileLetsTheSessionStart) {
+  const std::filesystem::path hosts = dir.filePath("hosts").toStdString();
+  std::ofstream(hosts) << "127.0.0.1 localhost\n";
+  window = std::make_unique<MainWindow>(account, kVersion, hosts);
+  window->show();
+  ASSERT_TRUE(wait_for([&] { return account.play_state().refresh_enabled(); }, 60'000));
+  EXPECT_TRUE(front_end.end_codes.empty());
+  EXPECT_TRUE(front_end.messages.empty());
+}
+
+// The window started and playing.
+class MainWindowPageCheck : public MainWindowRules {
+ protected:
+  void SetUp() override {
     window = std::make_unique<MainWindow>(account);
     window->show();
     ASSERT_TRUE(wait_for([&] { return account.play_state().refresh_enabled(); }, 60'000));
@@ -68,20 +113,6 @@ class MainWindowPageCheck : public ::testing::Test {
 
   static QString page_with(const char* text) {
     return QStringLiteral("<html><body><p>Railmate 公告 %1</p></body></html>").arg(QString::fromUtf8(text));
-  }
-
-  sim::Simulator simulator{sim::options_on_free_ports()};
-  QTemporaryDir dir;
-  testing_support::RecordingFrontEnd front_end;
-  Engine engine{settings_file(), front_end, ClockKind::System, std::make_unique<testing_support::MemoryKeyring>(true)};
-  AccountSession& account = testing_support::open_simulated_session(simulator, engine, "10001");
-  std::unique_ptr<MainWindow> window;
-
- private:
-  std::filesystem::path settings_file() {
-    const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
-    std::ofstream(file) << simulator.config_section() << "maker_page_marker=" << kMarker << "\n";
-    return file;
   }
 };
 
