@@ -270,7 +270,8 @@ instance is the QQ number (systemctl --user enable --now railmate@10001; see the
 
 Exit codes (with several accounts: the highest any account ended with):
   0  normal end
-  1  the player data could not be loaded
+  1  the player data could not be read when the account's play began (once it plays, an
+     unreadable load is tried again later and the play goes on)
   2  usage or configuration error (also: no password available, a --config file that cannot
      be used)
   3  login failed (the server's message is on stderr), the login server could not be reached,

@@ -212,6 +212,23 @@ TEST_F(EndlessExpiry, SigtermEndsTheRunAtOnce) {
   EXPECT_EQ(process.exitCode(), 0);
 }
 
+// Player data that cannot be read at the start: the account never plays, and the run ends with
+// exit code 1 before its --duration, as --help says.
+TEST_F(HeadlessProgram, UnreadablePlayerDataAtTheStartEndsTheRunWith1) {
+  sim::FaultRule malformed;
+  malformed.path_contains = "/traindb/MyDataList";
+  malformed.kind = sim::FaultKind::MalformedJson;
+  malformed.times = -1;
+  simulator.faults().add(malformed);
+  const ProgramRun result =
+      run_program({"--headless", "--qq", "10001", "--config", QString::fromStdString(config_file), "--duration", "50"},
+                  "railmate", dir.path());
+  EXPECT_EQ(result.exit_code, 1) << result.err;
+  EXPECT_NE(result.out.find("读取游戏信息失败, 保留原有数据"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("开始挂机"), std::string::npos) << result.out;
+  EXPECT_EQ(result.err.find("railmate: ran 00:00:5"), std::string::npos) << result.err;  // not at the end of --duration
+}
+
 TEST(DemoProgram, StartsItsOwnSimulatorAndLogsTheDemoAccountIn) {
   QTemporaryDir dir;
   const ProgramRun result =
