@@ -192,7 +192,8 @@ void MainWindow::make_status_bar() {
   show_site(play.game_site());
   connect(&play, &PlayState::game_site_changed, site, show_site);
   status->addWidget(site);
-  static constexpr int kPartWidths[PlayState::kStatusParts] = {60, 130, 40, 260, 40, 60, 80};
+  // Part 0 shows nothing: it gives up the status picture's room.
+  static constexpr int kPartWidths[PlayState::kStatusParts] = {34, 130, 40, 260, 40, 60, 80};
   std::vector<QLabel*> parts;
   for (int part = 0; part < PlayState::kStatusParts; ++part) {
     auto* label = new QLabel(play.status(part), status);
