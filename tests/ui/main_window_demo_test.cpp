@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QProcess>
 #include <QEventLoop>
@@ -17,12 +19,14 @@
 
 #include "automation/game_tables.h"
 #include "automation/play_state.h"
+#include "core/text.h"
 #include "game/cargo_catalogue.h"
 #include "engine/account_session.h"
 #include "engine/engine.h"
 #include "game/friends_loader.h"
 #include "login/login_flow.h"
 #include "browser_box.h"
+#include "claimed_refusals.h"
 #include "main_window.h"
 #include "memory_keyring.h"
 #include "recording_front_end.h"
@@ -86,6 +90,60 @@ TEST_F(MainWindowDemo, TheCatalogueLoadsAndSelectingAKindListsItsBuildings) {
   ASSERT_GT(passengers.size(), 3);
   window->findChild<QTableView*>(QStringLiteral("超级列表框_图谱查询_乘客列表"))->selectRow(3);
   EXPECT_GT(account.cargo_catalogue().buildings.size(), 0);
+}
+
+// The settings page's controls are the session's live settings: 自动发送 unticked without 保存
+// holds the next ticks' dispatches, and a kind picked and saved reaches the next upgrade pass,
+// all without a new session start.
+TEST_F(MainWindowDemo, PageSettingsActWithoutANewSessionStart) {
+  ManualClock& clock = static_cast<ManualClock&>(engine.clock());
+  sim::Recorder& recorder = simulator.main_server().recorder();
+  const auto dispatches = [&] {
+    return recorder.with_path("/traindb/LocTrainDispatch").size() + recorder.with_path("/traindb/TrainDispatch").size();
+  };
+  const auto play = [&](int seconds) {
+    for (int second = 0; second < seconds; ++second) clock.advance_ms(1000);
+  };
+  const auto credential_opens = [&] { return recorder.with_path("/cgi-bin/appstage/userapp_getopeninfo.cgi").size(); };
+  const std::size_t opens_before = credential_opens();
+  account.play_state().set_current_page(MainWindow::kSettingsPage);
+
+  auto* auto_dispatch = window->findChild<QCheckBox*>(QStringLiteral("选择框2"));
+  auto_dispatch->click();
+  ASSERT_FALSE(account.settings().auto_dispatch);
+  const std::size_t before = dispatches();
+  play(120);  // trains of the demo world come back within about a minute
+  EXPECT_EQ(dispatches(), before);
+  auto_dispatch->click();
+  play(120);
+  EXPECT_GT(dispatches(), before);
+
+  // The fastest kind the box offers: every route train of the demo world fits into it.
+  const TrainKindChoice& kinds = account.train_kinds();
+  const std::vector<CarDef>& cars = account.definitions().car_defs;
+  ASSERT_FALSE(kinds.options.empty());
+  std::size_t fastest = 0;
+  for (std::size_t i = 1; i < kinds.options.size(); ++i) {
+    if (text_to_number(cars[kinds.options[i].car_index].kph) > text_to_number(cars[kinds.options[fastest].car_index].kph))
+      fastest = i;
+  }
+  const CarDef& target = cars[kinds.options[fastest].car_index];
+  window->findChild<QComboBox*>(QStringLiteral("组合框_列车"))->setCurrentIndex(static_cast<int>(fastest));
+  auto* auto_upgrade = window->findChild<QCheckBox*>(QStringLiteral("选择框8"));
+  if (!auto_upgrade->isChecked()) auto_upgrade->click();
+  window->findChild<QPushButton*>(QStringLiteral("按钮3"))->click();
+  EXPECT_EQ(engine.settings().account("10001").upgrade_train_kind, target.name);
+
+  const std::size_t upgrades_before = recorder.with_path("/traindb/TrainUpgrade").size();
+  window->findChild<QPushButton*>(QStringLiteral("按钮_不显示"))->click();  // redraws the tables: an upgrade pass
+  const std::vector<sim::Request> upgrades = recorder.with_path("/traindb/TrainUpgrade");
+  ASSERT_GT(upgrades.size(), upgrades_before);
+  for (std::size_t i = upgrades_before; i < upgrades.size(); ++i) {
+    EXPECT_NE(upgrades[i].body.find("\"pid\":" + target.id + "}"), std::string::npos) << upgrades[i].body;
+  }
+  EXPECT_EQ(credential_opens(), opens_before);  // no full start meanwhile
+  // The upgrade pass asks for every selected train; the game refuses those the money no longer covers.
+  testing_support::expect_refusals_among(simulator, {"not enough cash"});
 }
 
 // Resident memory of this process in MB, from the kernel's account of it.
