@@ -17,21 +17,11 @@
 #include "game_time_follows_program.h"
 #include "core/front_end.h"
 #include "memory_keyring.h"
+#include "event_wait.h"
 #include "recording_front_end.h"
 #include "simulator.h"
 
 namespace railmate::testing_support {
-
-// Runs the event loop until `done` holds or `ms` have passed; whether it held.
-inline bool wait_for(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // no event loop runs them here
-  }
-  return done();
-}
 
 // An engine against a simulator of its own on free ports, with a settings file that points at it.
 class SimulatedLogin : public ::testing::Test {

@@ -26,6 +26,7 @@
 #include "game/friends_loader.h"
 #include "login/login_flow.h"
 #include "browser_box.h"
+#include "event_wait.h"
 #include "claimed_refusals.h"
 #include "main_window.h"
 #include "memory_keyring.h"
@@ -36,19 +37,7 @@
 namespace railmate {
 namespace {
 
-// Waits, handling events, until `done` holds or `timeout_ms` passed.
-template <class Done>
-bool wait_for(Done done, int timeout_ms) {
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
-  poll.start(20);
-  loop.exec();
-  return done();
-}
+using testing_support::wait_for;
 
 // The main window after a login to the simulator's demo world, as the program opens it.
 class MainWindowDemo : public ::testing::Test {

@@ -14,6 +14,7 @@
 
 #include "automation/play_state.h"
 #include "browser_box.h"
+#include "event_wait.h"
 #include "engine/account_session.h"
 #include "engine/engine.h"
 #include "engine/exit_codes.h"
@@ -27,22 +28,11 @@
 namespace railmate {
 namespace {
 
+using testing_support::wait_for;
+
 using testing_support::child;
 
 constexpr const char* kMarker = "rm-maker-page-7";
-
-template <class Done>
-bool wait_for(Done done, int timeout_ms) {
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
-  poll.start(20);
-  loop.exec();
-  return done();
-}
 
 // The demo account logged in; its window is the test's to make.
 class MainWindowRules : public ::testing::Test {
