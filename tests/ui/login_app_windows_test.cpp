@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -113,6 +114,7 @@ TEST_F(AppWindowsWithTwoAccounts, TheNextAccountGetsItsOwnSavedDataAndNothingOfT
 
   AccountSession& first = logged_in_playing(*visible_login_window(), "10001");
   auto* first_window = static_cast<MainWindow*>(app.main_window());
+  const QPointer<MainWindow> first_alive(first_window);
   // Meanwhile the second account's saved priority, as an earlier 保存 left it.
   ASSERT_TRUE(engine.settings().save_page("10003", saved));
   saved = engine.settings().account("10003");
@@ -136,7 +138,9 @@ TEST_F(AppWindowsWithTwoAccounts, TheNextAccountGetsItsOwnSavedDataAndNothingOfT
 
   AccountSession& second = logged_in_playing(*login, "10003");
   auto* window = static_cast<MainWindow*>(app.main_window());
-  ASSERT_NE(window, first_window);
+  ASSERT_NE(window, nullptr);
+  // A window of its own; once the first is gone, the new one may sit at its address.
+  ASSERT_TRUE(first_alive.isNull() || first_alive.data() != window);
   // Its saved priority is shown and used for boarding.
   EXPECT_EQ(second.tables().priority.chosen_ids(), saved.house_priority);
   EXPECT_EQ(child<QListView>(*window, "列表框_房屋")->model()->rowCount(), 2);
