@@ -130,12 +130,18 @@ void for_each_line(std::string_view text, Each each) {
   }
 }
 
+// A line of the file that reads like one of the marks above would lose its first bytes, or
+// vanish, when the marks come off on saving: it is kept like a dropped line instead.
+bool looks_like_a_mark(std::string_view line) {
+  return line.substr(0, kKeptLineMark.size()) == kKeptLineMark || line == kTailAnchor;
+}
+
 std::string mark_dropped_lines(std::string_view text) {
   std::string result;
   result.reserve(text.size());
   bool tail_needs_anchor = false;
   for_each_line(text, [&](std::string_view line) {
-    const bool dropped = parser_drops(line);
+    const bool dropped = parser_drops(line) || looks_like_a_mark(line);
     if (dropped) result += kKeptLineMark;
     result += line;
     result += '\n';

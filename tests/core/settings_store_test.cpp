@@ -318,7 +318,8 @@ TEST_P(KeptLinesTest, SurviveWritesAsTheyAre) {
     for (const std::string& kept : GetParam().kept) {
       EXPECT_EQ(std::count(lines.begin(), lines.end(), kept), 1) << kept << " after save " << save << ":\n" << bytes;
     }
-    EXPECT_EQ(bytes.find('\x01'), std::string::npos) << bytes;
+    const auto marks = [](const std::string& text) { return std::count(text.begin(), text.end(), '\x01'); };
+    EXPECT_EQ(marks(bytes), marks(GetParam().text)) << bytes;
     // The parser's blank lines around them may move once; then the file settles.
     if (save == 3) {
       EXPECT_EQ(bytes, previous);
@@ -340,7 +341,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptLines{"BeforeAnySection", "  indented words\n[10001]\nPass=abc\n", {"  indented words"}},
                       KeptLines{"UnclosedSection", "[10001]\nPass=abc\n[30003\nTime=9\n", {"[30003"}},
                       KeptLines{"OnlyWords", "this is not ini\r\n]]]\r\n", {"this is not ini", "]]]"}},
-                      KeptLines{"CarriageReturnsOnly", "[10001]\r=novalue\rPass=abc\r", {"=novalue"}}),
+                      KeptLines{"CarriageReturnsOnly", "[10001]\r=novalue\rPass=abc\r", {"=novalue"}},
+                      // Lines that read like the store's own marks for kept lines.
+                      KeptLines{"CommentLikeAKeptLine", "[10001]\nPass=abc\n;\x01Time=2\n", {";\x01Time=2"}},
+                      KeptLines{"KeyLikeTheTailsAnchor", "[10001]\nPass=abc\n\x01=\n", {"\x01="}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, TemporaryFilesOfKilledWritesAreRemovedAtStart) {
