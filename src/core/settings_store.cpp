@@ -165,10 +165,15 @@ std::string unmark_dropped_lines(std::string_view text) {
 }
 
 // GBK keeps the file readable by older tools; a character GBK lacks makes the whole file
-// GB18030 (a superset that reads the same for every GBK character) rather than lose it.
+// GB18030 (a superset that reads the same for every GBK character) rather than lose it. A file
+// that is valid UTF-8 is read as UTF-8, so GBK bytes that happen to be valid UTF-8 too (some
+// runs of characters, "浣犲ソ" among them) would read back as other text: such a file is
+// written as UTF-8.
 std::optional<std::string> encode_file_text(const std::string& text) {
-  if (auto gbk = utf8_to_gbk(text)) return gbk;
-  return utf8_to_gb18030(text);
+  auto local = utf8_to_gbk(text);
+  if (!local) local = utf8_to_gb18030(text);
+  if (local && *local != text && is_valid_utf8(*local)) return text;
+  return local;
 }
 
 bool fits_one_line(std::string_view text) {

@@ -71,6 +71,18 @@ TEST_F(SettingsStoreTest, WriteCreatesDirectoryAndOwnerOnlyGbkFile) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// The reader takes a file that is valid UTF-8 as UTF-8, and the GBK form of these files is.
+TEST_F(SettingsStoreTest, AFileWhoseGbkBytesReadAsUtf8IsWrittenAsUtf8) {
+  ASSERT_TRUE(SettingsStore(file()).write("10001", "Name", "浣犲ソ"));
+  EXPECT_EQ(file_bytes(file()), "[10001]\nName=浣犲ソ\n");
+  EXPECT_EQ(SettingsStore(file()).read("10001", "Name"), "浣犲ソ");
+
+  ASSERT_TRUE(SettingsStore(file()).write("鎴戠殑", "Time", "2"));
+  SettingsStore reopened(file());
+  EXPECT_EQ(reopened.sections(), (std::vector<std::string>{"10001", "鎴戠殑"}));
+  EXPECT_EQ(reopened.read("鎴戠殑", "Time"), "2");
+}
+
 TEST_F(SettingsStoreTest, ExistingFileBecomesOwnerOnlyOnWrite) {
   put_file(file(), "[10001]\nTime=2\n");
   fs::permissions(file(),
