@@ -82,9 +82,11 @@ std::string salvage_line(std::string_view line) {
   return utf8_to_local(line);
 }
 
-// Files of existing users are GBK; files edited by hand are often UTF-8.
+constexpr std::string_view kUtf8Signature = "\xEF\xBB\xBF";
+
+// Files of existing users are GBK; files edited by hand are often UTF-8. A UTF-8 signature is
+// dropped and not written back.
 std::string decode_file_text(std::string_view bytes) {
-  constexpr std::string_view kUtf8Signature = "\xEF\xBB\xBF";  // never written back
   if (bytes.substr(0, kUtf8Signature.size()) == kUtf8Signature) bytes.remove_prefix(kUtf8Signature.size());
   if (is_valid_utf8(bytes)) return std::string(bytes);
   if (auto text = gb18030_to_utf8(bytes)) return *text;
@@ -165,15 +167,15 @@ std::string unmark_dropped_lines(std::string_view text) {
 }
 
 // GBK keeps the file readable by older tools; a character GBK lacks makes the whole file
-// GB18030 (a superset that reads the same for every GBK character) rather than lose it. A file
-// that is valid UTF-8 is read as UTF-8, so GBK bytes that happen to be valid UTF-8 too (some
-// runs of characters, "浣犲ソ" among them) would read back as other text: such a file is
-// written as UTF-8.
+// GB18030 (a superset that reads the same for every GBK character) rather than lose it. The
+// reader takes a file that is valid UTF-8 as UTF-8 and drops a UTF-8 signature at its start, so
+// GBK bytes that are valid UTF-8 as well ("浣犲ソ") or that begin like the signature ("锘"
+// first) would read back as other text: such a file is written as UTF-8.
 std::optional<std::string> encode_file_text(const std::string& text) {
   auto local = utf8_to_gbk(text);
   if (!local) local = utf8_to_gb18030(text);
-  if (local && *local != text && is_valid_utf8(*local)) return text;
-  return local;
+  if (!local || decode_file_text(*local) == text) return local;
+  return text.starts_with(kUtf8Signature) ? std::string(kUtf8Signature) + text : text;
 }
 
 bool fits_one_line(std::string_view text) {

@@ -83,6 +83,16 @@ TEST_F(SettingsStoreTest, AFileWhoseGbkBytesReadAsUtf8IsWrittenAsUtf8) {
   EXPECT_EQ(reopened.read("鎴戠殑", "Time"), "2");
 }
 
+// "锘" is EF BB in GBK: with a character led by BF it would begin like a UTF-8 signature.
+TEST_F(SettingsStoreTest, AFileWhoseGbkFormBeginsLikeAUtf8SignatureIsWrittenAsUtf8) {
+  put_file(file(), " " + iconv_bytes("GBK", "锘績=1\n[10001]\nTime=2\n"));
+  ASSERT_TRUE(SettingsStore(file()).write("10001", "Time", "4"));
+  EXPECT_EQ(file_bytes(file()), "锘績=1\n\n\n[10001]\nTime=4\n");
+  SettingsStore reopened(file());
+  EXPECT_EQ(reopened.sections(), std::vector<std::string>{"10001"});
+  EXPECT_EQ(reopened.read("10001", "Time"), "4");
+}
+
 TEST_F(SettingsStoreTest, ExistingFileBecomesOwnerOnlyOnWrite) {
   put_file(file(), "[10001]\nTime=2\n");
   fs::permissions(file(),
