@@ -168,13 +168,14 @@ std::string unmark_dropped_lines(std::string_view text) {
 
 // GBK keeps the file readable by older tools; a character GBK lacks makes the whole file
 // GB18030 (a superset that reads the same for every GBK character) rather than lose it. The
-// reader takes a file that is valid UTF-8 as UTF-8 and drops a UTF-8 signature at its start, so
-// GBK bytes that are valid UTF-8 as well ("浣犲ソ") or that begin like the signature ("锘"
-// first) would read back as other text: such a file is written as UTF-8.
-std::optional<std::string> encode_file_text(const std::string& text) {
+// file is written as UTF-8 instead when neither holds the text (some private-use characters,
+// U+E832 among them) or when their bytes would read back as other text: the reader takes a file
+// that is valid UTF-8 as UTF-8 ("浣犲ソ" in GBK is) and drops a UTF-8 signature at its start
+// ("锘" leads GBK bytes that begin like one).
+std::string encode_file_text(const std::string& text) {
   auto local = utf8_to_gbk(text);
   if (!local) local = utf8_to_gb18030(text);
-  if (!local || decode_file_text(*local) == text) return local;
+  if (local && decode_file_text(*local) == text) return *local;
   return text.starts_with(kUtf8Signature) ? std::string(kUtf8Signature) + text : text;
 }
 
@@ -262,10 +263,8 @@ struct SettingsStore::Impl {
   std::optional<SaveFailure> persist() const {
     std::string text;
     if (ini.Save(text, false) < 0) return failure(SaveProblem::Other, "");
-    const auto bytes = encode_file_text(unmark_dropped_lines(text));
-    if (!bytes) return failure(SaveProblem::Other, "");
     std::error_code error;
-    if (write_file_atomically(file, *bytes, &error)) return std::nullopt;
+    if (write_file_atomically(file, encode_file_text(unmark_dropped_lines(text)), &error)) return std::nullopt;
     return failure(problem_of(error.value()), error.message());
   }
 

@@ -83,6 +83,13 @@ TEST_F(SettingsStoreTest, AFileWhoseGbkBytesReadAsUtf8IsWrittenAsUtf8) {
   EXPECT_EQ(reopened.read("鎴戠殑", "Time"), "2");
 }
 
+TEST_F(SettingsStoreTest, TextNoGbCodePageHoldsIsWrittenAsUtf8) {
+  const std::string private_use = "\xEE\xA0\xB2";  // U+E832
+  ASSERT_TRUE(SettingsStore(file()).write("10001", "自动领取奖品关键字", private_use));
+  EXPECT_EQ(file_bytes(file()), "[10001]\n自动领取奖品关键字=" + private_use + "\n");
+  EXPECT_EQ(SettingsStore(file()).read("10001", "自动领取奖品关键字"), private_use);
+}
+
 // "锘" is EF BB in GBK: with a character led by BF it would begin like a UTF-8 signature.
 TEST_F(SettingsStoreTest, AFileWhoseGbkFormBeginsLikeAUtf8SignatureIsWrittenAsUtf8) {
   put_file(file(), " " + iconv_bytes("GBK", "锘績=1\n[10001]\nTime=2\n"));
