@@ -53,7 +53,7 @@ run_target() {
     local alone_ms
     alone_ms=$(run_alone "$target" "$artifact")
     if ((alone_ms < 500)); then
-      note=" (one 1 s timeout under load; the input runs in $alone_ms ms alone: $artifact)"
+      note=" (stopped early by a 1 s timeout under load; the input runs in $alone_ms ms alone: $artifact)"
       status=0
     fi
   fi
@@ -61,7 +61,8 @@ run_target() {
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/logs/$target.log" | grep -o '[0-9]*$' || echo "?")
   cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$build/logs/$target.log" | tail -1 || echo "cov: ?")
   if ((status == 0)); then
-    echo "fuzz: $target ok: $runs executions in ${seconds} s, $cov, corpus $(ls "$corpus" | wc -l)$note"
+    [[ -n $note ]] || note=" in ${seconds} s"
+    echo "fuzz: $target ok: $runs executions, $cov, corpus $(ls "$corpus" | wc -l)$note"
   else
     echo "fuzz: $target FAILED (exit $status); see $build/logs/$target.log"
     grep -m3 -E 'ERROR|broken promise|runtime error|SUMMARY' "$build/logs/$target.log" | sed 's/^/fuzz:   /'
