@@ -66,6 +66,8 @@ run_target() {
   else
     echo "fuzz: $target FAILED (exit $status); see $build/logs/$target.log"
     grep -m3 -E 'ERROR|broken promise|runtime error|SUMMARY' "$build/logs/$target.log" | sed 's/^/fuzz:   /'
+    # The input itself, so a run whose folders are gone (CI) can still be replayed.
+    grep -m1 '^Base64: ' "$build/logs/$target.log" | sed 's/^/fuzz:   input /' || true
   fi
   return "$status"
 }
