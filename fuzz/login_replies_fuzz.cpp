@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fast_login_qq(std::string(reply), "http://user.qzone.qq.com");
 
-  text_between(reply, "\"openid\":\"", "\"");
-  text_between(reply, "\"openkey\":\"", "\"");
+  const OpenInfo open = read_open_info(reply);
+  fuzz::check(open.openid.size() + open.openkey.size() <= reply.size(), "openid and openkey are parts of the reply");
   start_page_fbuid(text);
   start_page_fbtok(text);
   return 0;
