@@ -61,8 +61,9 @@ run_target() {
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/logs/$target.log" | grep -o '[0-9]*$' || echo "?")
   cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$build/logs/$target.log" | tail -1 || echo "cov: ?")
   if ((status == 0)); then
-    [[ -n $note ]] || note=" in ${seconds} s"
-    echo "fuzz: $target ok: $runs executions, $cov, corpus $(ls "$corpus" | wc -l)$note"
+    local span=" in ${seconds} s"
+    [[ -z $note ]] || span=""
+    echo "fuzz: $target ok: $runs executions$span, $cov, corpus $(ls "$corpus" | wc -l)$note"
   else
     echo "fuzz: $target FAILED (exit $status); see $build/logs/$target.log"
     grep -m3 -E 'ERROR|broken promise|runtime error|SUMMARY' "$build/logs/$target.log" | sed 's/^/fuzz:   /'
