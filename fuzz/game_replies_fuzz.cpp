@@ -1,7 +1,9 @@
 // Game replies the play reads: the friends list, hasCollect, TrainDetailsList, the daily
 // reward's offer and the dispatch and upgrade replies.
 #include "automation/daily_reward.h"
+#include "automation/reward_page.h"
 #include "automation/route_details.h"
+#include "automation/train_dispatch.h"
 #include "automation/train_record.h"
 #include "core/json_fields.h"
 #include "core/json_text.h"
@@ -62,11 +64,19 @@ void read_route_details(std::string_view reply) {
 }
 
 void read_daily_reward(std::string_view reply) {
-  const auto parsed = parse_json(reply);
-  if (!parsed) return;
-  const boost::json::value* items = json_member(&*parsed, "giveItems");
-  if (items == nullptr || !items->is_array()) return;
-  for (const auto& item : items->get_array()) reward_caption(item, definitions());
+  const auto offer = read_daily_offer(reply, definitions());
+  fuzz::check(!offer || parse_json(reply), "only JSON gives an offer");
+  if (!offer) return;
+  fuzz::check(offer->claims > 0, "an offer leaves a claim");
+  fuzz::check(offer->rewards.size() <= static_cast<std::size_t>(RewardPage::kButtons), "a reward per button at most");
+}
+
+// The dispatch replies are read for what they tell, the upgrade replies only judged.
+void read_dispatch_or_upgrade(std::string_view reply) {
+  game_reply_accepted(reply);
+  const auto dispatch = read_dispatch_reply(std::string(reply));
+  fuzz::check(!dispatch || parse_json(reply), "only JSON gives a dispatch");
+  fuzz::check(!dispatch || dispatch->arr_here || dispatch->back_in_seconds == 0, "a return time needs an arrival");
 }
 
 }  // namespace
@@ -78,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1: read_collections(reply); break;
     case 2: read_route_details(reply); break;
     case 3: read_daily_reward(reply); break;
-    case 4: game_reply_accepted(reply); break;
+    case 4: read_dispatch_or_upgrade(reply); break;
   }
   return 0;
 }

@@ -1,7 +1,6 @@
 // The login side's replies: the account check, the login reply and its cookies, the quick-login
 // check, the application-support server's openid/openkey and the game's start page.
 #include <algorithm>
-#include <charconv>
 
 #include "core/encoding.h"
 #include "core/text.h"
@@ -17,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = utf8_to_local(reply);
   fuzz::check(is_valid_utf8(text), "a reply becomes valid UTF-8");
 
-  text_between(text, "','", "'");  // the account check's code
+  const std::string code = account_check_code(std::string(reply));
+  fuzz::check(code.empty() || code.size() == 4, "a code has four characters");
   const std::string message = login_failure_message(text);
   fuzz::check(message.size() <= text.size(), "the refusal message is part of the reply");
 
@@ -26,12 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               "g_tk is decimal");
   fuzz::check(g_tk.empty() == skey_from(reply).empty(), "g_tk exactly when there is an skey");
 
-  const std::string number = text_between(text, "http://user.qzone.qq.com/", "\"");  // quick-login check
-  int64_t qq = 0;
-  std::from_chars(number.data(), number.data() + number.size(), qq);
+  fast_login_qq(std::string(reply), "http://user.qzone.qq.com");
 
-  text_between(reply, "\"openid\":\"", "\"");
-  text_between(reply, "\"openkey\":\"", "\"");
+  const OpenInfo open = read_open_info(reply);
+  fuzz::check(open.openid.size() + open.openkey.size() <= reply.size(), "openid and openkey are parts of the reply");
   start_page_fbuid(text);
   start_page_fbtok(text);
   return 0;

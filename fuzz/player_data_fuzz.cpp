@@ -1,6 +1,7 @@
 // The player's data: MyDataList with its route trains inside or as null (then getTrainsData
 // brings them), and the keep-alive's reply, which is a MyDataList reply judged only for errors.
 #include "core/json_text.h"
+#include "core/text.h"
 #include "fuzz_check.h"
 #include "session/game_client.h"
 #include "session/player_data.h"
@@ -22,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   PlayerData kept;
   apply_player_data(kept, std::move(parsed.data));
-  game_reply_accepted(reply);
+  game_reply_accepted(utf8_to_local(reply));  // the keep-alive's verdict
   return 0;
 }

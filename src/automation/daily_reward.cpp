@@ -49,6 +49,24 @@ std::string reward_caption(const boost::json::value& item, const DefinitionTable
   return caption;
 }
 
+std::optional<DailyOffer> read_daily_offer(std::string_view reply, const DefinitionTables& definitions) {
+  const auto parsed = parse_json(reply);
+  if (!parsed) return std::nullopt;
+  if (std::fabs(json_number(json_member(&*parsed, "res"))) >= 0.0000001) return std::nullopt;
+  DailyOffer offer;
+  offer.claims = json_int(json_member(&*parsed, "canGetNum"));
+  if (offer.claims <= 0) return std::nullopt;
+  offer.days = json_unquoted(json_member(&*parsed, "conLoginDay"));
+  const boost::json::value* items = json_member(&*parsed, "giveItems");
+  if (items == nullptr || !items->is_array()) return offer;
+  for (const boost::json::value& item : items->get_array()) {
+    // The page has nine buttons; the rest is not shown.
+    if (offer.rewards.size() == static_cast<std::size_t>(RewardPage::kButtons)) break;
+    offer.rewards.push_back({reward_caption(item, definitions), json_unquoted(json_member(&item, "id"))});
+  }
+  return offer;
+}
+
 DailyReward::DailyReward(GameClient& game, const PlayerData& player, const DefinitionTables& definitions,
                          PlayState& state, RewardPage& page, PlayEvents& events)
     : game_(game), player_(player), definitions_(definitions), state_(state), page_(page), events_(events) {
@@ -69,32 +87,23 @@ void DailyReward::fetch_daily_login_data(const RewardClaimSettings& settings) {
         .string("tok", tok)
         .string("openid", s.openid);
   };
-  const auto reply = parse_json(game_.post_once(request));
-  if (!reply) return;
-  if (std::fabs(json_number(json_member(&*reply, "res"))) >= 0.0000001) return;
-  const int32_t claims = json_int(json_member(&*reply, "canGetNum"));
-  if (claims <= 0) return;
+  const std::optional<DailyOffer> offer = read_daily_offer(game_.post_once(request), definitions_);
+  if (!offer) return;
 
   state_.set_current_page(PlayState::kRewardPage);
-  const std::string days = json_unquoted(json_member(&*reply, "conLoginDay"));
-  page_.set_days_text(QString::fromStdString("你已经连续登录了 【 " + days + " 】 天\r\n7天后可以额外获得:"));
-  page_.set_claims_text(claims_caption(claims));
-  page_.set_claims_left(claims);
-  const boost::json::value* items = json_member(&*reply, "giveItems");
-  if (items != nullptr && items->is_array()) {
-    int button = 0;
-    for (const boost::json::value& item : items->get_array()) {
-      if (button == RewardPage::kButtons) break;  // the page has nine buttons; the rest is not shown
-      fill_reward_button(item, button++, settings);
-    }
+  page_.set_days_text(QString::fromStdString("你已经连续登录了 【 " + offer->days + " 】 天\r\n7天后可以额外获得:"));
+  page_.set_claims_text(claims_caption(offer->claims));
+  page_.set_claims_left(offer->claims);
+  for (std::size_t button = 0; button < offer->rewards.size(); ++button) {
+    fill_reward_button(offer->rewards[button], static_cast<int>(button), settings);
   }
   if (settings.auto_claim) run_automatic_claim();
 }
 
-void DailyReward::fill_reward_button(const boost::json::value& item, int button, const RewardClaimSettings& settings) {
+void DailyReward::fill_reward_button(const OfferedReward& reward, int button, const RewardClaimSettings& settings) {
   RewardButton shown = page_.button(button);
-  shown.caption = QString::fromStdString(reward_caption(item, definitions_));
-  shown.item_id = QString::fromStdString(json_unquoted(json_member(&item, "id")));
+  shown.caption = QString::fromStdString(reward.caption);
+  shown.item_id = QString::fromStdString(reward.item_id);
   page_.set_button(button, shown);
   if (settings.auto_claim && shown.caption.contains(QString::fromStdString(settings.keyword))) {
     page_.set_auto_claim_button(button);

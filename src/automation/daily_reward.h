@@ -3,7 +3,10 @@
 #include <QMetaObject>
 
 #include <boost/json/value.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace railmate {
 
@@ -19,6 +22,23 @@ struct RewardClaimSettings {
   bool auto_claim = false;
   std::string keyword;
 };
+
+// One of today's rewards as its button shows it.
+struct OfferedReward {
+  std::string caption;  // reward_caption
+  std::string item_id;  // what a claim of it sends
+};
+
+// Today's offer of the daily login reward.
+struct DailyOffer {
+  int32_t claims = 0;                  // canGetNum, above 0
+  std::string days;                    // conLoginDay as the reply writes it
+  std::vector<OfferedReward> rewards;  // giveItems, the first nine
+};
+
+// The offer in a getDailyConLoginData reply; nullopt when it is no JSON, refused, or leaves no
+// claim.
+std::optional<DailyOffer> read_daily_offer(std::string_view reply, const DefinitionTables& definitions);
 
 // The daily login reward on the page 连续登录: what the game offers today on the nine buttons,
 // a claim per click (from the front-end or the automatic claim), the totals of what was won, an
@@ -39,10 +59,9 @@ class DailyReward {
   // that did can no longer be pressed), leaving the page to the person.
   void fetch_daily_login_data(const RewardClaimSettings& settings);
 
-  // Shows offered item `item` (an element of giveItems) on button `button` (0 … 8): caption and
-  // item id; with auto_claim on, a caption that contains the keyword makes it the button the
-  // automatic claim presses.
-  void fill_reward_button(const boost::json::value& item, int button, const RewardClaimSettings& settings);
+  // Shows an offered reward on button `button` (0 … 8): caption and item id; with auto_claim
+  // on, a caption that contains the keyword makes it the button the automatic claim presses.
+  void fill_reward_button(const OfferedReward& reward, int button, const RewardClaimSettings& settings);
 
   // A click on button `button`: uses up one claim whatever the game answers; the last one
   // returns to the first page and disables the buttons. A disabled button takes no click.

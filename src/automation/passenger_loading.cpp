@@ -1,9 +1,9 @@
 #include "passenger_loading.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/clock.h"
+#include "core/json_fields.h"
 #include "core/json_text.h"
 #include "core/text.h"
 #include "game/collections.h"
@@ -42,7 +42,7 @@ int64_t server_now(const GameClient& game, const PlayerState& player) {
 int64_t ready_passengers(const HouseRecord& house, int64_t now) {
   const int64_t elapsed = now - house.harvest_time;
   const float seconds_per_passenger = house.production_per_hour;
-  if (seconds_per_passenger > 0.0000001f) return static_cast<int64_t>(std::trunc(elapsed / seconds_per_passenger));
+  if (seconds_per_passenger > 0.0000001f) return truncate_to_int64(elapsed / seconds_per_passenger);
   return elapsed;
 }
 
@@ -264,7 +264,7 @@ bool PassengerLoader::gather_cards(std::vector<std::string>& offered) {
     ++data.sec;
     const std::string card = card_text(code, player_.collection_progress, collections_.wanted_codes);
     emit events_.card_collected(
-        {.card = card, .exp = static_cast<int64_t>(text_to_number(text_between(reply, "\"exp\":", "}")))});
+        {.card = card, .exp = truncate_to_int64(text_to_number(text_between(reply, "\"exp\":", "}")))});
     // The game has marked the passenger; the copy follows, so the next offer carries the mark.
     const auto marked = std::find(offered.begin(), offered.end(), platform_entry(code, "0"));
     if (marked != offered.end()) {

@@ -54,6 +54,21 @@ GameRequest route_dispatch_request(std::string tok, const TrainRecord& train, in
   return request;
 }
 
+std::optional<DispatchReply> read_dispatch_reply(const std::string& reply) {
+  const auto parsed = parse_json(reply);
+  if (reply.find("{\"res\":0") == std::string::npos || !parsed) return std::nullopt;
+  DispatchReply read;
+  const std::string las = text_between(reply, "\"las\":", ",");
+  read.las = text_to_int(las);
+  read.exp = truncate_to_int64(text_to_number(text_between(reply, "\"exp\":", ",")));
+  read.coins = truncate_to_int64(text_to_number(text_between(reply, "\"cash\":", ",")));
+  if (const boost::json::value* arr_here = json_member(&*parsed, "arr_here")) {
+    read.arr_here = json_text_of(arr_here);
+    read.back_in_seconds = truncate_to_int64(text_to_number(*read.arr_here) - text_to_number(las));
+  }
+  return read;
+}
+
 void dispatch_train(DispatchContext& context, TrainRecord& train) {
   PlayerData& player = context.player;
   const std::size_t waiting = std::min(player.platform_codes.size(), player.platform_marks.size());
@@ -73,15 +88,14 @@ void dispatch_train(DispatchContext& context, TrainRecord& train) {
       train.oid < 1 ? local_dispatch_request(player.tok, train.id, std::move(ct), std::move(pl))
                     : route_dispatch_request(player.tok, train, player.sync, std::move(ct), std::move(pl));
   const std::string reply = utf8_to_local(game.post_once(request));
-  const auto parsed = parse_json(reply);
-  if (reply.find("{\"res\":0") == std::string::npos || !parsed) {
+  const std::optional<DispatchReply> accepted = read_dispatch_reply(reply);
+  if (!accepted) {
     // Refused, or cut short so that nobody knows: the passengers stay in the program's copy, and
     // a platform update the game refuses because of them brings the game's platform back.
     game.reply_ok(reply);
     return;
   }
-  const std::string las = text_between(reply, "\"las\":", ",");
-  if (text_to_int(las) != 0) player.las = text_to_int(las);
+  if (accepted->las != 0) player.las = accepted->las;
   player.platform_codes.erase(player.platform_codes.begin(), player.platform_codes.begin() + load);
   player.platform_marks.erase(player.platform_marks.begin(), player.platform_marks.begin() + load);
 
@@ -90,18 +104,17 @@ void dispatch_train(DispatchContext& context, TrainRecord& train) {
   TrainDispatched dispatched;
   dispatched.train_name = train.name;
   dispatched.kind = train.car_index;
-  dispatched.exp = static_cast<int64_t>(text_to_number(text_between(reply, "\"exp\":", ",")));
-  dispatched.coins = static_cast<int64_t>(text_to_number(text_between(reply, "\"cash\":", ",")));
+  dispatched.exp = accepted->exp;
+  dispatched.coins = accepted->coins;
   context.state.add_to_totals(dispatched.exp, dispatched.coins);
-  const boost::json::value* arr_here = json_member(&*parsed, "arr_here");
-  if (arr_here == nullptr) {
+  if (!accepted->arr_here) {
     dispatched.to_friend = true;
     dispatched.friend_name = route_friend_name(game, player.tok, train.oid);
     train.arr_here = "null";
     train.arr_or = "0";
   } else {
-    train.arr_here = json_text_of(arr_here);
-    dispatched.back_in_seconds = static_cast<int64_t>(text_to_number(train.arr_here) - text_to_number(las));
+    train.arr_here = *accepted->arr_here;
+    dispatched.back_in_seconds = accepted->back_in_seconds;
   }
   emit context.events.train_dispatched(dispatched);
   if (context.dispatch_limit > 0 && sent >= context.dispatch_limit && context.hangup_timer != nullptr) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "session/game_api.h"
@@ -27,6 +28,18 @@ struct DispatchContext {
   // while its button still reads "取消挂机". Null: nothing to stop.
   ClockTimer* hangup_timer = nullptr;
 };
+
+// What the game's answer to a dispatch tells, once it is an accepted reply.
+struct DispatchReply {
+  int32_t las = 0;  // the game's time of the dispatch; 0 when the reply leaves it out
+  int64_t exp = 0;
+  int64_t coins = 0;
+  std::optional<std::string> arr_here;  // the arrival as the reply writes it; none: to a friend
+  int64_t back_in_seconds = 0;          // arr_here - las
+};
+
+// Nullopt unless the reply is JSON that begins as an accepted one: refused or cut short.
+std::optional<DispatchReply> read_dispatch_reply(const std::string& reply);
 
 // Sends `train` with its load from the front of the platform: the train's capacity, or everybody
 // on a full platform; does nothing when neither is there. The passengers leave the program's

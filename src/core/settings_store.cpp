@@ -82,9 +82,11 @@ std::string salvage_line(std::string_view line) {
   return utf8_to_local(line);
 }
 
-// Files of existing users are GBK; files edited by hand are often UTF-8.
+constexpr std::string_view kUtf8Signature = "\xEF\xBB\xBF";
+
+// Files of existing users are GBK; files edited by hand are often UTF-8. A UTF-8 signature is
+// dropped and not written back.
 std::string decode_file_text(std::string_view bytes) {
-  constexpr std::string_view kUtf8Signature = "\xEF\xBB\xBF";  // never written back
   if (bytes.substr(0, kUtf8Signature.size()) == kUtf8Signature) bytes.remove_prefix(kUtf8Signature.size());
   if (is_valid_utf8(bytes)) return std::string(bytes);
   if (auto text = gb18030_to_utf8(bytes)) return *text;
@@ -130,12 +132,18 @@ void for_each_line(std::string_view text, Each each) {
   }
 }
 
+// A line of the file that reads like one of the marks above would lose its first bytes, or
+// vanish, when the marks come off on saving: it is kept like a dropped line instead.
+bool looks_like_a_mark(std::string_view line) {
+  return line.substr(0, kKeptLineMark.size()) == kKeptLineMark || line == kTailAnchor;
+}
+
 std::string mark_dropped_lines(std::string_view text) {
   std::string result;
   result.reserve(text.size());
   bool tail_needs_anchor = false;
   for_each_line(text, [&](std::string_view line) {
-    const bool dropped = parser_drops(line);
+    const bool dropped = parser_drops(line) || looks_like_a_mark(line);
     if (dropped) result += kKeptLineMark;
     result += line;
     result += '\n';
@@ -159,10 +167,16 @@ std::string unmark_dropped_lines(std::string_view text) {
 }
 
 // GBK keeps the file readable by older tools; a character GBK lacks makes the whole file
-// GB18030 (a superset that reads the same for every GBK character) rather than lose it.
-std::optional<std::string> encode_file_text(const std::string& text) {
-  if (auto gbk = utf8_to_gbk(text)) return gbk;
-  return utf8_to_gb18030(text);
+// GB18030 (a superset that reads the same for every GBK character) rather than lose it. The
+// file is written as UTF-8 instead when neither holds the text (some private-use characters,
+// U+E832 among them) or when their bytes would read back as other text: the reader takes a file
+// that is valid UTF-8 as UTF-8 ("浣犲ソ" in GBK is) and drops a UTF-8 signature at its start
+// ("锘" leads GBK bytes that begin like one).
+std::string encode_file_text(const std::string& text) {
+  auto local = utf8_to_gbk(text);
+  if (!local) local = utf8_to_gb18030(text);
+  if (local && decode_file_text(*local) == text) return *local;
+  return text.starts_with(kUtf8Signature) ? std::string(kUtf8Signature) + text : text;
 }
 
 bool fits_one_line(std::string_view text) {
@@ -249,10 +263,8 @@ struct SettingsStore::Impl {
   std::optional<SaveFailure> persist() const {
     std::string text;
     if (ini.Save(text, false) < 0) return failure(SaveProblem::Other, "");
-    const auto bytes = encode_file_text(unmark_dropped_lines(text));
-    if (!bytes) return failure(SaveProblem::Other, "");
     std::error_code error;
-    if (write_file_atomically(file, *bytes, &error)) return std::nullopt;
+    if (write_file_atomically(file, encode_file_text(unmark_dropped_lines(text)), &error)) return std::nullopt;
     return failure(problem_of(error.value()), error.message());
   }
 

@@ -1,6 +1,7 @@
 #include "player_summary.h"
 
 #include "core/property_change.h"
+#include "core/json_fields.h"
 #include "core/text.h"
 #include "session/player_data.h"
 
@@ -25,7 +26,7 @@ void PlayerSummary::set_name(const QString& name) { change_property(*this, name_
 void PlayerSummary::set_vip(bool vip) { change_property(*this, vip_, vip, &PlayerSummary::vip_changed); }
 
 void PlayerSummary::show(const PlayerDisplay& display) {
-  if (!display.money.empty()) set_money(static_cast<int64_t>(text_to_number(display.money)));
+  if (!display.money.empty()) set_money(truncate_to_int64(text_to_number(display.money)));
   set_level(QString::fromStdString(display.level));
   set_experience(QString::fromStdString(display.experience));
   set_vip(display.vip_icon_visible);

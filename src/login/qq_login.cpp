@@ -43,14 +43,25 @@ bool is_qq_account(const std::string& account) {
          account.find_first_not_of('0') != std::string::npos;
 }
 
+std::string account_check_code(const std::string& reply) {
+  // The second single-quoted field of the reply.
+  std::string code = text_between(reply, "','", "'");
+  return code.size() == 4 ? code : std::string();
+}
+
+int64_t fast_login_qq(const std::string& reply, const std::string& user_space) {
+  const std::string number = text_between(reply, user_space + "/", "\"");
+  int64_t qq = 0;
+  std::from_chars(number.data(), number.data() + number.size(), qq);
+  return qq;
+}
+
 CodeCheck check_account(QqLoginContext& context, const std::string& account) {
   const std::string reply =
       get(context.http, context.config.qq_login + "/check?uin=" + account + "&appid=" + kLoginAppId);
-  // The second single-quoted field of the reply.
   CodeCheck result;
-  result.code = text_between(reply, "','", "'");
-  if (result.code.size() == 4) return result;
-  result.code.clear();
+  result.code = account_check_code(reply);
+  if (!result.code.empty()) return result;
   result.picture = get(context.http, context.config.qq_captcha + "/getimage?aid=" + kLoginAppId + "&uin=" + account);
   return result;
 }
@@ -101,8 +112,7 @@ FastLoginCheck fast_login_check(QqLoginContext& context) {
   const std::string reply = get(context.http, config.qzone_login_check + "/check_login.php",
                                 "Referer: " + config.qzone_front + "/new.html\r\n");
   FastLoginCheck result;
-  const std::string number = text_between(reply, config.qzone_user_space + "/", "\"");
-  std::from_chars(number.data(), number.data() + number.size(), result.qq);
+  result.qq = fast_login_qq(reply, config.qzone_user_space);
   if (result.qq <= 1000) return result;
 
   const std::string user_space = config.qzone_user_space + "/";

@@ -28,6 +28,10 @@ struct CodeCheck {
 
 CodeCheck check_account(QqLoginContext& context, const std::string& account);
 
+// The code in an account check's reply (its second single-quoted field) when it has the four
+// characters of one; empty otherwise, and then a picture is needed.
+std::string account_check_code(const std::string& reply);
+
 struct QqLoginResult {
   enum class Status {
     LoggedIn,
@@ -53,6 +57,9 @@ struct FastLoginCheck {
   std::string g_tk;  // set when somebody is
   bool program_ended = false;
 };
+
+// The number after "USER_SPACE/" in a quick-login check's reply, 0 when there is none.
+int64_t fast_login_qq(const std::string& reply, const std::string& user_space);
 
 // Takes over a login finished in the quick-login page: who is logged in, and their g_tk.
 FastLoginCheck fast_login_check(QqLoginContext& context);

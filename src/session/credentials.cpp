@@ -27,6 +27,10 @@ std::string start_page_url(const Session& session) {
   return session.game_base_url + "/?openid=" + query_value(session.openid) + "&openkey=" + query_value(session.openkey);
 }
 
+OpenInfo read_open_info(std::string_view reply) {
+  return {text_between(reply, "\"openid\":\"", "\""), text_between(reply, "\"openkey\":\"", "\"")};
+}
+
 std::string start_page_fbuid(std::string_view page) { return text_between(page, "my_fbuid=", "&"); }
 
 std::string start_page_fbtok(std::string_view page) {

@@ -115,9 +115,9 @@ bool GameClient::fetch_open_info(int64_t base_pause_us) {
   while (!stopped()) {
     session_.openid.clear();
     session_.openkey.clear();
-    const std::string reply = http_->http_request(get(url));
-    session_.openid = text_between(reply, "\"openid\":\"", "\"");
-    session_.openkey = text_between(reply, "\"openkey\":\"", "\"");
+    OpenInfo info = read_open_info(http_->http_request(get(url)));
+    session_.openid = std::move(info.openid);
+    session_.openkey = std::move(info.openkey);
     if (!session_.openid.empty() && !session_.openkey.empty()) return true;
     if (pause_before_retry(pause, "获取KEY") == WaitResult::Stopped) break;
   }

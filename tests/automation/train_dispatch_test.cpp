@@ -1,6 +1,8 @@
 // Dispatches against scripted game replies: the exact bodies, the reply's effects and the log.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "automation/game_tables.h"
 #include "automation/play_events.h"
 #include "automation/play_state.h"
@@ -169,6 +171,17 @@ TEST_F(TrainDispatchTest, TheLimitStopsTheHangUpAtTheSecondDispatch) {
   // A waiting count of 0 is left as it is.
   EXPECT_EQ(tables.boxes.waiting(), 0);
   EXPECT_EQ(tables.boxes.waiting_text(), "0列");
+}
+
+// Out-of-range amounts in a reply the game accepted must not overflow on conversion.
+TEST(DispatchReplyTest, AmountsBeyondSixtyFourBitsSaturate) {
+  const auto read =
+      read_dispatch_reply(R"({"res":0,"exp":1e30,"cash":-1e30,"arr_here":9.3e18,"las":-99999999999,"sid":4})");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->exp, std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(read->coins, std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(read->back_in_seconds, std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(read->las, std::numeric_limits<int32_t>::min());
 }
 
 TEST(DurationTextTest, DaysHoursMinutesAndSecondsAboveZero) {

@@ -71,6 +71,35 @@ TEST_F(SettingsStoreTest, WriteCreatesDirectoryAndOwnerOnlyGbkFile) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// The reader takes a file that is valid UTF-8 as UTF-8, and the GBK form of these files is.
+TEST_F(SettingsStoreTest, AFileWhoseGbkBytesReadAsUtf8IsWrittenAsUtf8) {
+  ASSERT_TRUE(SettingsStore(file()).write("10001", "Name", "浣犲ソ"));
+  EXPECT_EQ(file_bytes(file()), "[10001]\nName=浣犲ソ\n");
+  EXPECT_EQ(SettingsStore(file()).read("10001", "Name"), "浣犲ソ");
+
+  ASSERT_TRUE(SettingsStore(file()).write("鎴戠殑", "Time", "2"));
+  SettingsStore reopened(file());
+  EXPECT_EQ(reopened.sections(), (std::vector<std::string>{"10001", "鎴戠殑"}));
+  EXPECT_EQ(reopened.read("鎴戠殑", "Time"), "2");
+}
+
+TEST_F(SettingsStoreTest, TextNoGbCodePageHoldsIsWrittenAsUtf8) {
+  const std::string private_use = "\xEE\xA0\xB2";  // U+E832
+  ASSERT_TRUE(SettingsStore(file()).write("10001", "自动领取奖品关键字", private_use));
+  EXPECT_EQ(file_bytes(file()), "[10001]\n自动领取奖品关键字=" + private_use + "\n");
+  EXPECT_EQ(SettingsStore(file()).read("10001", "自动领取奖品关键字"), private_use);
+}
+
+// "锘" is EF BB in GBK: with a character led by BF it would begin like a UTF-8 signature.
+TEST_F(SettingsStoreTest, AFileWhoseGbkFormBeginsLikeAUtf8SignatureIsWrittenAsUtf8) {
+  put_file(file(), " " + iconv_bytes("GBK", "锘績=1\n[10001]\nTime=2\n"));
+  ASSERT_TRUE(SettingsStore(file()).write("10001", "Time", "4"));
+  EXPECT_EQ(file_bytes(file()), "锘績=1\n\n\n[10001]\nTime=4\n");
+  SettingsStore reopened(file());
+  EXPECT_EQ(reopened.sections(), std::vector<std::string>{"10001"});
+  EXPECT_EQ(reopened.read("10001", "Time"), "4");
+}
+
 TEST_F(SettingsStoreTest, ExistingFileBecomesOwnerOnlyOnWrite) {
   put_file(file(), "[10001]\nTime=2\n");
   fs::permissions(file(),
@@ -318,7 +347,8 @@ TEST_P(KeptLinesTest, SurviveWritesAsTheyAre) {
     for (const std::string& kept : GetParam().kept) {
       EXPECT_EQ(std::count(lines.begin(), lines.end(), kept), 1) << kept << " after save " << save << ":\n" << bytes;
     }
-    EXPECT_EQ(bytes.find('\x01'), std::string::npos) << bytes;
+    const auto marks = [](const std::string& text) { return std::count(text.begin(), text.end(), '\x01'); };
+    EXPECT_EQ(marks(bytes), marks(GetParam().text)) << bytes;
     // The parser's blank lines around them may move once; then the file settles.
     if (save == 3) {
       EXPECT_EQ(bytes, previous);
@@ -340,7 +370,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptLines{"BeforeAnySection", "  indented words\n[10001]\nPass=abc\n", {"  indented words"}},
                       KeptLines{"UnclosedSection", "[10001]\nPass=abc\n[30003\nTime=9\n", {"[30003"}},
                       KeptLines{"OnlyWords", "this is not ini\r\n]]]\r\n", {"this is not ini", "]]]"}},
-                      KeptLines{"CarriageReturnsOnly", "[10001]\r=novalue\rPass=abc\r", {"=novalue"}}),
+                      KeptLines{"CarriageReturnsOnly", "[10001]\r=novalue\rPass=abc\r", {"=novalue"}},
+                      // Lines that read like the store's own marks for kept lines.
+                      KeptLines{"CommentLikeAKeptLine", "[10001]\nPass=abc\n;\x01Time=2\n", {";\x01Time=2"}},
+                      KeptLines{"KeyLikeTheTailsAnchor", "[10001]\nPass=abc\n\x01=\n", {"\x01="}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, TemporaryFilesOfKilledWritesAreRemovedAtStart) {
