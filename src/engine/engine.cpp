@@ -24,11 +24,27 @@ std::unique_ptr<Clock> make_clock(ClockKind kind, const StopSource& stop) {
 
 }  // namespace
 
+struct Engine::OwnSettings {
+  explicit OwnSettings(const std::filesystem::path& file) : store(file), facade(store) {}
+  SettingsStore store;
+  SettingsFacade facade;
+};
+
 Engine::Engine(const std::filesystem::path& settings_file, FrontEnd& front_end, ClockKind clock,
                std::unique_ptr<SecretKeyring> keyring, PasswordSaving password_saving, QObject* parent)
+    : Engine(std::make_unique<OwnSettings>(settings_file), nullptr, front_end, clock, std::move(keyring),
+             password_saving, parent) {}
+
+Engine::Engine(SettingsFacade& settings, FrontEnd& front_end, ClockKind clock, std::unique_ptr<SecretKeyring> keyring,
+               PasswordSaving password_saving, QObject* parent)
+    : Engine(nullptr, &settings, front_end, clock, std::move(keyring), password_saving, parent) {}
+
+Engine::Engine(std::unique_ptr<OwnSettings> own_settings, SettingsFacade* shared_settings, FrontEnd& front_end,
+               ClockKind clock, std::unique_ptr<SecretKeyring> keyring, PasswordSaving password_saving,
+               QObject* parent)
     : QObject(parent),
-      store_(settings_file),
-      settings_(store_),
+      own_settings_(std::move(own_settings)),
+      settings_(own_settings_ ? own_settings_->facade : *shared_settings),
       config_(settings_.app_config()),
       clock_(make_clock(clock, stop_)),
       front_end_(front_end, stop_),

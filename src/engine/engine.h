@@ -41,9 +41,14 @@ class Engine : public QObject {
   Engine(const std::filesystem::path& settings_file, FrontEnd& front_end, ClockKind clock = ClockKind::System,
          std::unique_ptr<SecretKeyring> keyring = {}, PasswordSaving password_saving = PasswordSaving::Keep,
          QObject* parent = nullptr);
+  // An engine of its own on a settings file another engine has open (an account playing on a
+  // thread of its own): `settings`, callable from any thread, must outlive it.
+  Engine(SettingsFacade& settings, FrontEnd& front_end, ClockKind clock = ClockKind::System,
+         std::unique_ptr<SecretKeyring> keyring = {}, PasswordSaving password_saving = PasswordSaving::Keep,
+         QObject* parent = nullptr);
   ~Engine() override;
 
-  SettingsStore& store() { return store_; }
+  SettingsStore& store() { return settings_.store(); }
   SettingsFacade& settings() { return settings_; }
   const AppConfig& config() const { return config_; }
   Clock& clock() { return *clock_; }
@@ -93,7 +98,10 @@ class Engine : public QObject {
 
   // What is wrong with the settings file, when it could not be read: going on with defaults
   // would lose the user's settings at the first save, or hide them. Empty when it is fine.
-  std::string settings_file_problem() const { return store_.load_outcome().text(store_.path()); }
+  std::string settings_file_problem() const {
+    const SettingsStore& store = settings_.store();
+    return store.load_outcome().text(store.path());
+  }
 
  signals:
   // A session was opened: after a login, or anew after a restart. The front-end binds to it and
@@ -113,8 +121,12 @@ class Engine : public QObject {
   void restart_session(AccountSession* session);
   void discard(AccountSession* session);
 
-  SettingsStore store_;
-  SettingsFacade settings_;
+  struct OwnSettings;
+  Engine(std::unique_ptr<OwnSettings> own_settings, SettingsFacade* shared_settings, FrontEnd& front_end, ClockKind clock,
+         std::unique_ptr<SecretKeyring> keyring, PasswordSaving password_saving, QObject* parent);
+
+  std::unique_ptr<OwnSettings> own_settings_;  // the file and its facade, when no other engine has them
+  SettingsFacade& settings_;
   AppConfig config_;
   StopSource stop_;
   std::unique_ptr<Clock> clock_;

@@ -9,7 +9,10 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "headless_run.h"
 #include "simulator.h"
@@ -124,6 +127,67 @@ TEST(HeadlessPlay, SeveralAccountsPlaySideBySideWithTheirLinesPrefixed) {
   EXPECT_EQ(playing["[10003] "], 1) << out.str();
   EXPECT_NE(err.str().find("[10001] railmate: ran 00:00:"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("[10003] railmate: ran 00:00:"), std::string::npos) << err.str();
+}
+
+// With the daily claims on, each account's start waits a second between claims. Accounts that
+// shared one thread stalled in 检查奖励 for half a minute and more: one account's wait could not
+// end while another's, begun inside it, still ran. Each account now starts and dispatches as
+// quickly as it would alone.
+TEST(HeadlessPlay, EveryAccountOfSeveralClaimsItsRewardsAndDispatchesAsQuicklyAsAlone) {
+  const std::vector<std::string> accounts = {"10001", "10003", "10004"};
+  sim::SimulatorOptions options = sim::options_on_free_ports();
+  options.world.demo = true;
+  options.qq.accounts = sim::demo_qq_accounts(static_cast<int>(accounts.size()));
+  sim::Simulator simulator(options);
+
+  QTemporaryDir dir;
+  HeadlessOptions run;
+  run.accounts = accounts;
+  run.config_file = std::filesystem::path(dir.filePath("train_config.ini").toStdString());
+  std::ofstream(*run.config_file) << simulator.config_section();
+  run.duration_seconds = 30;
+  run.save_password = false;
+  run.log_file = false;
+  run.statistics = false;
+  HeadlessEnvironment environment;
+  environment.executable_dir = dir.path().toStdString();
+  environment.hosts_file = dir.filePath("hosts").toStdString();
+  environment.picture_dir = dir.path().toStdString();
+  environment.password = "railmate";
+  NoTerminal terminal;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(run_headless(run, environment, terminal, out, err), 0) << err.str();
+
+  // Seconds of the day a line was logged at: "[QQ] MM-DD HH:MM:SS message".
+  const auto logged_at = [](const std::string& line) {
+    const std::string time = line.substr(line.find("] ") + 8, 8);
+    return std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 + std::stoi(time.substr(6, 2));
+  };
+  struct Start {
+    std::optional<int> claims_begin, claims_end, playing;
+    int dispatched = 0;
+  };
+  std::map<std::string, Start> starts;
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) {
+    Start& start = starts[line.substr(1, line.find(']') - 1)];
+    if (line.ends_with(" 检查奖励...")) start.claims_begin = logged_at(line);
+    if (line.ends_with(" 检查奖励完毕")) start.claims_end = logged_at(line);
+    if (line.ends_with(" 开始挂机")) start.playing = logged_at(line);
+    if (line.find("发送一列火车[") != std::string::npos) ++start.dispatched;
+  }
+  for (const std::string& qq : accounts) {
+    const Start& start = starts[qq];
+    ASSERT_TRUE(start.claims_begin && start.claims_end && start.playing) << qq << "\n" << out.str();
+    // Alone, the claims take about three seconds (a second between them); a day boundary in
+    // between would show as a negative span.
+    const int claims_s = *start.claims_end - *start.claims_begin;
+    EXPECT_GE(claims_s, 0) << qq;
+    EXPECT_LE(claims_s, 8) << qq << "\n" << out.str();
+    EXPECT_LE(*start.playing - *start.claims_end, 3) << qq;
+    EXPECT_GE(start.dispatched, 3) << qq << "\n" << out.str();
+  }
 }
 
 }  // namespace
