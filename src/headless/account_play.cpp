@@ -45,8 +45,8 @@ int play_accounts(Engine& engine, FrontEnd& front_end, const std::vector<std::st
   for (const std::string& qq : accounts) {
     if (engine.stop().requested()) break;
     runs.push_back(std::make_unique<AccountRun>(engine, qq, prefixed ? "[" + qq + "] " : "", out, err));
-    const std::optional<int> failed = runs.back()->log_in_and_start(play.options, play.environment, front_end,
-                                                                    play.terminal);
+    const std::optional<int> failed =
+        runs.back()->log_in_and_start(play.options, play.environment, front_end, play.terminal);
     if (play.after_login) play.after_login();
     if (failed && !prefixed) return *failed;
   }

@@ -20,7 +20,7 @@ struct HeadlessPlay {
   const HeadlessOptions& options;
   const HeadlessEnvironment& environment;
   Terminal& terminal;
-  int64_t started_ms = 0;                // on the engines' clock, for the summaries
+  int64_t started_ms = 0;                  // on the engines' clock, for the summaries
   std::function<void()> after_login = {};  // after each account's login, whatever its outcome
 };
 

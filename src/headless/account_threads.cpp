@@ -29,8 +29,7 @@ int play_alone(const std::string& qq, Engine& run_engine, const HeadlessPlay& pl
   Engine engine(run_engine.settings(), front_end, ClockKind::System, {},
                 play.options.save_password ? PasswordSaving::Keep : PasswordSaving::Never);
   tell_kept_obfuscated(engine.passwords(), err_lines);
-  const StopSource::Subscription follows_run =
-      run_engine.stop().on_request([&engine] { engine.stop().request(); });
+  const StopSource::Subscription follows_run = run_engine.stop().on_request([&engine] { engine.stop().request(); });
   return play_accounts(engine, front_end, {qq}, true, play, out_lines, err_lines);
 }
 
@@ -38,19 +37,16 @@ int play_alone(const std::string& qq, Engine& run_engine, const HeadlessPlay& pl
 
 int play_on_threads(Engine& engine, const HeadlessPlay& play, std::ostream& out, std::ostream& err) {
   LockedTerminal terminal(play.terminal);
-  const HeadlessPlay shared{.options = play.options,
-                            .environment = play.environment,
-                            .terminal = terminal,
-                            .started_ms = play.started_ms};
+  const HeadlessPlay shared{
+      .options = play.options, .environment = play.environment, .terminal = terminal, .started_ms = play.started_ms};
   const std::vector<std::string>& accounts = play.options.accounts;
   std::vector<int> exit_codes(accounts.size(), 0);
   std::vector<std::unique_ptr<QThread>> threads;
   QEventLoop all_ended;
   size_t running = accounts.size();
   for (size_t index = 0; index < accounts.size(); ++index) {
-    threads.emplace_back(QThread::create([&, index] {
-      exit_codes[index] = play_alone(accounts[index], engine, shared, out, err);
-    }));
+    threads.emplace_back(
+        QThread::create([&, index] { exit_codes[index] = play_alone(accounts[index], engine, shared, out, err); }));
     QObject::connect(threads.back().get(), &QThread::finished, &all_ended, [&running, &all_ended] {
       if (--running == 0) all_ended.quit();
     });

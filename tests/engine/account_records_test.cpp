@@ -1,5 +1,6 @@
 #include "engine/account_records.h"
 
+#include "engine/log_file/activity_log_file.h"
 #include "engine/statistics/statistics_store.h"
 
 #include "automation/play_events.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -163,6 +165,43 @@ TEST_F(AccountRecordsTest, ThreeHoursOfPlayAddUpToThePlaysOwnTotals) {
   EXPECT_EQ(sum.exp, exp);
   EXPECT_EQ(sum.coins, coins);
   EXPECT_NEAR(sum.seconds_played, 3 * 3600, 5);
+}
+
+// An hour of the program's own play into a small log file: it rotates at its size keeping its
+// count of files, what is kept is the screen's newest lines, and no file carries a secret.
+TEST_F(AccountRecordsTest, AnHourOfPlayRotatesTheLogFileAsOnScreenWithoutSecrets) {
+  constexpr std::size_t kMaxBytes = 1'024;
+  constexpr std::size_t kFiles = 3;
+  engine_.set_unattended(true);
+  AccountSession& session = open_simulated_session(simulator_, engine_, "10001");
+  ActivityLogFile log_file(engine_.clock(), {in_dir("logs/activity.log"), kMaxBytes, kFiles});
+  log_file.follow(session.log());
+  ASSERT_EQ(session.start(), SessionStart::Ready);
+  static_cast<ManualClock&>(engine_.clock()).advance_ms(3'600'000);
+  const Session secrets = session.game().session();
+  engine_.close_all_sessions(SessionEndReason::Closed);  // the session goes once back in the event loop
+  std::vector<std::string> screen = session.log().lines();  // newest first
+  std::reverse(screen.begin(), screen.end());
+
+  EXPECT_FALSE(std::filesystem::exists(in_dir("logs/activity.3.log")));
+  std::vector<std::string> kept;
+  for (const char* name : {"logs/activity.2.log", "logs/activity.1.log", "logs/activity.log"}) {
+    ASSERT_TRUE(std::filesystem::exists(in_dir(name))) << name;
+    EXPECT_LE(std::filesystem::file_size(in_dir(name)), kMaxBytes) << name;
+    const std::string text = file_text(in_dir(name));
+    for (const std::string& secret : {std::string("railmate"), std::string("skey"), std::string("openkey"),
+                                      std::string("fbtok"), secrets.openkey, secrets.fbtok, secrets.g_tk}) {
+      ASSERT_FALSE(secret.empty());
+      EXPECT_EQ(text.find(secret), std::string::npos) << name << " " << secret;
+    }
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) kept.push_back(line);
+  }
+  ASSERT_GT(kept.size(), 10u);
+  ASSERT_LE(kept.size(), screen.size());
+  std::vector<std::string> newest(screen.end() - static_cast<std::ptrdiff_t>(kept.size()), screen.end());
+  for (std::string& line : newest) line = "2023-" + line;
+  EXPECT_EQ(kept, newest);
 }
 
 TEST_F(AccountRecordsTest, SwitchedOffThereIsNoFileAndNoDatabase) {
