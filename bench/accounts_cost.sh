@@ -44,30 +44,20 @@ start_plain_simulator() {
   grep -q '^signal_marker=' "$work/plain.ini" || { echo "the simulator did not start" >&2; exit 1; }
 }
 
-# How many of the accounts have started playing, by the run's output (lines carry "[QQ] " in
-# front when there are several).
-playing() {
-  local out=$1 qq n=0
-  shift
+# How many of the accounts logged a line matching `pattern`, by the run's output (lines carry
+# "[QQ] " in front when there are several).
+accounts_with() {
+  local pattern=$1 out=$2 qq n=0
+  shift 2
   if (($# == 1)); then
-    grep -q "开始挂机" "$out" && n=1
+    grep -q "$pattern" "$out" && n=1
   else
-    for qq in "$@"; do grep -q "^\[$qq\] .*开始挂机" "$out" && n=$((n + 1)); done
+    for qq in "$@"; do grep -q "^\[$qq\] .*$pattern" "$out" && n=$((n + 1)); done
   fi
   echo $n
 }
-
-# How many of the accounts have sent a train, by the run's output.
-dispatched() {
-  local out=$1 qq n=0
-  shift
-  if (($# == 1)); then
-    grep -q "发送一列火车\[" "$out" && n=1
-  else
-    for qq in "$@"; do grep -q "^\[$qq\] .*发送一列火车\[" "$out" && n=$((n + 1)); done
-  fi
-  echo $n
-}
+playing() { accounts_with "开始挂机" "$@"; }
+dispatched() { accounts_with "发送一列火车\[" "$@"; }
 
 # Runs `count` accounts in `world` and prints one row of the table.
 measure() {

@@ -40,6 +40,29 @@ int count_of(const std::string& text, const std::string& piece) {
   return count;
 }
 
+// A run of `accounts` for 30 s without saving passwords; its settings file in `dir` is the
+// simulator's section and then `more_settings`.
+HeadlessOptions run_of(std::vector<std::string> accounts, const sim::Simulator& simulator, const QTemporaryDir& dir,
+                       const std::string& more_settings = {}) {
+  HeadlessOptions run;
+  run.accounts = std::move(accounts);
+  run.config_file = std::filesystem::path(dir.filePath("train_config.ini").toStdString());
+  std::ofstream(*run.config_file) << simulator.config_section() << more_settings;
+  run.duration_seconds = 30;
+  run.save_password = false;
+  return run;
+}
+
+// Everything the run finds around it in `dir`, and `password` for every account.
+HeadlessEnvironment environment_in(const QTemporaryDir& dir, const std::string& password) {
+  HeadlessEnvironment environment;
+  environment.executable_dir = dir.path().toStdString();
+  environment.hosts_file = dir.filePath("hosts").toStdString();
+  environment.picture_dir = dir.path().toStdString();
+  environment.password = password;
+  return environment;
+}
+
 TEST(HeadlessPlay, RecoversFromTheSimulatorsFaultsAndKeepsDispatching) {
   sim::SimulatorOptions options = sim::options_on_free_ports();
   options.world.demo = true;
@@ -58,17 +81,8 @@ TEST(HeadlessPlay, RecoversFromTheSimulatorsFaultsAndKeepsDispatching) {
   simulator.refusals().provoked_on_purpose();
 
   QTemporaryDir dir;
-  HeadlessOptions run;
-  run.accounts = {"10001"};
-  run.config_file = std::filesystem::path(dir.filePath("train_config.ini").toStdString());
-  std::ofstream(*run.config_file) << simulator.config_section();
-  run.duration_seconds = 30;
-  run.save_password = false;
-  HeadlessEnvironment environment;
-  environment.executable_dir = dir.path().toStdString();
-  environment.hosts_file = dir.filePath("hosts").toStdString();
-  environment.picture_dir = dir.path().toStdString();
-  environment.password = "railmate";
+  const HeadlessOptions run = run_of({"10001"}, simulator, dir);
+  const HeadlessEnvironment environment = environment_in(dir, "railmate");
   NoTerminal terminal;
   std::ostringstream out;
   std::ostringstream err;
@@ -98,19 +112,10 @@ TEST(HeadlessPlay, SeveralAccountsPlaySideBySideWithTheirLinesPrefixed) {
   sim::Simulator simulator(options);
 
   QTemporaryDir dir;
-  HeadlessOptions run;
-  run.accounts = {"10001", "10009", "10003"};  // 10009 does not exist
-  run.config_file = std::filesystem::path(dir.filePath("train_config.ini").toStdString());
-  // The daily claims take a second each: left out, the starts are quick.
-  std::ofstream(*run.config_file) << simulator.config_section()
-                                  << "\n[10001]\n自动领取奖品=0\n[10003]\n自动领取奖品=0\n";
-  run.duration_seconds = 30;
-  run.save_password = false;
-  HeadlessEnvironment environment;
-  environment.executable_dir = dir.path().toStdString();
-  environment.hosts_file = dir.filePath("hosts").toStdString();
-  environment.picture_dir = dir.path().toStdString();
-  environment.password = "wrong";                         // the accounts' own passwords come first
+  // 10009 does not exist. The daily claims take a second each: left out, the starts are quick.
+  const HeadlessOptions run =
+      run_of({"10001", "10009", "10003"}, simulator, dir, "\n[10001]\n自动领取奖品=0\n[10003]\n自动领取奖品=0\n");
+  HeadlessEnvironment environment = environment_in(dir, "wrong");  // the accounts' own passwords come first
   environment.account_passwords = {{"10001", "railmate"}, {"10003", "railmate"}};
   NoTerminal terminal;
   std::ostringstream out;
@@ -141,19 +146,10 @@ TEST(HeadlessPlay, EveryAccountOfSeveralClaimsItsRewardsAndDispatchesAsQuicklyAs
   sim::Simulator simulator(options);
 
   QTemporaryDir dir;
-  HeadlessOptions run;
-  run.accounts = accounts;
-  run.config_file = std::filesystem::path(dir.filePath("train_config.ini").toStdString());
-  std::ofstream(*run.config_file) << simulator.config_section();
-  run.duration_seconds = 30;
-  run.save_password = false;
+  HeadlessOptions run = run_of(accounts, simulator, dir);
   run.log_file = false;
   run.statistics = false;
-  HeadlessEnvironment environment;
-  environment.executable_dir = dir.path().toStdString();
-  environment.hosts_file = dir.filePath("hosts").toStdString();
-  environment.picture_dir = dir.path().toStdString();
-  environment.password = "railmate";
+  const HeadlessEnvironment environment = environment_in(dir, "railmate");
   NoTerminal terminal;
   std::ostringstream out;
   std::ostringstream err;
