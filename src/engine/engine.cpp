@@ -35,21 +35,21 @@ Engine::Engine(const std::filesystem::path& settings_file, FrontEnd& front_end, 
     : Engine(std::make_unique<OwnSettings>(settings_file), nullptr, front_end, clock, std::move(keyring),
              password_saving, parent) {}
 
-Engine::Engine(SettingsFacade& settings, FrontEnd& front_end, ClockKind clock, std::unique_ptr<SecretKeyring> keyring,
+Engine::Engine(Engine& run, FrontEnd& front_end, ClockKind clock, std::unique_ptr<SecretKeyring> keyring,
                PasswordSaving password_saving, QObject* parent)
-    : Engine(nullptr, &settings, front_end, clock, std::move(keyring), password_saving, parent) {}
+    : Engine(nullptr, &run, front_end, clock, std::move(keyring), password_saving, parent) {}
 
-Engine::Engine(std::unique_ptr<OwnSettings> own_settings, SettingsFacade* shared_settings, FrontEnd& front_end,
-               ClockKind clock, std::unique_ptr<SecretKeyring> keyring, PasswordSaving password_saving,
-               QObject* parent)
+Engine::Engine(std::unique_ptr<OwnSettings> own_settings, Engine* run, FrontEnd& front_end, ClockKind clock,
+               std::unique_ptr<SecretKeyring> keyring, PasswordSaving password_saving, QObject* parent)
     : QObject(parent),
       own_settings_(std::move(own_settings)),
-      settings_(own_settings_ ? own_settings_->facade : *shared_settings),
+      settings_(run != nullptr ? run->settings_ : own_settings_->facade),
       config_(settings_.app_config()),
       clock_(make_clock(clock, stop_)),
       front_end_(front_end, stop_),
       keyring_(keyring ? std::move(keyring) : std::make_unique<SystemKeyring>(*clock_)),
-      passwords_(std::make_unique<SavedPasswords>(settings_, *keyring_, config_.pass_key, password_saving)) {
+      passwords_(std::make_unique<SavedPasswords>(settings_, *keyring_, config_.pass_key, password_saving)),
+      maintenance_accepted_(run != nullptr ? run->maintenance_accepted_ : std::make_shared<std::atomic<bool>>(false)) {
   keep_large_blocks_returnable();
 }
 

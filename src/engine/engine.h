@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -41,9 +42,10 @@ class Engine : public QObject {
   Engine(const std::filesystem::path& settings_file, FrontEnd& front_end, ClockKind clock = ClockKind::System,
          std::unique_ptr<SecretKeyring> keyring = {}, PasswordSaving password_saving = PasswordSaving::Keep,
          QObject* parent = nullptr);
-  // An engine of its own on a settings file another engine has open (an account playing on a
-  // thread of its own): `settings`, callable from any thread, must outlive it.
-  Engine(SettingsFacade& settings, FrontEnd& front_end, ClockKind clock = ClockKind::System,
+  // An engine for one account of `run`'s, playing on a thread of its own: it shares `run`'s
+  // settings file (callable from any thread) and its answer to the maintenance question, and
+  // has everything else of its own. `run` must outlive it.
+  Engine(Engine& run, FrontEnd& front_end, ClockKind clock = ClockKind::System,
          std::unique_ptr<SecretKeyring> keyring = {}, PasswordSaving password_saving = PasswordSaving::Keep,
          QObject* parent = nullptr);
   ~Engine() override;
@@ -81,8 +83,8 @@ class Engine : public QObject {
   void account_ended(int exit_code);
 
   // Whether the maintenance question has been answered Yes in this run of the program.
-  bool maintenance_accepted() const { return maintenance_accepted_; }
-  void accept_maintenance() { maintenance_accepted_ = true; }
+  bool maintenance_accepted() const { return *maintenance_accepted_; }
+  void accept_maintenance() { *maintenance_accepted_ = true; }
 
   // Whether nobody sits at the front-end (the headless run): pages the person would leave are
   // left by the program.
@@ -122,7 +124,7 @@ class Engine : public QObject {
   void discard(AccountSession* session);
 
   struct OwnSettings;
-  Engine(std::unique_ptr<OwnSettings> own_settings, SettingsFacade* shared_settings, FrontEnd& front_end, ClockKind clock,
+  Engine(std::unique_ptr<OwnSettings> own_settings, Engine* run, FrontEnd& front_end, ClockKind clock,
          std::unique_ptr<SecretKeyring> keyring, PasswordSaving password_saving, QObject* parent);
 
   std::unique_ptr<OwnSettings> own_settings_;  // the file and its facade, when no other engine has them
@@ -136,7 +138,7 @@ class Engine : public QObject {
   std::vector<std::unique_ptr<AccountSession>> sessions_;
   std::map<std::string, Restart> restarts_;
   int worst_exit_code_ = 0;
-  bool maintenance_accepted_ = false;
+  std::shared_ptr<std::atomic<bool>> maintenance_accepted_;  // shared with the engines of the run's other accounts
   bool unattended_ = false;
 };
 

@@ -20,13 +20,13 @@ namespace railmate {
 namespace {
 
 // One account on the calling thread: an engine of its own that shares the run's settings file
-// and stops with the run.
+// and maintenance answer, and stops with the run.
 int play_alone(const std::string& qq, Engine& run_engine, const HeadlessPlay& play, std::ostream& out,
                std::ostream& err) {
   LineStream out_lines(out);
   LineStream err_lines(err);
   HeadlessFrontEnd front_end(play.terminal, err_lines, play.environment.picture_dir);
-  Engine engine(run_engine.settings(), front_end, ClockKind::System, {},
+  Engine engine(run_engine, front_end, ClockKind::System, {},
                 play.options.save_password ? PasswordSaving::Keep : PasswordSaving::Never);
   tell_kept_obfuscated(engine.passwords(), err_lines);
   const StopSource::Subscription follows_run = run_engine.stop().on_request([&engine] { engine.stop().request(); });

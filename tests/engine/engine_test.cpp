@@ -50,8 +50,9 @@ TEST_F(EngineTest, AStopDuringTheStartEndsItWithoutLoadingMore) {
 }
 
 // Accounts on threads of their own each have an engine, all on one settings file: what one
-// writes while the others write too is never lost, and their stops are their own.
-TEST(EnginesOnOneSettingsFile, WritesFromEveryThreadAllReachTheFile) {
+// writes while the others write too is never lost, their stops are their own, and the
+// maintenance answer is the run's.
+TEST(EnginesOfOneRun, ShareTheSettingsFileAndTheMaintenanceAnswerButNotTheStop) {
   QTemporaryDir dir;
   const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
   testing_support::RecordingFrontEnd front_end;
@@ -61,15 +62,17 @@ TEST(EnginesOnOneSettingsFile, WritesFromEveryThreadAllReachTheFile) {
   for (const std::string& qq : accounts) {
     threads.emplace_back([&run, qq] {
       testing_support::RecordingFrontEnd own_front_end;
-      Engine engine(run.settings(), own_front_end, ClockKind::Manual,
+      Engine engine(run, own_front_end, ClockKind::Manual,
                     std::make_unique<testing_support::MemoryKeyring>(true));
       for (int i = 0; i < 20; ++i) engine.settings().set_safe_mode(qq, i % 2 == 0);
       engine.settings().set_route_management(qq, false);
       engine.front_end().end_program(0);
+      if (qq == "10003") engine.accept_maintenance();  // asked once in the run, whichever account asked
     });
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_FALSE(run.stop().requested());
+  EXPECT_TRUE(run.maintenance_accepted());
   const SettingsStore reread(file);
   for (const std::string& qq : accounts) {
     const Settings settings = load_settings(reread, qq);
