@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <memory>
 #include <ostream>
 
 namespace railmate {
@@ -37,30 +36,20 @@ RecordOptions record_options(const HeadlessOptions& options) {
 
 }  // namespace
 
-int play_accounts(Engine& engine, FrontEnd& front_end, const std::vector<std::string>& accounts, bool prefixed,
-                  const HeadlessPlay& play, std::ostream& out, std::ostream& err) {
+int play_account(Engine& engine, FrontEnd& front_end, const std::string& qq, const std::string& prefix,
+                 const HeadlessPlay& play, std::ostream& out, std::ostream& err) {
   const AccountRecords records(engine, record_options(play.options));
   engine.set_unattended(true);
-  std::vector<std::unique_ptr<AccountRun>> runs;
-  for (const std::string& qq : accounts) {
-    if (engine.stop().requested()) break;
-    runs.push_back(std::make_unique<AccountRun>(engine, qq, prefixed ? "[" + qq + "] " : "", out, err));
-    const std::optional<int> failed =
-        runs.back()->log_in_and_start(play.options, play.environment, front_end, play.terminal);
-    if (play.after_login) play.after_login();
-    if (failed && !prefixed) return *failed;
-  }
+  AccountRun run(engine, qq, prefix, out, err);
+  const std::optional<int> failed = run.log_in_and_start(play.options, play.environment, front_end, play.terminal);
+  if (play.after_login) play.after_login();
+  if (failed && prefix.empty()) return *failed;
   play_while_accounts_play(engine);
-  for (const auto& run : runs) run->close();
+  run.close();
   engine.close_all_sessions(SessionEndReason::Closed);
   QCoreApplication::processEvents();  // lines logged from workers at the very end
-  const int64_t ran_ms = engine.clock().now_ms() - play.started_ms;
-  int exit_code = engine.exit_code();
-  for (const auto& run : runs) {
-    run->tell_summary(ran_ms);
-    exit_code = std::max(exit_code, run->exit_code());
-  }
-  return exit_code;
+  run.tell_summary(engine.clock().now_ms() - play.started_ms);
+  return std::max(engine.exit_code(), run.exit_code());
 }
 
 void tell_kept_obfuscated(SavedPasswords& passwords, std::ostream& err) {

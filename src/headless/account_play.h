@@ -4,7 +4,6 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
-#include <vector>
 
 namespace railmate {
 
@@ -24,12 +23,12 @@ struct HeadlessPlay {
   std::function<void()> after_login = {};  // after each account's login, whatever its outcome
 };
 
-// Logs `accounts` in on `engine` one after another and plays them until the engine's stop (or
-// until none plays any more), then closes them and tells each one's summary on `err`. Log lines
-// go to `out`, after "[QQ] " when `prefixed`; a lone unprefixed account that cannot log in
-// ends at once. Returns the highest exit code of the engine and the accounts.
-int play_accounts(Engine& engine, FrontEnd& front_end, const std::vector<std::string>& accounts, bool prefixed,
-                  const HeadlessPlay& play, std::ostream& out, std::ostream& err);
+// Logs `qq` in on `engine` and plays it until the engine's stop (or until it plays no more),
+// then closes it and tells its summary on `err`. Its log lines go to `out` after `prefix` (the
+// "[QQ] " of a run with several accounts); a lone account without one that cannot log in ends
+// at once. Returns the higher exit code of the engine and the account.
+int play_account(Engine& engine, FrontEnd& front_end, const std::string& qq, const std::string& prefix,
+                 const HeadlessPlay& play, std::ostream& out, std::ostream& err);
 
 // A password kept only scrambled is said on `err`, one line at a time (other threads may write
 // there too).

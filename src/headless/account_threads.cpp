@@ -30,7 +30,7 @@ int play_alone(const std::string& qq, Engine& run_engine, const HeadlessPlay& pl
                 play.options.save_password ? PasswordSaving::Keep : PasswordSaving::Never);
   tell_kept_obfuscated(engine.passwords(), err_lines);
   const StopSource::Subscription follows_run = run_engine.stop().on_request([&engine] { engine.stop().request(); });
-  return play_accounts(engine, front_end, {qq}, true, play, out_lines, err_lines);
+  return play_account(engine, front_end, qq, "[" + qq + "] ", play, out_lines, err_lines);
 }
 
 }  // namespace

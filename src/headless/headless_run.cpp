@@ -47,9 +47,13 @@ int run_headless(const HeadlessOptions& options, const HeadlessEnvironment& envi
   VersionCheck version_check(engine.config().maker_version, [&err](const VersionNotice& notice) {
     if (notice.update_available) write_line(err, notice.notice);
   });
+  if (options.accounts.empty()) {
+    err << "railmate: no QQ account to play" << std::endl;
+    return kExitUsage;
+  }
   if (options.accounts.size() > 1) return play_on_threads(engine, play, out, err);
   play.after_login = [&version_check] { version_check.abandon(); };  // a slow version page never delays a session
-  return play_accounts(engine, front_end, options.accounts, false, play, out, err);
+  return play_account(engine, front_end, options.accounts.front(), {}, play, out, err);
 }
 
 }  // namespace railmate
