@@ -8,6 +8,7 @@
 #include "engine/account_records.h"
 #include "engine/account_session.h"
 #include "engine/engine.h"
+#include "engine/exit_codes.h"
 #include "login/saved_passwords.h"
 
 #include <QCoreApplication>
@@ -38,11 +39,12 @@ RecordOptions record_options(const HeadlessOptions& options) {
 
 int play_account(Engine& engine, FrontEnd& front_end, const std::string& qq, const std::string& prefix,
                  const HeadlessPlay& play, std::ostream& out, std::ostream& err) {
-  const AccountRecords records(engine, record_options(play.options));
+  AccountRecords records(engine, record_options(play.options));
   engine.set_unattended(true);
   AccountRun run(engine, qq, prefix, out, err);
   const std::optional<int> failed = run.log_in_and_start(play.options, play.environment, front_end, play.terminal);
   if (play.after_login) play.after_login();
+  if (failed == kExitLoginFailed) records.login_failed(qq);
   if (failed && prefix.empty()) return *failed;
   play_while_accounts_play(engine);
   run.close();

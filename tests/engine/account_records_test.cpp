@@ -5,7 +5,9 @@
 
 #include "automation/play_events.h"
 #include "core/activity_log.h"
+#include "local_peer.h"
 #include "memory_keyring.h"
+#include "net/http_client.h"
 #include "qq/qq_accounts.h"
 #include "recording_front_end.h"
 #include "started_simulator.h"
@@ -202,6 +204,47 @@ TEST_F(AccountRecordsTest, AnHourOfPlayRotatesTheLogFileAsOnScreenWithoutSecrets
   std::vector<std::string> newest(screen.end() - static_cast<std::ptrdiff_t>(kept.size()), screen.end());
   for (std::string& line : newest) line = "2023-" + line;
   EXPECT_EQ(kept, newest);
+}
+
+// A blocked account is heard on the webhook and on ntfy, from the program's own start on the
+// simulator, although the account ends at once; no post carries a secret of the session.
+TEST_F(AccountRecordsTest, ABlockedAccountIsHeardOnEveryChannelWithoutSecrets) {
+  LocalPeer webhook("http_receiver.py");
+  LocalPeer ntfy("http_receiver.py");
+  std::ofstream(in_dir("train_config.ini"), std::ios::app)
+      << "notify_webhook=" << webhook.url("/hook").toStdString() << "\n"
+      << "notify_ntfy=" << ntfy.url("/railmate").toStdString() << "\n";
+  simulator_.faults().add(*sim::make_fault_rule("/traindb/MyDataList", "blocked", -1));
+  Engine engine(in_dir("train_config.ini"), front_end_, ClockKind::Manual, std::make_unique<MemoryKeyring>(true));
+  engine.set_unattended(true);
+  Session secrets;
+  std::string skey;
+  {
+    AccountRecords records(engine, options());
+    AccountSession& session = open_simulated_session(simulator_, engine, "10001");
+    EXPECT_EQ(session.start(), SessionStart::Stopped);
+    secrets = session.game().session();
+    for (const std::string& line : session.http().cookie_lines()) {
+      if (const auto at = line.find("\tskey\t"); at != std::string::npos) skey = line.substr(at + 6);
+    }
+    engine.close_all_sessions(SessionEndReason::Closed);
+  }  // the program ends here, with the notifications just sent
+
+  for (LocalPeer* peer : {&webhook, &ntfy}) {
+    QStringList said;
+    for (int i = 0; i < 2; ++i) {
+      const std::optional<QJsonObject> post = peer->next();
+      ASSERT_TRUE(post) << (peer == &webhook ? "webhook" : "ntfy") << " post " << i;
+      const std::string seen = QJsonDocument(*post).toJson().toStdString();
+      for (const std::string& secret : {skey, secrets.openkey, secrets.fbtok, secrets.g_tk}) {
+        ASSERT_FALSE(secret.empty());
+        EXPECT_EQ(seen.find(secret), std::string::npos) << secret << " in " << seen;
+      }
+      said << (*post)["body"].toString();
+    }
+    EXPECT_TRUE(said[0].contains("账号被封")) << said.join(" | ").toStdString();
+    EXPECT_TRUE(said[1].contains("挂机被规则结束")) << said.join(" | ").toStdString();
+  }
 }
 
 TEST_F(AccountRecordsTest, SwitchedOffThereIsNoFileAndNoDatabase) {

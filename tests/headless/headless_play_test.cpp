@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "headless_run.h"
+#include "local_peer.h"
 #include "simulator.h"
 #include "terminal.h"
 
@@ -132,6 +133,29 @@ TEST(HeadlessPlay, SeveralAccountsPlaySideBySideWithTheirLinesPrefixed) {
   EXPECT_EQ(playing["[10003] "], 1) << out.str();
   EXPECT_NE(err.str().find("[10001] railmate: ran 00:00:"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("[10003] railmate: ran 00:00:"), std::string::npos) << err.str();
+}
+
+// A login that fails ends a lone account at once, and the person hears of it.
+TEST(HeadlessPlay, AFailedLoginIsNotifiedBeforeTheRunEnds) {
+  sim::SimulatorOptions options = sim::options_on_free_ports();
+  sim::Simulator simulator(options);
+  LocalPeer webhook("http_receiver.py");
+  QTemporaryDir dir;
+  HeadlessOptions run =
+      run_of({"10001"}, simulator, dir, "notify_webhook=" + webhook.url("/hook").toStdString() + "\n");
+  run.log_file = false;
+  run.statistics = false;
+  const HeadlessEnvironment environment = environment_in(dir, "wrong");
+  NoTerminal terminal;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(run_headless(run, environment, terminal, out, err), 3) << err.str();
+  const std::optional<QJsonObject> post = webhook.next();
+  ASSERT_TRUE(post);
+  const QJsonObject json = QJsonDocument::fromJson((*post)["body"].toString().toUtf8()).object();
+  EXPECT_EQ(json["event"].toString(), "login_failed");
+  EXPECT_EQ(json["qq"].toString(), "10001");
+  EXPECT_FALSE((*post)["body"].toString().contains("wrong"));
 }
 
 // With the daily claims on, each account's start waits a second between claims. Accounts that
