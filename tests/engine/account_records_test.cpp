@@ -206,44 +206,60 @@ TEST_F(AccountRecordsTest, AnHourOfPlayRotatesTheLogFileAsOnScreenWithoutSecrets
   EXPECT_EQ(kept, newest);
 }
 
-// A blocked account is heard on the webhook and on ntfy, from the program's own start on the
-// simulator, although the account ends at once; no post carries a secret of the session.
-TEST_F(AccountRecordsTest, ABlockedAccountIsHeardOnEveryChannelWithoutSecrets) {
-  LocalPeer webhook("http_receiver.py");
-  LocalPeer ntfy("http_receiver.py");
-  std::ofstream(in_dir("train_config.ini"), std::ios::app)
-      << "notify_webhook=" << webhook.url("/hook").toStdString() << "\n"
-      << "notify_ntfy=" << ntfy.url("/railmate").toStdString() << "\n";
-  simulator_.faults().add(*sim::make_fault_rule("/traindb/MyDataList", "blocked", -1));
-  Engine engine(in_dir("train_config.ini"), front_end_, ClockKind::Manual, std::make_unique<MemoryKeyring>(true));
-  engine.set_unattended(true);
-  Session secrets;
-  std::string skey;
-  {
-    AccountRecords records(engine, options());
-    AccountSession& session = open_simulated_session(simulator_, engine, "10001");
-    EXPECT_EQ(session.start(), SessionStart::Stopped);
-    secrets = session.game().session();
-    for (const std::string& line : session.http().cookie_lines()) {
-      if (const auto at = line.find("\tskey\t"); at != std::string::npos) skey = line.substr(at + 6);
-    }
-    engine.close_all_sessions(SessionEndReason::Closed);
-  }  // the program ends here, with the notifications just sent
-
-  for (LocalPeer* peer : {&webhook, &ntfy}) {
-    QStringList said;
-    for (int i = 0; i < 2; ++i) {
-      const std::optional<QJsonObject> post = peer->next();
-      ASSERT_TRUE(post) << (peer == &webhook ? "webhook" : "ntfy") << " post " << i;
-      const std::string seen = QJsonDocument(*post).toJson().toStdString();
-      for (const std::string& secret : {skey, secrets.openkey, secrets.fbtok, secrets.g_tk}) {
-        ASSERT_FALSE(secret.empty());
-        EXPECT_EQ(seen.find(secret), std::string::npos) << secret << " in " << seen;
+// What needs a person, from the program's own start on the simulator, is heard on the webhook
+// and on ntfy, even when it ends the account at once; no post carries a secret of the session.
+TEST_F(AccountRecordsTest, WhatNeedsAPersonIsHeardOnEveryChannelWithoutSecrets) {
+  const struct {
+    const char* name;
+    const char* path;
+    const char* fault;
+    SessionStart start;
+    std::vector<const char*> heard;
+  } cases[] = {
+      {"blocked", "/traindb/MyDataList", "blocked", SessionStart::Stopped, {"账号被封", "挂机被规则结束"}},
+      {"maintenance", "/traindb/ProfilesList", "too-many", SessionStart::Ready, {"游戏维护中"}},
+  };
+  for (const auto& c : cases) {
+    sim::Simulator simulator(two_accounts());  // its game time follows this case's engine, which it outlives
+    LocalPeer webhook("http_receiver.py");
+    LocalPeer ntfy("http_receiver.py");
+    QTemporaryDir dir;
+    const std::filesystem::path settings = std::filesystem::path(dir.path().toStdString()) / "train_config.ini";
+    std::ofstream(settings) << simulator.config_section() << "notify_webhook=" << webhook.url("/hook").toStdString()
+                            << "\nnotify_ntfy=" << ntfy.url("/railmate").toStdString() << "\n";
+    simulator.faults().add(*sim::make_fault_rule(c.path, c.fault, c.start == SessionStart::Stopped ? -1 : 1));
+    Engine engine(settings, front_end_, ClockKind::Manual, std::make_unique<MemoryKeyring>(true));
+    engine.set_unattended(true);
+    Session secrets;
+    std::string skey;
+    {
+      RecordOptions no_files;
+      no_files.log_file = false;
+      no_files.statistics = false;
+      AccountRecords records(engine, std::move(no_files));
+      AccountSession& session = open_simulated_session(simulator, engine, "10001");
+      EXPECT_EQ(session.start(), c.start) << c.name;
+      secrets = session.game().session();
+      for (const std::string& line : session.http().cookie_lines()) {
+        if (const auto at = line.find("\tskey\t"); at != std::string::npos) skey = line.substr(at + 6);
       }
-      said << (*post)["body"].toString();
+      engine.close_all_sessions(SessionEndReason::Closed);
+    }  // the program ends here, right after what it had to tell
+
+    for (LocalPeer* peer : {&webhook, &ntfy}) {
+      const std::string channel = std::string(c.name) + (peer == &webhook ? " webhook" : " ntfy");
+      for (const char* heard : c.heard) {
+        const std::optional<QJsonObject> post = peer->next();
+        ASSERT_TRUE(post) << channel << " " << heard;
+        EXPECT_TRUE((*post)["body"].toString().contains(QString::fromUtf8(heard))) << channel << " " << heard;
+        const std::string seen = QJsonDocument(*post).toJson().toStdString();
+        for (const std::string& secret : {skey, secrets.openkey, secrets.fbtok, secrets.g_tk}) {
+          ASSERT_FALSE(secret.empty()) << channel;
+          EXPECT_EQ(seen.find(secret), std::string::npos) << channel << ": " << secret << " in " << seen;
+        }
+      }
+      EXPECT_FALSE(peer->next(300)) << channel;  // nothing else
     }
-    EXPECT_TRUE(said[0].contains("账号被封")) << said.join(" | ").toStdString();
-    EXPECT_TRUE(said[1].contains("挂机被规则结束")) << said.join(" | ").toStdString();
   }
 }
 
