@@ -41,8 +41,9 @@ int count_of(const std::string& text, const std::string& piece) {
   return count;
 }
 
-// A run of `accounts` for 30 s without saving passwords; its settings file in `dir` is the
-// simulator's section and then `more_settings`.
+// A run of `accounts` for 30 s without saving passwords, log files or statistics (nothing goes
+// to the state folder of whoever runs the tests); its settings file in `dir` is the simulator's
+// section and then `more_settings`.
 HeadlessOptions run_of(std::vector<std::string> accounts, const sim::Simulator& simulator, const QTemporaryDir& dir,
                        const std::string& more_settings = {}) {
   HeadlessOptions run;
@@ -51,6 +52,8 @@ HeadlessOptions run_of(std::vector<std::string> accounts, const sim::Simulator& 
   std::ofstream(*run.config_file) << simulator.config_section() << more_settings;
   run.duration_seconds = 30;
   run.save_password = false;
+  run.log_file = false;
+  run.statistics = false;
   return run;
 }
 
@@ -114,8 +117,10 @@ TEST(HeadlessPlay, SeveralAccountsPlaySideBySideWithTheirLinesPrefixed) {
 
   QTemporaryDir dir;
   // 10009 does not exist. The daily claims take a second each: left out, the starts are quick.
-  const HeadlessOptions run =
+  HeadlessOptions run =
       run_of({"10001", "10009", "10003"}, simulator, dir, "\n[10001]\n自动领取奖品=0\n[10003]\n自动领取奖品=0\n");
+  run.log_file = true;
+  run.log_file_path = std::filesystem::path(dir.filePath("logs/activity.log").toStdString());
   HeadlessEnvironment environment = environment_in(dir, "wrong");  // the accounts' own passwords come first
   environment.account_passwords = {{"10001", "railmate"}, {"10003", "railmate"}};
   NoTerminal terminal;
@@ -133,6 +138,12 @@ TEST(HeadlessPlay, SeveralAccountsPlaySideBySideWithTheirLinesPrefixed) {
   EXPECT_EQ(playing["[10003] "], 1) << out.str();
   EXPECT_NE(err.str().find("[10001] railmate: ran 00:00:"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("[10003] railmate: ran 00:00:"), std::string::npos) << err.str();
+  // Each account that played has its own log file, "-QQ" before the extension.
+  for (const char* file : {"logs/activity-10001.log", "logs/activity-10003.log"}) {
+    const std::filesystem::path path = dir.filePath(file).toStdString();
+    ASSERT_TRUE(std::filesystem::exists(path)) << file;
+    EXPECT_GT(std::filesystem::file_size(path), 0u) << file;
+  }
 }
 
 // A login that fails ends a lone account at once, and the person hears of it.
@@ -141,10 +152,8 @@ TEST(HeadlessPlay, AFailedLoginIsNotifiedBeforeTheRunEnds) {
   sim::Simulator simulator(options);
   LocalPeer webhook("http_receiver.py");
   QTemporaryDir dir;
-  HeadlessOptions run =
+  const HeadlessOptions run =
       run_of({"10001"}, simulator, dir, "notify_webhook=" + webhook.url("/hook").toStdString() + "\n");
-  run.log_file = false;
-  run.statistics = false;
   const HeadlessEnvironment environment = environment_in(dir, "wrong");
   NoTerminal terminal;
   std::ostringstream out;
@@ -170,9 +179,7 @@ TEST(HeadlessPlay, EveryAccountOfSeveralClaimsItsRewardsAndDispatchesAsQuicklyAs
   sim::Simulator simulator(options);
 
   QTemporaryDir dir;
-  HeadlessOptions run = run_of(accounts, simulator, dir);
-  run.log_file = false;
-  run.statistics = false;
+  const HeadlessOptions run = run_of(accounts, simulator, dir);
   const HeadlessEnvironment environment = environment_in(dir, "railmate");
   NoTerminal terminal;
   std::ostringstream out;
