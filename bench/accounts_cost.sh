@@ -5,10 +5,11 @@
 #          come back within about a minute, so the accounts keep playing.
 #   plain  the simulator's plain world (trips of an hour and more): after the start the play
 #          mostly waits, which is what an account costs while idle.
-# Accounts start one after another, so the measuring begins once every account plays (开始挂机,
-# at most START_LIMIT seconds after the start) and SECONDS_TO_SETTLE more have passed. Memory and
-# CPU are the railmate process's alone (the simulator is another process); CPU is counted over
-# SECONDS_MEASURED, per account, in % of one core.
+# Accounts start side by side, each on a thread of its own; the measuring begins once every
+# account plays (开始挂机, at most START_LIMIT seconds after the start) and SECONDS_TO_SETTLE more
+# have passed. Memory and CPU are the railmate process's alone (the simulator is another
+# process); CPU is counted over SECONDS_MEASURED, per account, in % of one core. "dispatched"
+# counts the accounts that sent at least one train by the end: in the demo world every one must.
 #
 #   bench/accounts_cost.sh [BUILD_DIR] [SECONDS_TO_SETTLE] [SECONDS_MEASURED] [WORLDS]
 #   (defaults: build 30 60 "demo plain"; START_LIMIT=1800 in the environment)
@@ -43,18 +44,20 @@ start_plain_simulator() {
   grep -q '^signal_marker=' "$work/plain.ini" || { echo "the simulator did not start" >&2; exit 1; }
 }
 
-# How many of the accounts have started playing, by the run's output (lines carry "[QQ] " in
-# front when there are several).
-playing() {
-  local out=$1 qq n=0
-  shift
+# How many of the accounts logged a line matching `pattern`, by the run's output (lines carry
+# "[QQ] " in front when there are several).
+accounts_with() {
+  local pattern=$1 out=$2 qq n=0
+  shift 2
   if (($# == 1)); then
-    grep -q "开始挂机" "$out" && n=1
+    grep -q "$pattern" "$out" && n=1
   else
-    for qq in "$@"; do grep -q "^\[$qq\] .*开始挂机" "$out" && n=$((n + 1)); done
+    for qq in "$@"; do grep -q "^\[$qq\] .*$pattern" "$out" && n=$((n + 1)); done
   fi
   echo $n
 }
+playing() { accounts_with "开始挂机" "$@"; }
+dispatched() { accounts_with "发送一列火车\[" "$@"; }
 
 # Runs `count` accounts in `world` and prints one row of the table.
 measure() {
@@ -91,12 +94,12 @@ measure() {
   per=$(awk -v m="$mb" -v b="$base_mb" -v n="$count" 'BEGIN {if (n > 1) printf "%.1f", (m - b) / (n - 1); else print "-"}')
   local logs=0
   for qq in "${accounts[@]}"; do [[ -s $state/railmate/$qq/activity.log ]] && logs=$((logs + 1)); done
-  printf '%-6s %8s %8s %11s %12s %9s %10s %8s %5s\n' "$world" "$count" "$mb" "$per" "$cpu" \
-    "$(playing "$out" "${accounts[@]}")" "$started" "$logs" "$code"
+  printf '%-6s %8s %8s %11s %12s %9s %10s %10s %8s %5s\n' "$world" "$count" "$mb" "$per" "$cpu" \
+    "$(playing "$out" "${accounts[@]}")" "$(dispatched "$out" "${accounts[@]}")" "$started" "$logs" "$code"
 }
 
-printf '%-6s %8s %8s %11s %12s %9s %10s %8s %5s\n' world accounts "RSS MB" "MB/extra" "CPU %/acct" playing \
-  "started s" "logs" exit
+printf '%-6s %8s %8s %11s %12s %9s %10s %10s %8s %5s\n' world accounts "RSS MB" "MB/extra" "CPU %/acct" playing \
+  dispatched "started s" "logs" exit
 for world in $worlds; do
   [[ $world == plain && -z $sim_pid ]] && start_plain_simulator
   for count in 1 5 "$most"; do measure "$world" "$count"; done

@@ -11,6 +11,7 @@
 #include "engine/statistics/statistics_recorder.h"
 #include "engine/statistics/statistics_store.h"
 
+#include "automation/play_events.h"
 #include "core/activity_log.h"
 #include "login/secret_keyring.h"
 
@@ -49,6 +50,10 @@ std::optional<std::filesystem::path> AccountRecords::log_file_of(const std::stri
   if (!options_.several_accounts) return options_.log_file_path;
   const std::filesystem::path& path = *options_.log_file_path;
   return path.parent_path() / (path.stem().string() + "-" + qq + path.extension().string());
+}
+
+void AccountRecords::login_failed(const std::string& qq) {
+  if (sender_) notify_attention(engine_.clock(), *sender_, *throttle_, qq, {.kind = Attention::LoginFailed, .message = {}});
 }
 
 void AccountRecords::attach(AccountSession& session) {

@@ -49,6 +49,9 @@ class AccountRecords : public QObject {
   // Where the log file of `qq` goes; nullopt when there is none.
   std::optional<std::filesystem::path> log_file_of(const std::string& qq) const;
 
+  // The login of `qq` failed: notified like what a session needs a person for (it has none).
+  void login_failed(const std::string& qq);
+
  private:
   void attach(AccountSession& session);
   void tell(const std::string& qq, const QString& line);

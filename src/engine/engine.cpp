@@ -24,16 +24,32 @@ std::unique_ptr<Clock> make_clock(ClockKind kind, const StopSource& stop) {
 
 }  // namespace
 
+struct Engine::OwnSettings {
+  explicit OwnSettings(const std::filesystem::path& file) : store(file), facade(store) {}
+  SettingsStore store;
+  SettingsFacade facade;
+};
+
 Engine::Engine(const std::filesystem::path& settings_file, FrontEnd& front_end, ClockKind clock,
                std::unique_ptr<SecretKeyring> keyring, PasswordSaving password_saving, QObject* parent)
+    : Engine(std::make_unique<OwnSettings>(settings_file), nullptr, front_end, clock, std::move(keyring),
+             password_saving, parent) {}
+
+Engine::Engine(Engine& run, FrontEnd& front_end, ClockKind clock, std::unique_ptr<SecretKeyring> keyring,
+               PasswordSaving password_saving, QObject* parent)
+    : Engine(nullptr, &run, front_end, clock, std::move(keyring), password_saving, parent) {}
+
+Engine::Engine(std::unique_ptr<OwnSettings> own_settings, Engine* run, FrontEnd& front_end, ClockKind clock,
+               std::unique_ptr<SecretKeyring> keyring, PasswordSaving password_saving, QObject* parent)
     : QObject(parent),
-      store_(settings_file),
-      settings_(store_),
+      own_settings_(std::move(own_settings)),
+      settings_(run != nullptr ? run->settings_ : own_settings_->facade),
       config_(settings_.app_config()),
       clock_(make_clock(clock, stop_)),
       front_end_(front_end, stop_),
       keyring_(keyring ? std::move(keyring) : std::make_unique<SystemKeyring>(*clock_)),
-      passwords_(std::make_unique<SavedPasswords>(settings_, *keyring_, config_.pass_key, password_saving)) {
+      passwords_(std::make_unique<SavedPasswords>(settings_, *keyring_, config_.pass_key, password_saving)),
+      maintenance_accepted_(run != nullptr ? run->maintenance_accepted_ : std::make_shared<std::atomic<bool>>(false)) {
   keep_large_blocks_returnable();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -41,9 +42,15 @@ class Engine : public QObject {
   Engine(const std::filesystem::path& settings_file, FrontEnd& front_end, ClockKind clock = ClockKind::System,
          std::unique_ptr<SecretKeyring> keyring = {}, PasswordSaving password_saving = PasswordSaving::Keep,
          QObject* parent = nullptr);
+  // An engine for one account of `run`'s, playing on a thread of its own: it shares `run`'s
+  // settings file (callable from any thread) and its answer to the maintenance question, and
+  // has everything else of its own. `run` must outlive it.
+  Engine(Engine& run, FrontEnd& front_end, ClockKind clock = ClockKind::System,
+         std::unique_ptr<SecretKeyring> keyring = {}, PasswordSaving password_saving = PasswordSaving::Keep,
+         QObject* parent = nullptr);
   ~Engine() override;
 
-  SettingsStore& store() { return store_; }
+  SettingsStore& store() { return settings_.store(); }
   SettingsFacade& settings() { return settings_; }
   const AppConfig& config() const { return config_; }
   Clock& clock() { return *clock_; }
@@ -76,8 +83,8 @@ class Engine : public QObject {
   void account_ended(int exit_code);
 
   // Whether the maintenance question has been answered Yes in this run of the program.
-  bool maintenance_accepted() const { return maintenance_accepted_; }
-  void accept_maintenance() { maintenance_accepted_ = true; }
+  bool maintenance_accepted() const { return *maintenance_accepted_; }
+  void accept_maintenance() { *maintenance_accepted_ = true; }
 
   // Whether nobody sits at the front-end (the headless run): pages the person would leave are
   // left by the program.
@@ -93,7 +100,10 @@ class Engine : public QObject {
 
   // What is wrong with the settings file, when it could not be read: going on with defaults
   // would lose the user's settings at the first save, or hide them. Empty when it is fine.
-  std::string settings_file_problem() const { return store_.load_outcome().text(store_.path()); }
+  std::string settings_file_problem() const {
+    const SettingsStore& store = settings_.store();
+    return store.load_outcome().text(store.path());
+  }
 
  signals:
   // A session was opened: after a login, or anew after a restart. The front-end binds to it and
@@ -113,8 +123,12 @@ class Engine : public QObject {
   void restart_session(AccountSession* session);
   void discard(AccountSession* session);
 
-  SettingsStore store_;
-  SettingsFacade settings_;
+  struct OwnSettings;
+  Engine(std::unique_ptr<OwnSettings> own_settings, Engine* run, FrontEnd& front_end, ClockKind clock,
+         std::unique_ptr<SecretKeyring> keyring, PasswordSaving password_saving, QObject* parent);
+
+  std::unique_ptr<OwnSettings> own_settings_;  // the file and its facade, when no other engine has them
+  SettingsFacade& settings_;
   AppConfig config_;
   StopSource stop_;
   std::unique_ptr<Clock> clock_;
@@ -124,7 +138,7 @@ class Engine : public QObject {
   std::vector<std::unique_ptr<AccountSession>> sessions_;
   std::map<std::string, Restart> restarts_;
   int worst_exit_code_ = 0;
-  bool maintenance_accepted_ = false;
+  std::shared_ptr<std::atomic<bool>> maintenance_accepted_;  // shared with the engines of the run's other accounts
   bool unattended_ = false;
 };
 

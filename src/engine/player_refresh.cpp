@@ -14,6 +14,7 @@ LoadOutcome read_player_data(AccountSession& session) {
   const LoadOutcome outcome = load_player_data(session.game(), session.definitions().levels, session.player());
   if (outcome == LoadOutcome::Loaded) session.summary().show(session.player().display);
   if (outcome == LoadOutcome::Blocked) {
+    emit session.events().attention_needed({.kind = Attention::AccountBlocked, .message = {}});
     session.front_end().show_message("此号已经被封! 无法登陆游戏。");
     session.front_end().end_program(kExitEndedByRule);
   }

@@ -49,7 +49,9 @@ Pass read_player_name(AccountSession& session) {
   game.post_once(products_list_request());  // the game client asks for it; its reply is not used
   const std::string reply = decode_unicode_escapes(game.post_once(profiles_list_request(game.session().fbuid)));
   session.summary().set_name(QString::fromStdString(text_between(reply, "\"name\":\"", "\"")));
-  if (reply.find(kMaintenanceMarker) != std::string::npos && !session.engine().maintenance_accepted()) {
+  const bool maintenance = reply.find(kMaintenanceMarker) != std::string::npos;
+  if (maintenance) emit session.events().attention_needed({.kind = Attention::Maintenance, .message = {}});
+  if (maintenance && !session.engine().maintenance_accepted()) {
     if (!session.front_end().ask_yes_no(kMaintenanceQuestion, true)) {
       session.front_end().end_program(kExitEndedByRule);
       return Pass::Stopped;

@@ -21,10 +21,10 @@ struct HeadlessEnvironment {
   std::map<std::string, std::string> account_passwords;  // from RAILMATE_PASSWORD_<QQ>, by QQ number
 };
 
-// Start notices, then for each account its login and session, playing side by side until
-// --duration, a signal or the accounts' ends. Log lines go to `out` (after "[QQ] " when several
-// accounts play), everything else to `err`. Returns the process exit code: the highest any
-// account ended with.
+// Start notices, then for each account its login and session, playing side by side (each on a
+// thread of its own when there are several) until --duration, a signal or the accounts' ends.
+// Log lines go to `out` (after "[QQ] " when several accounts play), everything else to `err`.
+// Returns the process exit code: the highest any account ended with.
 int run_headless(const HeadlessOptions& options, const HeadlessEnvironment& environment, Terminal& terminal,
                  std::ostream& out, std::ostream& err);
 

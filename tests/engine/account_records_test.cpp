@@ -1,10 +1,13 @@
 #include "engine/account_records.h"
 
+#include "engine/log_file/activity_log_file.h"
 #include "engine/statistics/statistics_store.h"
 
 #include "automation/play_events.h"
 #include "core/activity_log.h"
+#include "local_peer.h"
 #include "memory_keyring.h"
+#include "net/http_client.h"
 #include "qq/qq_accounts.h"
 #include "recording_front_end.h"
 #include "started_simulator.h"
@@ -12,6 +15,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -163,6 +167,100 @@ TEST_F(AccountRecordsTest, ThreeHoursOfPlayAddUpToThePlaysOwnTotals) {
   EXPECT_EQ(sum.exp, exp);
   EXPECT_EQ(sum.coins, coins);
   EXPECT_NEAR(sum.seconds_played, 3 * 3600, 5);
+}
+
+// An hour of the program's own play into a small log file: it rotates at its size keeping its
+// count of files, what is kept is the screen's newest lines, and no file carries a secret.
+TEST_F(AccountRecordsTest, AnHourOfPlayRotatesTheLogFileAsOnScreenWithoutSecrets) {
+  constexpr std::size_t kMaxBytes = 1'024;
+  constexpr std::size_t kFiles = 3;
+  engine_.set_unattended(true);
+  AccountSession& session = open_simulated_session(simulator_, engine_, "10001");
+  ActivityLogFile log_file(engine_.clock(), {in_dir("logs/activity.log"), kMaxBytes, kFiles});
+  log_file.follow(session.log());
+  ASSERT_EQ(session.start(), SessionStart::Ready);
+  static_cast<ManualClock&>(engine_.clock()).advance_ms(3'600'000);
+  const Session secrets = session.game().session();
+  engine_.close_all_sessions(SessionEndReason::Closed);  // the session goes once back in the event loop
+  std::vector<std::string> screen = session.log().lines();  // newest first
+  std::reverse(screen.begin(), screen.end());
+
+  EXPECT_FALSE(std::filesystem::exists(in_dir("logs/activity.3.log")));
+  std::vector<std::string> kept;
+  for (const char* name : {"logs/activity.2.log", "logs/activity.1.log", "logs/activity.log"}) {
+    ASSERT_TRUE(std::filesystem::exists(in_dir(name))) << name;
+    EXPECT_LE(std::filesystem::file_size(in_dir(name)), kMaxBytes) << name;
+    const std::string text = file_text(in_dir(name));
+    for (const std::string& secret : {std::string("railmate"), std::string("skey"), std::string("openkey"),
+                                      std::string("fbtok"), secrets.openkey, secrets.fbtok, secrets.g_tk}) {
+      ASSERT_FALSE(secret.empty());
+      EXPECT_EQ(text.find(secret), std::string::npos) << name << " " << secret;
+    }
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) kept.push_back(line);
+  }
+  ASSERT_GT(kept.size(), 10u);
+  ASSERT_LE(kept.size(), screen.size());
+  std::vector<std::string> newest(screen.end() - static_cast<std::ptrdiff_t>(kept.size()), screen.end());
+  for (std::string& line : newest) line = "2023-" + line;
+  EXPECT_EQ(kept, newest);
+}
+
+// What needs a person, from the program's own start on the simulator, is heard on the webhook
+// and on ntfy, even when it ends the account at once; no post carries a secret of the session.
+TEST_F(AccountRecordsTest, WhatNeedsAPersonIsHeardOnEveryChannelWithoutSecrets) {
+  const struct {
+    const char* name;
+    const char* path;
+    const char* fault;
+    SessionStart start;
+    std::vector<const char*> heard;
+  } cases[] = {
+      {"blocked", "/traindb/MyDataList", "blocked", SessionStart::Stopped, {"账号被封", "挂机被规则结束"}},
+      {"maintenance", "/traindb/ProfilesList", "too-many", SessionStart::Ready, {"游戏维护中"}},
+  };
+  for (const auto& c : cases) {
+    sim::Simulator simulator(two_accounts());  // its game time follows this case's engine, which it outlives
+    LocalPeer webhook("http_receiver.py");
+    LocalPeer ntfy("http_receiver.py");
+    QTemporaryDir dir;
+    const std::filesystem::path settings = std::filesystem::path(dir.path().toStdString()) / "train_config.ini";
+    std::ofstream(settings) << simulator.config_section() << "notify_webhook=" << webhook.url("/hook").toStdString()
+                            << "\nnotify_ntfy=" << ntfy.url("/railmate").toStdString() << "\n";
+    simulator.faults().add(*sim::make_fault_rule(c.path, c.fault, c.start == SessionStart::Stopped ? -1 : 1));
+    Engine engine(settings, front_end_, ClockKind::Manual, std::make_unique<MemoryKeyring>(true));
+    engine.set_unattended(true);
+    Session secrets;
+    std::string skey;
+    {
+      RecordOptions no_files;
+      no_files.log_file = false;
+      no_files.statistics = false;
+      AccountRecords records(engine, std::move(no_files));
+      AccountSession& session = open_simulated_session(simulator, engine, "10001");
+      EXPECT_EQ(session.start(), c.start) << c.name;
+      secrets = session.game().session();
+      for (const std::string& line : session.http().cookie_lines()) {
+        if (const auto at = line.find("\tskey\t"); at != std::string::npos) skey = line.substr(at + 6);
+      }
+      engine.close_all_sessions(SessionEndReason::Closed);
+    }  // the program ends here, right after what it had to tell
+
+    for (LocalPeer* peer : {&webhook, &ntfy}) {
+      const std::string channel = std::string(c.name) + (peer == &webhook ? " webhook" : " ntfy");
+      for (const char* heard : c.heard) {
+        const std::optional<QJsonObject> post = peer->next();
+        ASSERT_TRUE(post) << channel << " " << heard;
+        EXPECT_TRUE((*post)["body"].toString().contains(QString::fromUtf8(heard))) << channel << " " << heard;
+        const std::string seen = QJsonDocument(*post).toJson().toStdString();
+        for (const std::string& secret : {skey, secrets.openkey, secrets.fbtok, secrets.g_tk}) {
+          ASSERT_FALSE(secret.empty()) << channel;
+          EXPECT_EQ(seen.find(secret), std::string::npos) << channel << ": " << secret << " in " << seen;
+        }
+      }
+      EXPECT_FALSE(peer->next(300)) << channel;  // nothing else
+    }
+  }
 }
 
 TEST_F(AccountRecordsTest, SwitchedOffThereIsNoFileAndNoDatabase) {

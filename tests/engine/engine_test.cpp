@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <thread>
 
 #include "engine/engine.h"
 #include "engine/exit_codes.h"
 #include "loopback_game_fixture.h"
 #include "login/login_flow.h"
+#include "memory_keyring.h"
+#include "recording_front_end.h"
 #include "session/player_data.h"
 
 namespace railmate {
@@ -42,6 +47,38 @@ TEST_F(EngineTest, AStopDuringTheStartEndsItWithoutLoadingMore) {
   EXPECT_LE(requests(testing_support::kOpenInfoPath).size(), 1u);  // the stop may abort it before it is sent
   EXPECT_TRUE(requests("/traindb/MyDataList").empty());
   EXPECT_TRUE(front_end.end_codes.empty());
+}
+
+// Accounts on threads of their own each have an engine, all on one settings file: what one
+// writes while the others write too is never lost, their stops are their own, and the
+// maintenance answer is the run's.
+TEST(EnginesOfOneRun, ShareTheSettingsFileAndTheMaintenanceAnswerButNotTheStop) {
+  QTemporaryDir dir;
+  const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
+  testing_support::RecordingFrontEnd front_end;
+  Engine run(file, front_end, ClockKind::Manual, std::make_unique<testing_support::MemoryKeyring>(true));
+  const std::vector<std::string> accounts = {"10001", "10003", "10004", "10005"};
+  std::vector<std::thread> threads;
+  for (const std::string& qq : accounts) {
+    threads.emplace_back([&run, qq] {
+      testing_support::RecordingFrontEnd own_front_end;
+      Engine engine(run, own_front_end, ClockKind::Manual,
+                    std::make_unique<testing_support::MemoryKeyring>(true));
+      for (int i = 0; i < 20; ++i) engine.settings().set_safe_mode(qq, i % 2 == 0);
+      engine.settings().set_route_management(qq, false);
+      engine.front_end().end_program(0);
+      if (qq == "10003") engine.accept_maintenance();  // asked once in the run, whichever account asked
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_FALSE(run.stop().requested());
+  EXPECT_TRUE(run.maintenance_accepted());
+  const SettingsStore reread(file);
+  for (const std::string& qq : accounts) {
+    const Settings settings = load_settings(reread, qq);
+    EXPECT_FALSE(settings.safe_mode) << qq;
+    EXPECT_FALSE(settings.route_management) << qq;
+  }
 }
 
 TEST(PlayerSummary, SignalsOnlyWhatChanged) {

@@ -9,9 +9,13 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "headless_run.h"
+#include "local_peer.h"
 #include "simulator.h"
 #include "terminal.h"
 
@@ -37,6 +41,32 @@ int count_of(const std::string& text, const std::string& piece) {
   return count;
 }
 
+// A run of `accounts` for 30 s without saving passwords, log files or statistics (nothing goes
+// to the state folder of whoever runs the tests); its settings file in `dir` is the simulator's
+// section and then `more_settings`.
+HeadlessOptions run_of(std::vector<std::string> accounts, const sim::Simulator& simulator, const QTemporaryDir& dir,
+                       const std::string& more_settings = {}) {
+  HeadlessOptions run;
+  run.accounts = std::move(accounts);
+  run.config_file = std::filesystem::path(dir.filePath("train_config.ini").toStdString());
+  std::ofstream(*run.config_file) << simulator.config_section() << more_settings;
+  run.duration_seconds = 30;
+  run.save_password = false;
+  run.log_file = false;
+  run.statistics = false;
+  return run;
+}
+
+// Everything the run finds around it in `dir`, and `password` for every account.
+HeadlessEnvironment environment_in(const QTemporaryDir& dir, const std::string& password) {
+  HeadlessEnvironment environment;
+  environment.executable_dir = dir.path().toStdString();
+  environment.hosts_file = dir.filePath("hosts").toStdString();
+  environment.picture_dir = dir.path().toStdString();
+  environment.password = password;
+  return environment;
+}
+
 TEST(HeadlessPlay, RecoversFromTheSimulatorsFaultsAndKeepsDispatching) {
   sim::SimulatorOptions options = sim::options_on_free_ports();
   options.world.demo = true;
@@ -55,17 +85,8 @@ TEST(HeadlessPlay, RecoversFromTheSimulatorsFaultsAndKeepsDispatching) {
   simulator.refusals().provoked_on_purpose();
 
   QTemporaryDir dir;
-  HeadlessOptions run;
-  run.accounts = {"10001"};
-  run.config_file = std::filesystem::path(dir.filePath("train_config.ini").toStdString());
-  std::ofstream(*run.config_file) << simulator.config_section();
-  run.duration_seconds = 30;
-  run.save_password = false;
-  HeadlessEnvironment environment;
-  environment.executable_dir = dir.path().toStdString();
-  environment.hosts_file = dir.filePath("hosts").toStdString();
-  environment.picture_dir = dir.path().toStdString();
-  environment.password = "railmate";
+  const HeadlessOptions run = run_of({"10001"}, simulator, dir);
+  const HeadlessEnvironment environment = environment_in(dir, "railmate");
   NoTerminal terminal;
   std::ostringstream out;
   std::ostringstream err;
@@ -95,19 +116,12 @@ TEST(HeadlessPlay, SeveralAccountsPlaySideBySideWithTheirLinesPrefixed) {
   sim::Simulator simulator(options);
 
   QTemporaryDir dir;
-  HeadlessOptions run;
-  run.accounts = {"10001", "10009", "10003"};  // 10009 does not exist
-  run.config_file = std::filesystem::path(dir.filePath("train_config.ini").toStdString());
-  // The daily claims take a second each: left out, the starts are quick.
-  std::ofstream(*run.config_file) << simulator.config_section()
-                                  << "\n[10001]\n自动领取奖品=0\n[10003]\n自动领取奖品=0\n";
-  run.duration_seconds = 30;
-  run.save_password = false;
-  HeadlessEnvironment environment;
-  environment.executable_dir = dir.path().toStdString();
-  environment.hosts_file = dir.filePath("hosts").toStdString();
-  environment.picture_dir = dir.path().toStdString();
-  environment.password = "wrong";                         // the accounts' own passwords come first
+  // 10009 does not exist. The daily claims take a second each: left out, the starts are quick.
+  HeadlessOptions run =
+      run_of({"10001", "10009", "10003"}, simulator, dir, "\n[10001]\n自动领取奖品=0\n[10003]\n自动领取奖品=0\n");
+  run.log_file = true;
+  run.log_file_path = std::filesystem::path(dir.filePath("logs/activity.log").toStdString());
+  HeadlessEnvironment environment = environment_in(dir, "wrong");  // the accounts' own passwords come first
   environment.account_passwords = {{"10001", "railmate"}, {"10003", "railmate"}};
   NoTerminal terminal;
   std::ostringstream out;
@@ -124,6 +138,83 @@ TEST(HeadlessPlay, SeveralAccountsPlaySideBySideWithTheirLinesPrefixed) {
   EXPECT_EQ(playing["[10003] "], 1) << out.str();
   EXPECT_NE(err.str().find("[10001] railmate: ran 00:00:"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("[10003] railmate: ran 00:00:"), std::string::npos) << err.str();
+  // Each account that played has its own log file, "-QQ" before the extension.
+  for (const char* file : {"logs/activity-10001.log", "logs/activity-10003.log"}) {
+    const std::filesystem::path path = dir.filePath(file).toStdString();
+    ASSERT_TRUE(std::filesystem::exists(path)) << file;
+    EXPECT_GT(std::filesystem::file_size(path), 0u) << file;
+  }
+}
+
+// A login that fails ends a lone account at once, and the person hears of it.
+TEST(HeadlessPlay, AFailedLoginIsNotifiedBeforeTheRunEnds) {
+  sim::SimulatorOptions options = sim::options_on_free_ports();
+  sim::Simulator simulator(options);
+  LocalPeer webhook("http_receiver.py");
+  QTemporaryDir dir;
+  const HeadlessOptions run =
+      run_of({"10001"}, simulator, dir, "notify_webhook=" + webhook.url("/hook").toStdString() + "\n");
+  const HeadlessEnvironment environment = environment_in(dir, "wrong");
+  NoTerminal terminal;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(run_headless(run, environment, terminal, out, err), 3) << err.str();
+  const std::optional<QJsonObject> post = webhook.next();
+  ASSERT_TRUE(post);
+  const QJsonObject json = QJsonDocument::fromJson((*post)["body"].toString().toUtf8()).object();
+  EXPECT_EQ(json["event"].toString(), "login_failed");
+  EXPECT_EQ(json["qq"].toString(), "10001");
+  EXPECT_FALSE((*post)["body"].toString().contains("wrong"));
+}
+
+// With the daily claims on, each account's start waits a second between claims. Accounts that
+// shared one thread stalled in 检查奖励 for half a minute and more: one account's wait could not
+// end while another's, begun inside it, still ran. Each account now starts and dispatches as
+// quickly as it would alone.
+TEST(HeadlessPlay, EveryAccountOfSeveralClaimsItsRewardsAndDispatchesAsQuicklyAsAlone) {
+  const std::vector<std::string> accounts = {"10001", "10003", "10004"};
+  sim::SimulatorOptions options = sim::options_on_free_ports();
+  options.world.demo = true;
+  options.qq.accounts = sim::demo_qq_accounts(static_cast<int>(accounts.size()));
+  sim::Simulator simulator(options);
+
+  QTemporaryDir dir;
+  const HeadlessOptions run = run_of(accounts, simulator, dir);
+  const HeadlessEnvironment environment = environment_in(dir, "railmate");
+  NoTerminal terminal;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(run_headless(run, environment, terminal, out, err), 0) << err.str();
+
+  // Seconds of the day a line was logged at: "[QQ] MM-DD HH:MM:SS message".
+  const auto logged_at = [](const std::string& line) {
+    const std::string time = line.substr(line.find("] ") + 8, 8);
+    return std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 + std::stoi(time.substr(6, 2));
+  };
+  struct Start {
+    std::optional<int> claims_begin, claims_end, playing;
+    int dispatched = 0;
+  };
+  std::map<std::string, Start> starts;
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) {
+    Start& start = starts[line.substr(1, line.find(']') - 1)];
+    if (line.ends_with(" 检查奖励...")) start.claims_begin = logged_at(line);
+    if (line.ends_with(" 检查奖励完毕")) start.claims_end = logged_at(line);
+    if (line.ends_with(" 开始挂机")) start.playing = logged_at(line);
+    if (line.find("发送一列火车[") != std::string::npos) ++start.dispatched;
+  }
+  for (const std::string& qq : accounts) {
+    const Start& start = starts[qq];
+    ASSERT_TRUE(start.claims_begin && start.claims_end && start.playing) << qq << "\n" << out.str();
+    // Alone, the claims take about three seconds (a second between them); a day boundary in
+    // between would show as a negative span.
+    const int claims_s = *start.claims_end - *start.claims_begin;
+    EXPECT_GE(claims_s, 0) << qq;
+    EXPECT_LE(claims_s, 8) << qq << "\n" << out.str();
+    EXPECT_LE(*start.playing - *start.claims_end, 3) << qq;
+    EXPECT_GE(start.dispatched, 3) << qq << "\n" << out.str();
+  }
 }
 
 }  // namespace

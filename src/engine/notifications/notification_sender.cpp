@@ -11,12 +11,18 @@ NotificationSender::NotificationSender(Clock& clock, std::vector<std::unique_ptr
 }
 
 NotificationSender::~NotificationSender() {
+  if (!thread_.joinable()) return;
   {
-    std::lock_guard lock(mutex_);
+    // What ended the play (a blocked account, a rule) is sent just before the program ends:
+    // what is waiting gets one attempt more, for a few seconds at most.
+    std::unique_lock lock(mutex_);
+    closing_ = true;
+    arrived_.notify_all();
+    drained_.wait_for(lock, kClosingGrace, [this] { return run_ended_; });
     ending_ = true;
   }
   arrived_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  thread_.join();
 }
 
 void NotificationSender::send(Notification notification) {
@@ -37,8 +43,12 @@ void NotificationSender::run() {
     Notification next;
     {
       std::unique_lock lock(mutex_);
-      arrived_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
-      if (ending_) return;
+      arrived_.wait(lock, [this] { return ending_ || closing_ || !waiting_.empty(); });
+      if (ending_ || waiting_.empty()) {
+        run_ended_ = true;
+        drained_.notify_all();
+        return;
+      }
       next = std::move(waiting_.front());
       waiting_.pop_front();
     }
@@ -64,9 +74,9 @@ bool NotificationSender::pause(std::chrono::milliseconds length) {
   // In slices, so destroying the sender never waits for a whole pause.
   constexpr int64_t kSliceUs = 200'000;
   for (int64_t left_us = length.count() * 1000; left_us > 0; left_us -= kSliceUs) {
-    if (ending_ || clock_.wait_us(std::min(left_us, kSliceUs)) == WaitResult::Stopped) return false;
+    if (ending_ || closing_ || clock_.wait_us(std::min(left_us, kSliceUs)) == WaitResult::Stopped) return false;
   }
-  return !ending_;
+  return !ending_ && !closing_;
 }
 
 }  // namespace railmate

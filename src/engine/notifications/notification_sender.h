@@ -33,10 +33,12 @@ class NotificationSender : public QObject {
 
  public:
   static constexpr std::size_t kMaxWaiting = 100;  // beyond this the newest are dropped
+  static constexpr std::chrono::seconds kClosingGrace{5};
 
   NotificationSender(Clock& clock, std::vector<std::unique_ptr<NotificationChannel>> channels, NotificationRetries retries = {},
                      QObject* parent = nullptr);
-  // Abandons what is still being sent.
+  // Gives what is still waiting one attempt without retries, for kClosingGrace at most, then
+  // abandons the rest.
   ~NotificationSender() override;
 
   // Callable from any thread; returns at once.
@@ -59,8 +61,11 @@ class NotificationSender : public QObject {
   NotificationRetries retries_;
   std::mutex mutex_;
   std::condition_variable arrived_;
+  std::condition_variable drained_;  // the sending thread has ended
   std::deque<Notification> waiting_;
-  std::atomic<bool> ending_{false};
+  std::atomic<bool> closing_{false};  // the sender is being destroyed: no more retries
+  std::atomic<bool> ending_{false};   // abandon whatever is being sent
+  bool run_ended_ = false;
   std::thread thread_;
 };
 

@@ -32,7 +32,21 @@ int64_t ms_to_midnight(const Clock& clock, int64_t now_ms) {
 
 std::string titled(const std::string& qq, const std::string& what) { return "railmate QQ " + qq + "：" + what; }
 
+void notify(const Clock& clock, NotificationSender& sender, NotificationThrottle& throttle, const std::string& qq,
+            const std::string& event, const std::string& what, const std::string& message) {
+  if (!throttle.admit(qq + ":" + event)) return;
+  sender.send({qq, event, titled(qq, what), message, unix_now(clock)});
+}
+
 }  // namespace
+
+void notify_attention(const Clock& clock, NotificationSender& sender, NotificationThrottle& throttle,
+                      const std::string& qq, const AttentionNeeded& attention) {
+  for (const AttentionText& text : kAttentionTexts) {
+    if (text.kind != attention.kind) continue;
+    notify(clock, sender, throttle, qq, text.event, text.what, attention.message.empty() ? text.what : attention.message);
+  }
+}
 
 Notification test_notification(const Clock& clock) {
   return {"", "test", "railmate：测试通知", "这是一条测试通知，收到即说明通知设置无误。", unix_now(clock)};
@@ -43,7 +57,9 @@ PlayNotifier::PlayNotifier(Clock& clock, NotificationSender& sender, Notificatio
     : QObject(parent), clock_(clock), sender_(sender), qq_(std::move(qq)), throttle_(throttle) {
   connect(&events, &PlayEvents::attention_needed, this, &PlayNotifier::on_attention);
   connect(&events, &PlayEvents::session_ended, this, [this](SessionEndReason reason) {
-    if (reason == SessionEndReason::EndedByRule) notify("play_stopped", "挂机意外停止", "挂机被规则结束，需要人来看看。");
+    if (reason == SessionEndReason::EndedByRule) {
+      notify(clock_, sender_, throttle_, qq_, "play_stopped", "挂机意外停止", "挂机被规则结束，需要人来看看。");
+    }
   });
   if (!daily_summary) return;
   connect(&events, &PlayEvents::train_dispatched, this, [this](const TrainDispatched& event) {
@@ -66,14 +82,7 @@ PlayNotifier::PlayNotifier(Clock& clock, NotificationSender& sender, Notificatio
 PlayNotifier::~PlayNotifier() = default;
 
 void PlayNotifier::on_attention(const AttentionNeeded& attention) {
-  for (const AttentionText& text : kAttentionTexts) {
-    if (text.kind == attention.kind) notify(text.event, text.what, attention.message.empty() ? text.what : attention.message);
-  }
-}
-
-void PlayNotifier::notify(const std::string& event, const std::string& what, const std::string& message) {
-  if (!throttle_.admit(qq_ + ":" + event)) return;
-  sender_.send({qq_, event, titled(qq_, what), message, unix_now(clock_)});
+  notify_attention(clock_, sender_, throttle_, qq_, attention);
 }
 
 void PlayNotifier::start_summary_timer() { summary_timer_->start(ms_to_midnight(clock_, clock_.now_ms())); }

@@ -30,7 +30,6 @@ class PlayNotifier : public QObject {
   ~PlayNotifier() override;
 
  private:
-  void notify(const std::string& event, const std::string& what, const std::string& message);
   void on_attention(const AttentionNeeded& attention);
   void start_summary_timer();
   void send_summary();
@@ -44,6 +43,11 @@ class PlayNotifier : public QObject {
   int64_t day_exp_ = 0;
   int64_t day_coins_ = 0;
 };
+
+// Sends what `attention` needs a person for as `qq`'s: at most once per 10 minutes per kind.
+// For what needs a person before the account has a session (its login failed) too.
+void notify_attention(const Clock& clock, NotificationSender& sender, NotificationThrottle& throttle,
+                      const std::string& qq, const AttentionNeeded& attention);
 
 // The one test message that `--notify-test` and the settings page's buttons send.
 Notification test_notification(const Clock& clock);

@@ -61,6 +61,45 @@ TEST(NotificationSender, RetriesAfterGrowingPausesThenDropsWithOneLine) {
   }
 }
 
+// What ended the play is sent just before the program ends: when the sender goes, what waits
+// still gets one attempt (no retries), and the end is never held up for long.
+TEST(NotificationSender, WhatWaitsWhenItEndsGetsOneAttemptMore) {
+  LocalPeer peer("http_receiver.py");
+  const struct {
+    const char* name;
+    QString path;
+    bool delivered;
+  } cases[] = {
+      {"peer_answers", "/hook", true},
+      {"peer_refuses", "/status/503", false},
+  };
+  for (const auto& c : cases) {
+    ManualClock clock;
+    QStringList delivered;
+    const auto before = std::chrono::steady_clock::now();
+    {
+      NotificationSender sender(clock, webhook_to(peer, c.path));
+      QObject::connect(&sender, &NotificationSender::delivered, [&](const QString&, const QString& event) {
+        delivered << event;
+      });
+      for (const char* event : {"account_blocked", "play_stopped", "restart_needed"}) {
+        sender.send({"10001", event, "railmate QQ 10001", "x", 0});
+      }
+    }
+    const auto took = std::chrono::steady_clock::now() - before;
+    QStringList received;
+    for (int i = 0; i < 3; ++i) {
+      const std::optional<QJsonObject> post = peer.next();
+      ASSERT_TRUE(post) << c.name << " post " << i;
+      received << QJsonDocument::fromJson((*post)["body"].toString().toUtf8()).object()["event"].toString();
+    }
+    EXPECT_EQ(received, (QStringList{"account_blocked", "play_stopped", "restart_needed"})) << c.name;
+    EXPECT_EQ(delivered, c.delivered ? received : QStringList{}) << c.name;
+    EXPECT_FALSE(peer.next(300)) << c.name;  // no retry
+    EXPECT_LT(took, NotificationSender::kClosingGrace + seconds(1)) << c.name;
+  }
+}
+
 TEST(NotificationThrottle, TheSameEventOncePerTenMinutes) {
   ManualClock clock;
   NotificationThrottle throttle(clock);
