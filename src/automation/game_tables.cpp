@@ -52,6 +52,7 @@ int draw_tables(TablesContext& context, GameTables& tables) {
   std::vector<TableRow> train_rows;
   std::vector<TableRow> route_rows;
   train_rows.reserve(trains.size());
+  if (context.route_management_on) route_rows.reserve(trains.size());
   int waiting = 0;
   int upgraded = 0;
   for (std::size_t i = 0; i < trains.size(); ++i) {
