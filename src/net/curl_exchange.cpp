@@ -2,9 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
-#include <cctype>
-#include <optional>
 #include <string_view>
 
 #include "core/stop.h"
@@ -20,26 +17,6 @@ namespace {
 constexpr long kMaxRedirects = 10;
 
 using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
-
-// The length a "Content-Length: N" header line announces; nullopt for any other line.
-std::optional<std::size_t> announced_length(std::string_view line) {
-  constexpr std::string_view kName = "content-length:";
-  if (line.size() <= kName.size()) return std::nullopt;
-  for (std::size_t i = 0; i < kName.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(line[i])) != kName[i]) return std::nullopt;
-  }
-  std::string_view value = line.substr(kName.size());
-  const std::size_t first = value.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return std::nullopt;
-  value = value.substr(first, value.find_last_not_of(" \t\r\n") + 1 - first);
-  if (value.empty() || value.size() > 12) return std::nullopt;
-  std::size_t length = 0;
-  for (const char c : value) {
-    if (c < '0' || c > '9') return std::nullopt;
-    length = length * 10 + static_cast<std::size_t>(c - '0');
-  }
-  return length;
-}
 
 bool same_server(std::string_view a, std::string_view b) {
   return url_is_https(a) == url_is_https(b) && url_host(a) == url_host(b) && url_port(a) == url_port(b);
@@ -212,11 +189,6 @@ std::size_t CurlExchange::on_header(char* data, std::size_t size, std::size_t co
     exchange->outcome_.body.clear();
   }
   exchange->outcome_.header_block += line;
-  // A large player's megabytes read into one block of their announced size, not grown piece by
-  // piece with a copy at every step; a length beyond the limit fails the exchange anyway.
-  if (const std::optional<std::size_t> length = announced_length(line)) {
-    exchange->outcome_.body.reserve(std::min(*length, exchange->plan_.max_body_bytes));
-  }
   return line.size();
 }
 
