@@ -35,7 +35,7 @@ RouteDetail::RouteDetail(std::string_view oid, std::string_view route_fbuids, st
   const std::array<std::string_view, kTexts> texts{oid, route_fbuids, pending_player_id, route_ids, route_names};
   std::size_t size = 0;
   for (const std::string_view text : texts) size += text.size();
-  texts_.resize(size);  // from empty: exactly this size, no spare capacity
+  texts_.resize(size);  // from empty: no doubling spare (libstdc++ gives short texts 30 bytes at least)
   std::size_t end = 0;
   for (int which = 0; which < kTexts; ++which) {
     std::copy(texts[which].begin(), texts[which].end(), texts_.begin() + static_cast<std::ptrdiff_t>(end));

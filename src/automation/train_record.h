@@ -12,7 +12,7 @@
 namespace railmate {
 
 // One route's details from TrainDetailsList. A large player keeps tens of thousands of them for
-// the whole session, so the five texts share one allocation of their exact size.
+// the whole session, so the five texts share one allocation without spare capacity.
 class RouteDetail {
  public:
   RouteDetail() = default;
