@@ -31,11 +31,25 @@ constexpr char kClearRecorder = 'C';
 constexpr char kDumpRequests = 'D';
 constexpr char kCpuTime = 'U';  // the simulator's CPU time so far, in microseconds
 
-// The simulator's side: serves until the command pipe closes.
+// Makes the player of `qq` on the Qzone site, as its first start page does.
+inline void make_player(sim::Simulator& simulator, const std::string& qq) {
+  const sim::CredentialRegistry::Issued issued = simulator.credentials().issue(qq);
+  sim::Request start_page;
+  start_page.method = "GET";
+  start_page.version = "HTTP/1.1";
+  start_page.target = "/?openid=" + issued.openid + "&openkey=" + issued.openkey;
+  simulator.qzone_game().handle(start_page, std::nullopt);
+}
+
+// The simulator's side: serves until the command pipe closes. The demo account's player is made
+// before any client comes, as it is on the world that the bare client's requests replay on (the
+// recording run made it there): a run then times the client and the serving, not the making of
+// the world.
 [[noreturn]] inline void run_simulator(const sim::WorldOptions& world, int commands, int answers) {
   sim::SimulatorOptions options = sim::options_on_free_ports();
   options.world = world;
   sim::Simulator simulator(options);
+  make_player(simulator, "10001");
   std::string hello;
   put_field(hello, simulator.config_section());
   write_all(answers, hello);
@@ -138,6 +152,12 @@ inline std::string write_settings(const QTemporaryDir& dir, const std::string& c
   const std::string config_file = dir.filePath("train_config.ini").toStdString();
   std::ofstream(config_file, std::ios::trunc) << config_section;
   return config_file;
+}
+
+// The environment of a program run as a new user's: the demo password, and `state`, an empty
+// folder, for the state a run writes (log file, statistics database).
+inline std::vector<std::string> new_user_environment(const QTemporaryDir& state) {
+  return {"RAILMATE_PASSWORD=railmate", "XDG_STATE_HOME=" + state.path().toStdString()};
 }
 
 // Logs the demo account into the Qzone site with a login of the engine and opens its session,

@@ -58,8 +58,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments{"--headless", "--qq", "10001", "--config",
                                        write_settings(dir, simulator.config_section())};
     if (!route_management) arguments.emplace_back("--no-routes");
+    const QTemporaryDir state;
     ProgramChild program;
-    if (!program.start(shipped_program(), arguments, {"RAILMATE_PASSWORD=railmate"})) return 1;
+    if (!program.start(shipped_program(), arguments, new_user_environment(state))) return 1;
     run = program.run_to("开始挂机", [&](const std::string& line) {
       stages.push_back(
           {line, process_status_mb(program.pid(), "VmRSS"), process_status_mb(program.pid(), "VmHWM")});

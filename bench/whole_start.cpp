@@ -1,6 +1,7 @@
 // The shipped program's whole start, as a user runs it: `railmate --headless` started as a
 // process against a fresh simulator world each run (5,000 route trains, 1,000 friends, 300
-// houses; the simulator in a child process of its own).
+// houses; the simulator in a child process of its own, the player made before the program
+// comes), as a new user: a settings file with the site's lines only and an empty state folder.
 //
 // 1. Login and player data: the program is ended at the log line that marks the loaded player
 //    data, and paired in the same run with a bare libcurl client (a process too) that sends the
@@ -53,9 +54,10 @@ struct Side {
 // The program logs the demo account in against `simulator` and runs up to `marker`.
 std::optional<ProgramRun> program_run(SimulatorChild& simulator, const QTemporaryDir& dir, const std::string& marker) {
   const std::string settings = write_settings(dir, simulator.config_section());
+  const QTemporaryDir state;
   ProgramChild program;
   if (!program.start(shipped_program(), {"--headless", "--qq", "10001", "--config", settings},
-                     {"RAILMATE_PASSWORD=railmate"})) {
+                     new_user_environment(state))) {
     return std::nullopt;
   }
   return program.run_to(marker);

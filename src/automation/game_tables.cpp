@@ -49,6 +49,7 @@ void draw_tables(TablesContext& context, GameTables& tables) {
   std::vector<TableRow> train_rows;
   std::vector<TableRow> route_rows;
   train_rows.reserve(trains.size());
+  if (context.route_management_on) route_rows.reserve(trains.size());
   int waiting = 0;
   for (const TrainRecord& train : trains) {
     train_rows.push_back(TableRow{train_row_key(train), {}, train.id});

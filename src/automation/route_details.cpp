@@ -167,16 +167,10 @@ std::optional<std::vector<RouteDetail>> route_details_of_reply(std::string_view 
   // Each route's fbuids are named on their own: ids are numbers, so no replacement can reach
   // across the brackets around them, and the result is what naming the whole text would give.
   for (const auto& route : detail->get_object()) {
-    RouteDetail& out = details.emplace_back();
-    out.oid = std::string(route.key());
-    out.route_fbuids = json_text_of(json_member(&route.value(), "fbuids"));
-    out.pending_player_id = json_text_of(json_member(&route.value(), "pending_player_id"));
-    out.route_ids = json_text_of(json_member(&route.value(), "ids"));
-    out.route_names = namer.route_names(json_member(&route.value(), "fbuids"));
-    // Kept for the whole session, tens of thousands of them: no spare capacity.
-    for (std::string* text : {&out.route_fbuids, &out.pending_player_id, &out.route_ids, &out.route_names}) {
-      text->shrink_to_fit();
-    }
+    details.emplace_back(route.key(), json_text_of(json_member(&route.value(), "fbuids")),
+                         json_text_of(json_member(&route.value(), "pending_player_id")),
+                         json_text_of(json_member(&route.value(), "ids")),
+                         namer.route_names(json_member(&route.value(), "fbuids")));
   }
   return details;
 }
@@ -190,7 +184,7 @@ void apply_route_details(std::vector<TrainRecord>& trains, const std::vector<Rou
   std::unordered_map<int64_t, Queue> by_oid;
   by_oid.reserve(details.size());
   for (const RouteDetail& detail : details) {
-    if (const auto key = oid_key(text_to_number(detail.oid))) by_oid[*key].details.push_back(&detail);
+    if (const auto key = oid_key(text_to_number(detail.oid()))) by_oid[*key].details.push_back(&detail);
   }
   for (TrainRecord& train : trains) {
     const auto found = by_oid.find(train.oid);

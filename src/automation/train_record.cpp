@@ -1,5 +1,6 @@
 #include "train_record.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "core/text.h"
@@ -28,6 +29,30 @@ TrainRecord train_of_kind(const std::vector<CarDef>& cars, int car_index) {
 }
 
 }  // namespace
+
+RouteDetail::RouteDetail(std::string_view oid, std::string_view route_fbuids, std::string_view pending_player_id,
+                         std::string_view route_ids, std::string_view route_names) {
+  const std::array<std::string_view, kTexts> texts{oid, route_fbuids, pending_player_id, route_ids, route_names};
+  std::size_t size = 0;
+  for (const std::string_view text : texts) size += text.size();
+  texts_.resize(size);  // from empty: no doubling spare (libstdc++ gives short texts 30 bytes at least)
+  std::size_t end = 0;
+  for (int which = 0; which < kTexts; ++which) {
+    std::copy(texts[which].begin(), texts[which].end(), texts_.begin() + static_cast<std::ptrdiff_t>(end));
+    end += texts[which].size();
+    ends_[which] = static_cast<uint32_t>(end);
+  }
+}
+
+std::string_view RouteDetail::text(Text which) const {
+  const uint32_t start = which == kOid ? 0 : ends_[which - 1];
+  return std::string_view(texts_).substr(start, ends_[which] - start);
+}
+
+void RouteDetail::set_route_fbuids_and_pending(std::string_view route_fbuids, std::string_view pending_player_id) {
+  // Made whole before it replaces this one, whose texts it reads.
+  *this = RouteDetail(oid(), route_fbuids, pending_player_id, route_ids(), route_names());
+}
 
 int32_t car_capacity(const CarDef& car) {
   return truncate_to_int32(static_cast<double>(text_to_int(car.max_cars)) * text_to_int(car.capacity_bonus));

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/definitions.h"
@@ -9,13 +11,29 @@
 
 namespace railmate {
 
-// One route's details from TrainDetailsList.
-struct RouteDetail {
-  std::string oid;                // the member name under which the reply lists the route
-  std::string route_fbuids;       // JSON text of its fbuids
-  std::string pending_player_id;  // JSON text
-  std::string route_ids;          // JSON text of its ids
-  std::string route_names;        // "[A]-[B]"; "[未知]" for an id of nobody known
+// One route's details from TrainDetailsList. A large player keeps tens of thousands of them for
+// the whole session, so the five texts share one allocation without spare capacity.
+class RouteDetail {
+ public:
+  RouteDetail() = default;
+  RouteDetail(std::string_view oid, std::string_view route_fbuids, std::string_view pending_player_id,
+              std::string_view route_ids, std::string_view route_names);
+
+  std::string_view oid() const { return text(kOid); }  // the member name under which the reply lists the route
+  std::string_view route_fbuids() const { return text(kFbuids); }            // JSON text of its fbuids
+  std::string_view pending_player_id() const { return text(kPending); }      // JSON text
+  std::string_view route_ids() const { return text(kIds); }                  // JSON text of its ids
+  std::string_view route_names() const { return text(kNames); }  // "[A]-[B]"; "[未知]" for an id of nobody known
+
+  // The route as edited here: a friend invited, a request taken.
+  void set_route_fbuids_and_pending(std::string_view route_fbuids, std::string_view pending_player_id);
+
+ private:
+  enum Text { kOid, kFbuids, kPending, kIds, kNames, kTexts };
+  std::string_view text(Text which) const;
+
+  std::string texts_;                  // the texts one after the other
+  std::array<uint32_t, kTexts> ends_{};  // where each text ends in texts_
 };
 
 // One of the player's trains, completed from its car definition.

@@ -69,16 +69,16 @@ TableRow routes_table_row(const TrainRecord& train, int number, const RouteNames
   cells[4] = std::to_string(train.capacity);
   const RouteDetail& detail = train.route_detail();
   if (train.oid != 0) {
-    const std::string owner = text_between(detail.route_names, "[", "]");
+    const std::string owner = text_between(detail.route_names(), "[", "]");
     cells[5] = owner == names.own_name ? "自己" : owner;
   } else {
     cells[5] = "自己";
   }
   if (train.fbuids.empty()) {
-    cells[6] = route_count_text(detail.route_fbuids);
-    cells[7] = detail.route_names;
-    cells[8] = detail.route_fbuids;
-    cells[9] = detail.pending_player_id;
+    cells[6] = route_count_text(detail.route_fbuids());
+    cells[7] = detail.route_names();
+    cells[8] = detail.route_fbuids();
+    cells[9] = detail.pending_player_id();
     return row;
   }
   cells[6] = std::to_string(train.fbuids.size()) + "/4";

@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 #include <unordered_map>
 #include <string_view>
@@ -12,11 +13,18 @@ namespace {
 
 // A repeated key gets its occurrence appended, so every key names one row.
 void make_keys_unique(std::vector<TableRow>& rows) {
-  std::unordered_map<std::string, int> seen;
+  // Views of the first occurrences, which keep their keys.
+  std::unordered_map<std::string_view, int> seen;
+  seen.reserve(rows.size());
   for (TableRow& row : rows) {
     const int earlier = seen[row.key]++;
     if (earlier > 0) row.key += '\x1f' + std::to_string(earlier);
   }
+}
+
+// A computed row keeps only the texts written into it, in column order: where `column`'s stands.
+std::size_t written_position(const TableRow& row, int column) {
+  return static_cast<std::size_t>(std::popcount(row.written & ((1u << column) - 1)));
 }
 
 }  // namespace
@@ -50,7 +58,8 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
 std::string TableModel::cell(int row, int column) const {
   const TableRow& shown = rows_.at(row);
   if (column < 0 || column >= static_cast<int>(columns_.size())) throw std::out_of_range("no such table column");
-  if (!source_ || (shown.written >> column & 1u) != 0) return shown.cells.at(column);
+  if (!source_) return shown.cells.at(column);
+  if ((shown.written >> column & 1u) != 0) return shown.cells.at(written_position(shown, column));
   return source_(row, column);
 }
 
@@ -78,6 +87,13 @@ void TableModel::set_rows(std::vector<TableRow> rows, CellSource source) {
 
 void TableModel::merge_rows(std::vector<TableRow> rows) {
   make_keys_unique(rows);
+  if (rows_.empty()) {  // all new: taken whole, not moved row by row into a second list
+    if (rows.empty()) return;
+    beginInsertRows(QModelIndex(), 0, static_cast<int>(rows.size()) - 1);
+    rows_ = std::move(rows);
+    endInsertRows();
+    return;
+  }
 
   // Where each key stands in the new order. Views, not copies: a long table is not held twice.
   std::unordered_map<std::string_view, std::size_t> wanted;
@@ -158,11 +174,14 @@ void TableModel::insert_rows(int at, std::vector<TableRow>::iterator first, std:
 void TableModel::set_cell(int row, int column, std::string text) {
   if (cell(row, column) == text) return;
   TableRow& shown = rows_[row];
-  if (source_) {
-    shown.cells.resize(columns_.size());
+  if (!source_) {
+    shown.cells[column] = std::move(text);
+  } else if (const std::size_t at = written_position(shown, column); (shown.written >> column & 1u) != 0) {
+    shown.cells[at] = std::move(text);
+  } else {
+    shown.cells.insert(shown.cells.begin() + static_cast<std::ptrdiff_t>(at), std::move(text));
     shown.written |= 1u << column;
   }
-  shown.cells[column] = std::move(text);
   emit dataChanged(index(row, column), index(row, column));
 }
 

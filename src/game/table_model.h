@@ -21,7 +21,7 @@ struct TableRow {
   std::string key;
   std::vector<std::string> cells;
   int64_t value = 0;
-  uint32_t written = 0;  // computed tables: the columns set_cell wrote, shown from cells
+  uint32_t written = 0;  // computed tables: the columns set_cell wrote, their texts alone in cells
 };
 
 // The text of a cell of a computed table, asked for when shown.

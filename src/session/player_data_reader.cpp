@@ -504,6 +504,8 @@ ParsedPlayerData read_player_data(std::string_view reply) {
   if (!out.money) out.money.emplace();
   if (!out.experience) out.experience.emplace();
   if (out.data.las == 0) out.data.las = out.data.sync;
+  // Kept for the session: a large player's tens of thousands of trains without the growth's spare.
+  out.data.route_trains.shrink_to_fit();
   return out;
 }
 

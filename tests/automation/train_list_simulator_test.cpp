@@ -42,21 +42,21 @@ TEST_F(TrainListSimulatorTest, FetchesTheDetailsOfEveryBatchAndNamesTheFriends) 
                               session.fbtok + "\"}");
 
   const auto route_trains = std::count_if(list.trains.begin(), list.trains.end(), [](const TrainRecord& t) {
-    return t.oid > 0 && !t.route_detail().route_fbuids.empty() && t.route_detail().route_names.starts_with("[");
+    return t.oid > 0 && !t.route_detail().route_fbuids().empty() && t.route_detail().route_names().starts_with("[");
   });
   EXPECT_EQ(route_trains, static_cast<long>(player.data.route_trains.size()));
   // Every friend on a route is known to the world, so no route shows an unknown id.
   for (const TrainRecord& train : list.trains) {
-    EXPECT_EQ(train.route_detail().route_names.find("[未知]"), std::string::npos) << train.route_detail().route_fbuids;
+    EXPECT_EQ(train.route_detail().route_names().find("[未知]"), std::string::npos) << train.route_detail().route_fbuids();
   }
 }
 
 TEST_F(TrainListSimulatorTest, RebuildsWithoutFetchingReuseTheDetails) {
   ASSERT_EQ(rebuild(true, true), LoadOutcome::Loaded);
-  const std::string names = list.trains.back().route_detail().route_names;
+  const std::string names(list.trains.back().route_detail().route_names());
   const std::size_t fetched = requests("/traindb/TrainDetailsList").size();
   ASSERT_EQ(rebuild(true, false), LoadOutcome::Loaded);
-  EXPECT_EQ(list.trains.back().route_detail().route_names, names);
+  EXPECT_EQ(list.trains.back().route_detail().route_names(), names);
   EXPECT_EQ(requests("/traindb/TrainDetailsList").size(), fetched);
 }
 
@@ -77,7 +77,7 @@ TEST_F(TrainListSimulatorTest, ReloadingTheRoutesFetchesTrainsAndDetailsAndRedra
   EXPECT_EQ(requests("/traindb/TrainDetailsList").size(), account.player().train_id_batches.size());
   ASSERT_EQ(tables.routes.size(), static_cast<int>(list.trains.size()));
   EXPECT_EQ(tables.routes.size(), static_cast<int>(account.player().data.local_trains.size() + 1200));
-  EXPECT_EQ(tables.routes.cell(tables.routes.size() - 1, 7), list.trains.back().route_detail().route_names);
+  EXPECT_EQ(tables.routes.cell(tables.routes.size() - 1, 7), list.trains.back().route_detail().route_names());
 }
 
 }  // namespace

@@ -86,14 +86,14 @@ TEST(RouteDetails, NamesTheFriendsOnEachRoute) {
   ASSERT_TRUE(details.has_value());
   ASSERT_EQ(details->size(), 3u);
   const RouteDetail& first = (*details)[0];
-  EXPECT_EQ(first.oid, "900");
-  EXPECT_EQ(first.route_names, "[Ann]-[未知]");
-  EXPECT_EQ(first.route_fbuids, R"([ "101", "555" ])");  // the ids stay in the other fields
-  EXPECT_EQ(first.pending_player_id, "\"202\"");
-  EXPECT_EQ(first.route_ids, "[ 1, 2 ]");
-  EXPECT_EQ((*details)[1].route_names, "[Me]-[Bob]");
-  EXPECT_EQ((*details)[1].pending_player_id, "null");
-  EXPECT_EQ((*details)[2].route_names, "");
+  EXPECT_EQ(first.oid(), "900");
+  EXPECT_EQ(first.route_names(), "[Ann]-[未知]");
+  EXPECT_EQ(first.route_fbuids(), R"([ "101", "555" ])");  // the ids stay in the other fields
+  EXPECT_EQ(first.pending_player_id(), "\"202\"");
+  EXPECT_EQ(first.route_ids(), "[ 1, 2 ]");
+  EXPECT_EQ((*details)[1].route_names(), "[Me]-[Bob]");
+  EXPECT_EQ((*details)[1].pending_player_id(), "null");
+  EXPECT_EQ((*details)[2].route_names(), "");
 
   EXPECT_FALSE(route_details_of_reply(R"({"res":1,"detail":{}})", names.namer).has_value());
   EXPECT_FALSE(route_details_of_reply("", names.namer).has_value());
@@ -137,7 +137,7 @@ TEST(RouteDetails, NamesAsReplacingTheIdsInTheTextWouldGive) {
         route_details_of_reply(std::string(R"({"res":0,"detail":{"900":{"fbuids":)") + c.fbuids + "}}}", namer);
     ASSERT_TRUE(details.has_value());
     ASSERT_EQ(details->size(), 1u);
-    EXPECT_EQ((*details)[0].route_names, c.names);
+    EXPECT_EQ((*details)[0].route_names(), c.names);
   }
 }
 
@@ -150,14 +150,14 @@ TEST(RouteDetails, EachDetailServesOneTrain) {
   const std::vector<RouteDetail> details{
       {"901", "f1", "p1", "i1", "[A]"}, {"900", "f0", "p0", "i0", "[B]"}, {"0", "fz", "pz", "iz", "[Z]"}};
   apply_route_details(trains, details);
-  EXPECT_EQ(trains[0].route_detail().route_names, "[B]");
-  EXPECT_EQ(trains[0].route_detail().route_fbuids, "f0");
-  EXPECT_EQ(trains[0].route_detail().route_ids, "i0");
-  EXPECT_EQ(trains[0].route_detail().pending_player_id, "p0");
+  EXPECT_EQ(trains[0].route_detail().route_names(), "[B]");
+  EXPECT_EQ(trains[0].route_detail().route_fbuids(), "f0");
+  EXPECT_EQ(trains[0].route_detail().route_ids(), "i0");
+  EXPECT_EQ(trains[0].route_detail().pending_player_id(), "p0");
   EXPECT_EQ(trains[1].route, nullptr);  // the one detail went to the first train
-  EXPECT_EQ(trains[1].route_detail().route_names, "");
-  EXPECT_EQ(trains[2].route_detail().route_names, "[Z]");
-  EXPECT_EQ(trains[3].route_detail().route_names, "[A]");
+  EXPECT_EQ(trains[1].route_detail().route_names(), "");
+  EXPECT_EQ(trains[2].route_detail().route_names(), "[Z]");
+  EXPECT_EQ(trains[3].route_detail().route_names(), "[A]");
 }
 
 TEST(TrainTables, TrainsTableCellsAndTheWaitingRule) {
@@ -216,7 +216,7 @@ TEST(TrainTables, RoutesTableRows) {
   EXPECT_EQ(route_row.cells[6], "2/20");
   EXPECT_EQ(route_row.cells[7], "[Me]-[A]");
   EXPECT_EQ(route_row.cells[9], "null");
-  route.route_names = "[A]-[Me]";
+  route = RouteDetail{"900", R"([ "7", "101" ])", "null", "[ 1 ]", "[A]-[Me]"};
   EXPECT_EQ(routes_table_row(route_train, 2, owners).cells[5], "A");
 }
 

@@ -237,16 +237,17 @@ TEST_F(ProfilesListStart, AReplyWithoutANameGoesOnWithAnEmptyName) {
 
 TEST_F(ProfilesListStart, AFailedReplyRepeatsTheWholeStartAfterAPause) {
   serve("/traindb/ProductsList", "[]");
-  // Three refusals, then the name.
-  for (int i = 0; i < 3; ++i) queue_game_reply(R"({"res":1})");
+  // Seven refusals, then the name.
+  for (int i = 0; i < 7; ++i) queue_game_reply(R"({"res":1})");
   queue_game_reply(R"({"res":0,"data":[{"name":"\u5f20\u4e09"}]})");
   const int64_t started = clock.now_ms();
   account.start(SessionStartKind::Partial);
   EXPECT_EQ(account.summary().name().toStdString(), "张三");
-  EXPECT_EQ(requests("/traindb/ProfilesList").size(), 4u);
-  // The repeats are full starts, each after its pause.
-  EXPECT_EQ(credential_fetches(), 3u);
-  EXPECT_GE(clock.now_ms() - started, 3 * kRestartPauseUs / 1000);
+  EXPECT_EQ(requests("/traindb/ProfilesList").size(), 8u);
+  // The repeats are full starts, each after its pause: 2 s for the first three, then doubling
+  // up to 30 s.
+  EXPECT_EQ(credential_fetches(), 7u);
+  EXPECT_EQ(clock.now_ms() - started, (2 + 2 + 2 + 4 + 8 + 16 + 30) * 1000);
 }
 
 struct MaintenanceCase {

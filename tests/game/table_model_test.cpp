@@ -120,6 +120,14 @@ TEST(TableModel, AComputedTableAsksItsSourceAndKeepsRowsByKey) {
   model.set_cell(1, 1, "written");
   EXPECT_EQ(model.data(model.index(1, 1)).toString(), "written");
   EXPECT_EQ(model.cell(1, 0), "b0");
+  // Cells written in any order each keep their own column.
+  model.set_cell(2, 1, "c-late");
+  model.set_cell(2, 0, "c-first");
+  model.set_cell(2, 1, "c-again");
+  EXPECT_EQ(model.cell(2, 0), "c-first");
+  EXPECT_EQ(model.cell(2, 1), "c-again");
+  EXPECT_EQ(model.cell(1, 1), "written");
+  EXPECT_EQ(model.cell(0, 1), "a1");
 
   const QPersistentModelIndex kept(model.index(2, 0));
   Signals seen(model);

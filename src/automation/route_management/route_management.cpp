@@ -81,8 +81,7 @@ void RouteManagement::edit_route(int row, const std::string& fbuids, const std::
   parts_.routes.set_cell(row, kCountColumn, route_count_text(fbuids));
   parts_.routes.set_cell(row, kFbuidsColumn, fbuids);
   parts_.routes.set_cell(row, kPendingColumn, pending);
-  detail->route_fbuids = fbuids;
-  detail->pending_player_id = pending;
+  detail->set_route_fbuids_and_pending(fbuids, pending);
 }
 
 void RouteManagement::add_routes_clicked() {

@@ -1,6 +1,6 @@
 #include "engine/notifications/notification_channels.h"
 
-#include "engine/notifications/desktop_bus_channel.h"
+#include "engine/notifications/desktop_bus_loader.h"
 #include "engine/notifications/http_channels.h"
 #include "engine/notifications/mail_channel.h"
 #include "engine/notifications/notification_settings.h"
@@ -26,8 +26,8 @@ std::vector<std::unique_ptr<NotificationChannel>> notification_channels(
   if (settings.desktop) {
     if (front_end_desktop) {
       channels.push_back(std::move(front_end_desktop));
-    } else if (DesktopBusChannel::session_bus_available()) {
-      channels.push_back(std::make_unique<DesktopBusChannel>());
+    } else if (std::unique_ptr<NotificationChannel> bus = load_desktop_bus_channel()) {
+      channels.push_back(std::move(bus));
     }
   }
   if (!settings.webhook.empty()) channels.push_back(std::make_unique<WebhookChannel>(settings.webhook, settings.ca_file));

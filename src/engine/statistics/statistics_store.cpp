@@ -47,33 +47,42 @@ QString next_connection_name() {
 
 std::filesystem::path default_statistics_path() { return state_dir() / "stats.sqlite"; }
 
-StatisticsStore::StatisticsStore(const std::filesystem::path& path) : connection_(next_connection_name()) {
+StatisticsStore::StatisticsStore(std::filesystem::path path) : path_(std::move(path)) {}
+
+bool StatisticsStore::open() {
+  if (opened_) return QSqlDatabase::database(connection_, false).isOpen();
+  opened_ = true;
+  connection_ = next_connection_name();
   std::error_code ignored;
-  std::filesystem::create_directories(path.parent_path(), ignored);
+  std::filesystem::create_directories(path_.parent_path(), ignored);
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-  db.setDatabaseName(QString::fromStdString(path.string()));
+  db.setDatabaseName(QString::fromStdString(path_.string()));
   db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-  if (!db.open()) {
-    fail(QStringLiteral("cannot be opened"), db.lastError().text());
-    return;
-  }
+  if (!db.open()) return fail(QStringLiteral("cannot be opened"), db.lastError().text());
   QSqlQuery query(db);
   // WAL with NORMAL sync: a commit is in the file once the process has written it, so killing
   // the process loses nothing committed; only a power cut may undo the newest commits.
   for (const char* statement : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kCreateTable}) {
     if (!query.exec(QString::fromUtf8(statement))) {
       fail(QStringLiteral("cannot be prepared"), query.lastError().text());
-      return;
+      break;
     }
   }
+  return true;
 }
 
 StatisticsStore::~StatisticsStore() {
+  if (!opened_) return;
   {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     db.close();
   }
   QSqlDatabase::removeDatabase(connection_);
+}
+
+const std::string& StatisticsStore::problem() {
+  open();
+  return problem_;
 }
 
 bool StatisticsStore::fail(const QString& what, const QString& detail) {
@@ -83,8 +92,8 @@ bool StatisticsStore::fail(const QString& what, const QString& detail) {
 }
 
 bool StatisticsStore::add(const std::vector<HourlyCounts>& counts) {
+  if (!open()) return false;
   QSqlDatabase db = QSqlDatabase::database(connection_, false);
-  if (!db.isOpen()) return false;
   if (!db.transaction()) return fail(QStringLiteral("cannot be written"), db.lastError().text());
   QSqlQuery query(db);
   query.prepare(QString::fromUtf8(kAdd));
@@ -110,8 +119,8 @@ bool StatisticsStore::add(const std::vector<HourlyCounts>& counts) {
 
 std::vector<HourlyCounts> StatisticsStore::rows(int64_t from_hour, const std::optional<std::string>& qq) {
   std::vector<HourlyCounts> found;
+  if (!open()) return found;
   QSqlDatabase db = QSqlDatabase::database(connection_, false);
-  if (!db.isOpen()) return found;
   QSqlQuery query(db);
   query.setForwardOnly(true);
   query.prepare(QStringLiteral("SELECT %1 FROM hourly WHERE hour >= ? AND (? IS NULL OR qq = ?) ORDER BY qq, hour")
@@ -136,6 +145,7 @@ std::vector<HourlyCounts> StatisticsStore::rows(int64_t from_hour, const std::op
 }
 
 std::string StatisticsStore::integrity_check() {
+  open();
   QSqlQuery query(QSqlDatabase::database(connection_, false));
   if (!query.exec(QStringLiteral("PRAGMA integrity_check")) || !query.next()) return query.lastError().text().toStdString();
   return query.value(0).toString().toStdString();

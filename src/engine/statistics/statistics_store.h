@@ -14,16 +14,17 @@ namespace railmate {
 // The statistics database: one SQLite file, one row per account and hour, shared by every
 // account and by other processes (a running play and `railmate --stats`). Write-ahead logging:
 // a commit survives the process being killed, and a kill mid-write never corrupts the file.
-// Use one store per thread.
+// Use one store per thread. The file is opened at its first use, not at construction: a play
+// writes its first counts a minute in, so its start does not wait for the database.
 class StatisticsStore {
  public:
-  explicit StatisticsStore(const std::filesystem::path& path);
+  explicit StatisticsStore(std::filesystem::path path);
   ~StatisticsStore();
   StatisticsStore(const StatisticsStore&) = delete;
   StatisticsStore& operator=(const StatisticsStore&) = delete;
 
   // Empty when the database is open and ready; else what went wrong, for a person.
-  const std::string& problem() const { return problem_; }
+  const std::string& problem();
 
   // Adds the counts to their rows in one transaction; false (and problem() says why) when
   // nothing was written.
@@ -36,9 +37,13 @@ class StatisticsStore {
   std::string integrity_check();
 
  private:
+  // Opens the database at the first call; whether it is open.
+  bool open();
   bool fail(const QString& what, const QString& detail);
 
+  std::filesystem::path path_;
   QString connection_;
+  bool opened_ = false;  // open() was called
   std::string problem_;
 };
 

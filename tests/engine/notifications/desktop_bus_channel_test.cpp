@@ -1,4 +1,4 @@
-#include "engine/notifications/desktop_bus_channel.h"
+#include "engine/notifications/desktop_bus_loader.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -41,10 +41,11 @@ TEST(DesktopBusChannel, NotifiesTheDesktopsServiceOnASessionBus) {
     ASSERT_TRUE(server_bus.registerObject("/org/freedesktop/Notifications", &server, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(server_bus.registerService("org.freedesktop.Notifications"));
 
-    DesktopBusChannel channel(address);
+    const std::unique_ptr<NotificationChannel> channel = load_desktop_bus_channel(address.toStdString());
+    ASSERT_NE(channel, nullptr);
     // The channel blocks for the answer, which this thread's loop gives: send from another.
     auto sent = std::async(std::launch::async, [&channel] {
-      return channel.send({"10001", "account_blocked", "railmate QQ 10001：账号被封", "请看一看", 0});
+      return channel->send({"10001", "account_blocked", "railmate QQ 10001：账号被封", "请看一看", 0});
     });
     while (sent.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) QCoreApplication::processEvents();
     const Delivery delivery = sent.get();
@@ -52,7 +53,7 @@ TEST(DesktopBusChannel, NotifiesTheDesktopsServiceOnASessionBus) {
     EXPECT_EQ(server.received, QStringList{QString::fromUtf8("railmate|railmate QQ 10001：账号被封|请看一看")});
 
     server_bus.unregisterService("org.freedesktop.Notifications");
-    EXPECT_FALSE(channel.send({"10001", "test", "t", "b", 0}).delivered);  // nobody serves it now
+    EXPECT_FALSE(channel->send({"10001", "test", "t", "b", 0}).delivered);  // nobody serves it now
   }
   QDBusConnection::disconnectFromBus("notification-server");
   daemon.kill();

@@ -98,6 +98,18 @@ TEST_F(StatisticsRecorderTest, AccountsKeepRowsOfTheirOwn) {
   EXPECT_EQ(store_.rows(0).size(), 2u);
 }
 
+// A play's start does not wait for the database: the file is made by the first write, a minute in.
+TEST_F(StatisticsRecorderTest, TheDatabaseIsOpenedByTheFirstWrite) {
+  StatisticsRecorder recorder(clock_, store_, "10001", events_);
+  emit events_.play_started();
+  emit events_.train_dispatched({"a", 1, 1, 1, 600, false, {}});
+  EXPECT_FALSE(std::filesystem::exists(database()));
+  clock_.advance_ms(StatisticsRecorder::kWriteIntervalMs);
+  EXPECT_TRUE(std::filesystem::exists(database()));
+  ASSERT_EQ(store_.rows(0, "10001").size(), 1u);
+  EXPECT_EQ(store_.rows(0, "10001")[0].dispatches, 1);
+}
+
 TEST_F(StatisticsRecorderTest, AStoreThatCannotBeWrittenIsSaidOnceAndCountsAreKept) {
   std::ofstream(dir_.path().toStdString() + "/plain") << "x";
   StatisticsStore broken(std::filesystem::path(dir_.path().toStdString()) / "plain" / "stats.sqlite");

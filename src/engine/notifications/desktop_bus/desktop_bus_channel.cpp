@@ -1,4 +1,4 @@
-#include "engine/notifications/desktop_bus_channel.h"
+#include "engine/notifications/desktop_bus/desktop_bus_channel.h"
 
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
