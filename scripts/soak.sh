@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A day of game time: the headless play for SECONDS (default 864) against the simulator at speed
-# x100. After two minutes of warm-up the resident memory may grow by less than 2 MB, the open
+# A day of game time: the headless play for SECONDS (default 864) against the simulator's plain
+# world compressed x100 (its clock at real time, as the program's; trips, route clockwork and
+# days 100 times shorter). After two minutes of warm-up the resident memory may grow by less than 2 MB, the open
 # descriptors and threads stay as they were and what Railmate writes stays bounded; then sweeps
 # for secrets. Prints memory, descriptors, threads and written bytes at the start, middle and
 # end; exit 1 on a failure. Needs a normal build (scripts/build.sh).
@@ -9,7 +10,7 @@ seconds=${1:-864}
 source "$(dirname "$0")/lib/long_run.sh"
 warm_up=120
 
-start_simulator --speed 100 --seed "${SOAK_SEED:-1}"
+start_simulator --no-demo --compress 100 --houses 40 --seed "${SOAK_SEED:-1}"
 start_railmate "$seconds"
 sample_railmate 10
 status=0

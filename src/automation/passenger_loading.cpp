@@ -173,6 +173,12 @@ bool PassengerLoader::resync_platform() {
   if (!parsed.parsed) return false;
   PlayerData& data = player_.data;
   data.sec = parsed.data.sec;
+  // The game remembers only its latest times, which a dispatch and the keep-alive send back.
+  if (parsed.data.sync > 0) {
+    data.sync = parsed.data.sync;
+    data.las = parsed.data.las;
+    player_.clock_offset = static_cast<int32_t>(parsed.data.sync - unix_now(game_.clock()));
+  }
   data.platform_codes = std::move(parsed.data.platform_codes);
   data.platform_marks = std::move(parsed.data.platform_marks);
   data.buildings = std::move(parsed.data.buildings);
@@ -200,10 +206,12 @@ bool PassengerLoader::load_passengers(HouseRecord& house, const LoadingSwitches&
   int64_t ready = house.cargo_ids.empty() ? 0 : ready_passengers(house, server_now(game_, player_));
   ready = std::clamp<int64_t>(ready, 0, std::min<int64_t>(room, house.capacity));
   int64_t accepted = 0;
+  int64_t offers = 0;
   for (int64_t i = 0; i < ready && !game_.stopped(); ++i) {
     // A refusal may have shown a fuller platform than the copy had.
     if (static_cast<int64_t>(offered.size()) >= int64_t{platform_capacity(data)}) break;
     offered.push_back(platform_entry(pick_code(house, switches.optimise_passengers), "0"));
+    ++offers;
     if (offer_platform(offered)) {
       load_error_count_ = 0;
       ++accepted;
@@ -214,6 +222,8 @@ bool PassengerLoader::load_passengers(HouseRecord& house, const LoadingSwitches&
       ready = std::min(ready, i + 1 + std::max<int64_t>(0, ready_passengers(house, server_now(game_, player_)) - accepted));
     }
   }
+  // One harvest report per passenger offered, taken or refused: the game counts no more.
+  ready = std::min(ready, offers);
   for (int64_t i = 0; i < ready && !game_.stopped(); ++i) {
     const int32_t taken_before = house.harvest_points;
     if (house.harvest_points > 0) ++house.harvest_points;

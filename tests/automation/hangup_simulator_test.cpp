@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include "automation/passenger_loading.h"
 #include "automation/train_record.h"
 #include "claimed_refusals.h"
 #include "core/activity_log.h"
@@ -155,6 +156,38 @@ TEST_F(HangupSimulatorTest, UpdatesABusyServerDidNotCarryOutCostACycleNotARestar
   testing_support::expect_refusals_among(simulator, {"harvest points follow passengers offered",
                                                      "one newcomer per offer, besides the ones refused before",
                                                      "bad harvest points"});
+}
+
+TEST_F(HangupSimulatorTest, ResyncsTakeTheGamesTimesSoTheKeepAliveAndRouteTrainsStillGo) {
+  // Every resync reads the player data, and the game remembers only its latest few times: a
+  // program that kept the times of its last full load would send ones the game forgot.
+  std::vector<HouseRecord> givers;
+  for (const HouseRecord& house : rig.houses)
+    if (!house.cargo_ids.empty()) givers.push_back(house);
+  ASSERT_FALSE(givers.empty());
+  const int64_t first_sync = account.player().data.sync;
+  for (std::size_t i = 0; i < 10; ++i) {
+    play(1);
+    account.player().data.sec += 5;  // one passenger refused for its signal, then a resync
+    HouseRecord house = givers[i % givers.size()];
+    house.capacity = 1;
+    house.harvest_time -= 3600;  // one passenger ready by the program's count
+    PassengerLoader loader{game, account.player(), rig.collections, account.events(), 5};
+    loader.load_passengers(house, LoadingSwitches{});
+    testing_support::expect_only_refusal(simulator, "/traindb/PlatformUpdate", "bad signal");
+  }
+  EXPECT_EQ(requests("/traindb/MyDataList").size(), 10u);
+  EXPECT_GE(account.player().data.sync, first_sync + 10);
+  rig.ping.keep_alive();
+  EXPECT_TRUE(simulator.refusals().take().empty());
+
+  reload();  // the houses' harvest times as the reports above left them
+  rig.host.current.passenger_interval_text = "0";
+  rig.hangup.cycle().toggle_hangup();
+  play(120);
+  EXPECT_GT(requests("/traindb/TrainDispatch").size(), 0u);
+  EXPECT_GT(session.sent_count, 0);
+  testing_support::expect_refusals_among(simulator, {});
 }
 
 }  // namespace
