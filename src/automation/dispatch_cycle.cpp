@@ -150,7 +150,7 @@ void DispatchCycle::hangup_cycle() {
     } else if (at_home(train)) {
       write_countdown(i, world_.state.hangup_idle() ? hms_text(text_to_int(train.arr_here) - now) : "等待计时");
     }
-    if (!running()) break;
+    if (!running() || houses_gone_) break;
   }
   const bool reload_drawn =
       (sent || !running()) && std::uniform_int_distribution<int>(1, kReloadOneIn)(random_) == kReloadDraw;
@@ -204,7 +204,7 @@ bool DispatchCycle::load_in_safe_mode(int32_t capacity, const Settings& settings
     if (pause_us > 0) pump_delay(clock, pause_us);
     pump_delay(clock, 0);
     ++loading_position_;
-    if (!ok || !running()) break;
+    if (!ok || !running() || houses_gone_) break;
   }
   return ok;
 }

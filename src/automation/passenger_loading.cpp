@@ -46,6 +46,13 @@ int64_t ready_passengers(const HouseRecord& house, int64_t now) {
   return elapsed;
 }
 
+// A house the game no longer shows among its buildings was upgraded away: nothing more is offered
+// or reported for it.
+bool still_shown(const HouseRecord& house, const std::vector<Building>& buildings) {
+  return buildings.empty() || std::any_of(buildings.begin(), buildings.end(),
+                     [&](const Building& building) { return building.id == house.building_id; });
+}
+
 }  // namespace
 
 GameRequest platform_update_request(std::string tok, std::vector<std::string> entries, std::string signal) {
@@ -217,6 +224,7 @@ bool PassengerLoader::load_passengers(HouseRecord& house, const LoadingSwitches&
       ++accepted;
     } else {
       rejected(offered);
+      if (!still_shown(house, data.buildings)) return true;
       // The house's count may start from a later harvest time now.
       take_shown_harvest(house, data.buildings);
       ready = std::min(ready, i + 1 + std::max<int64_t>(0, ready_passengers(house, server_now(game_, player_)) - accepted));
@@ -237,6 +245,7 @@ bool PassengerLoader::load_passengers(HouseRecord& house, const LoadingSwitches&
       // would be refused as well. The next report may be taken.
       house.harvest_points = taken_before;
       if (resync_platform()) take_shown_harvest(house, data.buildings);
+      if (!still_shown(house, data.buildings)) break;
       continue;
     }
     // The next update would meet the same fault; the next loading tries again.

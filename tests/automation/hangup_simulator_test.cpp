@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 
 #include "automation/passenger_loading.h"
 #include "automation/train_record.h"
@@ -188,6 +189,24 @@ TEST_F(HangupSimulatorTest, ResyncsTakeTheGamesTimesSoTheKeepAliveAndRouteTrains
   EXPECT_GT(requests("/traindb/TrainDispatch").size(), 0u);
   EXPECT_GT(session.sent_count, 0);
   testing_support::expect_refusals_among(simulator, {});
+}
+
+TEST_F(HangupSimulatorTest, AHouseUpgradedAwayBehindTheProgramsBackCostsOneRefusedOffer) {
+  // The upgrade's reply, or the reading after it, was lost: the list still names the old building.
+  auto stale = std::find_if(rig.houses.begin(), rig.houses.end(),
+                            [](const HouseRecord& house) { return !house.cargo_ids.empty(); });
+  ASSERT_NE(stale, rig.houses.end());
+  stale->building_id = 999999;
+  stale->harvest_time -= 3600;
+  rig.host.current.passenger_interval_text = "0";
+  rig.hangup.cycle().toggle_hangup();
+  play(180);
+  EXPECT_GT(session.sent_count, 0);
+  for (const HouseRecord& house : rig.houses) EXPECT_NE(house.building_id, 999999);
+  EXPECT_EQ(rig.host.count("partial start"), 0);
+  EXPECT_EQ(rig.host.count("restart"), 0);
+  // Its passengers are refused once, and the list is read again.
+  testing_support::expect_only_refusal(simulator, "/traindb/PlatformUpdate", "no house of yours had these passengers ready");
 }
 
 }  // namespace
