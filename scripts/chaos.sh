@@ -41,9 +41,7 @@ if grep -qE 'AddressSanitizer|runtime error|Segmentation|Aborted|terminate calle
 fi
 
 # Dispatches per window.
-windows=$(awk -v w="$window" -v n="$((seconds / window))" '
-  / 发送一列火车\[/ { count[int($1 / w)]++ }
-  END { for (i = 0; i < n; i++) printf "%d ", count[i] + 0 }' "$work/records/stdout.log")
+windows=$(dispatches_per_window "$seconds" "$window")
 for count in $windows; do ((count > 0)) || failures+=("a window without a dispatch"); done
 
 # CPU per minute from the samples (ticks of 1/100 s).

@@ -91,6 +91,14 @@ sample_railmate() {
   helper_pids+=($!)
 }
 
+# dispatches_per_window SECONDS WINDOW: the dispatches Railmate logged in each WINDOW seconds of
+# a run of SECONDS, separated by spaces.
+dispatches_per_window() {
+  awk -v w="$2" -v n="$(($1 / $2))" '
+    / 发送一列火车\[/ { count[int($1 / w)]++ }
+    END { for (i = 0; i < n; i++) printf "%d ", count[i] + 0 }' "$work/records/stdout.log"
+}
+
 # wait_railmate: Railmate's exit code (137 after a SIGKILL).
 wait_railmate() {
   wait "$pipeline_pid" || true
