@@ -180,6 +180,8 @@ bool PassengerLoader::resync_platform() {
   if (!parsed.parsed) return false;
   PlayerData& data = player_.data;
   data.sec = parsed.data.sec;
+  // A read after the session was opened again hands out a new tok, which the next requests carry.
+  if (!parsed.data.tok.empty()) data.tok = parsed.data.tok;
   // The game remembers only its latest times, which a dispatch and the keep-alive send back.
   if (parsed.data.sync > 0) {
     data.sync = parsed.data.sync;

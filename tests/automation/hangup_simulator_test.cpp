@@ -159,6 +159,29 @@ TEST_F(HangupSimulatorTest, UpdatesABusyServerDidNotCarryOutCostACycleNotARestar
                                                      "bad harvest points"});
 }
 
+TEST_F(HangupSimulatorTest, RepliesThatCannotBeReadAreAskedForAgainOnlyAfterAPause) {
+  // No harvest or card reply can be read (a reply over the size limit fails its exchange just
+  // as a closed connection does): the loading waits before it asks again, so five minutes make a
+  // few dozen such requests, not a busy loop of thousands.
+  for (const char* path : {"/traindb/IndustriesUpdate", "/traindb/getCargoMap"})
+    simulator.faults().add(*sim::make_fault_rule(path, "close", -1));
+  rig.host.current.collect_city_home = true;
+  rig.host.current.collect_animal_park = true;
+  rig.host.current.passenger_interval_text = "0";
+  rig.hangup.cycle().toggle_hangup();
+  rig.hangup.ping().start_ping();
+  play(5 * 60);
+  const std::size_t broken = requests("/traindb/IndustriesUpdate").size() + requests("/traindb/getCargoMap").size();
+  EXPECT_GT(broken, 0u);
+  EXPECT_LE(broken, 300u);  // without the pause: about 1,400
+  EXPECT_GT(session.sent_count, 0);
+  EXPECT_EQ(rig.host.count("partial start"), 0);
+  EXPECT_EQ(rig.host.count("restart"), 0);
+  // The game saw no report, so its houses never move on: passengers of two houses in one loading
+  // are more than any of them has ready.
+  testing_support::expect_refusals_among(simulator, {"no house of yours had these passengers ready"});
+}
+
 TEST_F(HangupSimulatorTest, ResyncsTakeTheGamesTimesSoTheKeepAliveAndRouteTrainsStillGo) {
   // Every resync reads the player data, and the game remembers only its latest few times: a
   // program that kept the times of its last full load would send ones the game forgot.
