@@ -49,8 +49,9 @@ int64_t ready_passengers(const HouseRecord& house, int64_t now) {
 // A house the game no longer shows among its buildings was upgraded away: nothing more is offered
 // or reported for it.
 bool still_shown(const HouseRecord& house, const std::vector<Building>& buildings) {
-  return buildings.empty() || std::any_of(buildings.begin(), buildings.end(),
-                     [&](const Building& building) { return building.id == house.building_id; });
+  return buildings.empty() || std::any_of(buildings.begin(), buildings.end(), [&](const Building& building) {
+           return building.id == house.building_id;
+         });
 }
 
 }  // namespace

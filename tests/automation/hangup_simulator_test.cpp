@@ -229,7 +229,8 @@ TEST_F(HangupSimulatorTest, AHouseUpgradedAwayBehindTheProgramsBackCostsOneRefus
   EXPECT_EQ(rig.host.count("partial start"), 0);
   EXPECT_EQ(rig.host.count("restart"), 0);
   // Its passengers are refused once, and the list is read again.
-  testing_support::expect_only_refusal(simulator, "/traindb/PlatformUpdate", "no house of yours had these passengers ready");
+  testing_support::expect_only_refusal(simulator, "/traindb/PlatformUpdate",
+                                       "no house of yours had these passengers ready");
 }
 
 }  // namespace

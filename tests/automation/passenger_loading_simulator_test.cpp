@@ -116,7 +116,8 @@ TEST_F(PassengerLoadingSimulatorTest, APlatformFullerThanTheCopyTakesOneHarvestR
   const std::size_t room = 5;
   HouseRecord one_by_one = houses[0];
   one_by_one.capacity = 1;
-  while (data().platform_codes.size() < capacity - room) ASSERT_TRUE(loader.load_passengers(one_by_one, LoadingSwitches{}));
+  while (data().platform_codes.size() < capacity - room)
+    ASSERT_TRUE(loader.load_passengers(one_by_one, LoadingSwitches{}));
   HouseRecord last = houses[1];
   last.harvest_time -= 3600;  // more ready than the room, by the program's count and the game's
   ASSERT_GT(last.capacity, static_cast<int32_t>(room) + 1);
