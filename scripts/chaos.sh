@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The headless play for MINUTES (default 3) against the simulator at speed x20 with every fault
-# kind armed at a few percent of the game's requests: dropped connections, delays, requests
+# The headless play for MINUTES (default 3) against the simulator's demo world compressed x20
+# (its clock at real time, as the program's: trips, route clockwork and days 20 times shorter;
+# a world running faster than real time leaves the program's idea of game time behind) with
+# every fault kind armed at a few percent of the game's requests: dropped connections, delays, requests
 # never answered, 500s, refusals (refused platform updates among them), session expiry,
 # "Too many connections", malformed and oversized replies. Checks that the play keeps
 # dispatching in every window (ten minutes; a third of the run when shorter), that the CPU stays
@@ -22,7 +24,7 @@ for fault in "${faults[@]}"; do
 done
 fault_options+=(--fault "/cgi-bin/appstage/:500:-1:0.05" --fault "/vos/:close:-1:0.02")
 
-start_simulator --speed 20 --seed "${CHAOS_SEED:-$RANDOM}" "${fault_options[@]}"
+start_simulator --compress 20 --houses 24 --seed "${CHAOS_SEED:-$RANDOM}" "${fault_options[@]}"
 start_railmate "$seconds"
 sample_railmate 10
 status=0
@@ -39,9 +41,7 @@ if grep -qE 'AddressSanitizer|runtime error|Segmentation|Aborted|terminate calle
 fi
 
 # Dispatches per window.
-windows=$(awk -v w="$window" -v n="$((seconds / window))" '
-  / 发送一列火车\[/ { count[int($1 / w)]++ }
-  END { for (i = 0; i < n; i++) printf "%d ", count[i] + 0 }' "$work/records/stdout.log")
+windows=$(dispatches_per_window "$seconds" "$window")
 for count in $windows; do ((count > 0)) || failures+=("a window without a dispatch"); done
 
 # CPU per minute from the samples (ticks of 1/100 s).

@@ -19,7 +19,7 @@ entries_of() {
     END { exit torn }' "$1"
 }
 
-start_simulator --speed 20
+start_simulator
 start_railmate 20
 wait_railmate || { echo "kill test: the first run failed" >&2; exit 1; }
 cp "$settings" "$work/records/settings-after-run.ini"

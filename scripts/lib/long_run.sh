@@ -35,7 +35,8 @@ start_simulator() {
 }
 
 # start_railmate SECONDS: the headless play for that long; stdout lines get the run's second
-# in front. Sets railmate_pid.
+# in front. What the shell says of its end (a signal that killed it, a crash) goes to
+# stderr.log with Railmate's own lines. Sets railmate_pid.
 start_railmate() {
   rm -f "$work/records/exit"
   (
@@ -45,7 +46,7 @@ start_railmate() {
       "$bin/railmate" --headless --qq "$sweep_qq" --config "$work/home/train_config.ini" --duration "$1" \
       2>>"$work/records/stderr.log"
     echo $? >"$work/records/exit"
-  ) | (start=$SECONDS; while IFS= read -r line; do echo "$((SECONDS - start)) $line"; done) \
+  ) 2>>"$work/records/stderr.log" | (start=$SECONDS; while IFS= read -r line; do echo "$((SECONDS - start)) $line"; done) \
     >>"$work/records/stdout.log" &
   pipeline_pid=$!
   railmate_pid=""
@@ -89,6 +90,14 @@ sample_railmate() {
     done
   ) &
   helper_pids+=($!)
+}
+
+# dispatches_per_window SECONDS WINDOW: the dispatches Railmate logged in each WINDOW seconds of
+# a run of SECONDS, separated by spaces.
+dispatches_per_window() {
+  awk -v w="$2" -v n="$(($1 / $2))" '
+    / 发送一列火车\[/ { count[int($1 / w)]++ }
+    END { for (i = 0; i < n; i++) printf "%d ", count[i] + 0 }' "$work/records/stdout.log"
 }
 
 # wait_railmate: Railmate's exit code (137 after a SIGKILL).

@@ -13,6 +13,9 @@ that point Railmate at them. Stops on Ctrl+C (SIGINT) or SIGTERM.
   --alumni-port N       alumni game port (default 17642; 0 = any free port)
   --seed N              world seed (default 1); the same seed gives the same world
   --speed X             game seconds per real second (default 1)
+  --compress F          the world's own durations divided by F while its clock keeps real
+                        time (default 1): trips, friends confirming and asking for routes,
+                        game days; houses still make passengers at the definition files' rate
   --route-trains N      route trains of each player (up to 50000)
   --local-trains N      local trains of each player
   --friends N           friends of each player (up to 2000)
@@ -112,6 +115,9 @@ std::optional<SimulatorOptions> parse_command_line(const std::vector<std::string
     } else if (option == "--speed") {
       options.world.speed = number_of<double>(option, value);
       if (!(options.world.speed > 0)) throw BadOption{"--speed: must be above 0"};
+    } else if (option == "--compress") {
+      options.world.compress = number_of<double>(option, value);
+      if (!(options.world.compress >= 1)) throw BadOption{"--compress: must be at least 1"};
     } else if (option == "--route-trains") {
       options.world.route_trains = count_of(option, value);
     } else if (option == "--local-trains") {

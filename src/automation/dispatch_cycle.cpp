@@ -1,6 +1,7 @@
 #include "dispatch_cycle.h"
 
 #include <QString>
+#include <algorithm>
 
 #include "core/text.h"
 #include "game/house_priority.h"
@@ -38,6 +39,13 @@ int64_t platform_count(const PlayerData& data) { return static_cast<int64_t>(dat
 
 bool platform_full(const PlayerData& data) { return platform_count(data) == platform_capacity(data); }
 
+bool some_house_not_shown(const std::vector<HouseRecord>& houses, const std::vector<Building>& buildings) {
+  return std::any_of(houses.begin(), houses.end(), [&](const HouseRecord& house) {
+    return std::none_of(buildings.begin(), buildings.end(),
+                        [&](const Building& building) { return building.id == house.building_id; });
+  });
+}
+
 }  // namespace
 
 DispatchCycle::DispatchCycle(PlayWorld world, HangupHost& host, uint32_t seed)
@@ -50,6 +58,7 @@ DispatchCycle::DispatchCycle(PlayWorld world, HangupHost& host, uint32_t seed)
   loader_->on_repeated_rejection = [this](int32_t count) { on_repeated_rejection(count); };
   loader_->on_buildings_shown = [this](const std::vector<Building>& buildings) {
     take_shown_harvests(world_.houses, buildings);
+    if (some_house_not_shown(world_.houses, buildings)) houses_gone_ = true;
   };
 }
 
@@ -141,9 +150,12 @@ void DispatchCycle::hangup_cycle() {
     } else if (at_home(train)) {
       write_countdown(i, world_.state.hangup_idle() ? hms_text(text_to_int(train.arr_here) - now) : "等待计时");
     }
-    if (!running()) break;
+    if (!running() || houses_gone_) break;
   }
-  if ((sent || !running()) && std::uniform_int_distribution<int>(1, kReloadOneIn)(random_) == kReloadDraw) {
+  const bool reload_drawn =
+      (sent || !running()) && std::uniform_int_distribution<int>(1, kReloadOneIn)(random_) == kReloadDraw;
+  if (reload_drawn || houses_gone_) {
+    houses_gone_ = false;
     host_.reload_player_and_tables();
   }
   if (sent) host_.refresh_tables();
@@ -192,7 +204,7 @@ bool DispatchCycle::load_in_safe_mode(int32_t capacity, const Settings& settings
     if (pause_us > 0) pump_delay(clock, pause_us);
     pump_delay(clock, 0);
     ++loading_position_;
-    if (!ok || !running()) break;
+    if (!ok || !running() || houses_gone_) break;
   }
   return ok;
 }

@@ -55,6 +55,9 @@ class DispatchCycle {
   std::unique_ptr<PassengerLoader> loader_;
   std::mt19937 random_;
   bool cycle_busy_ = false;
+  // The game showed buildings without a house of the list (upgraded away, when the upgrade's
+  // reply or the reload after it was lost): the cycle ends there, with a reload of the list.
+  bool houses_gone_ = false;
   bool toggle_idle_ = true;
   int32_t loading_position_ = 0;
   bool optimise_passengers_ = false;

@@ -1,5 +1,6 @@
 #include "house_upgrade.h"
 
+#include "core/json_text.h"
 #include "core/text.h"
 #include "game/houses.h"
 #include "game/player_summary.h"
@@ -63,9 +64,10 @@ bool upgrade_house(GameClient& game, const std::string& tok, const Building& bui
                    PlayEvents& events) {
   const std::string upgraded = game.post_once(item_upgrade_request(tok, building, next));
   const std::string new_id = text_between(upgraded, "\"item_id\":\"", "\"");
-  if (new_id.empty()) return false;
+  // A reply cut short may hide an upgrade the game made.
+  if (new_id.empty()) return !parse_json(upgraded).has_value();
   const std::string placed = game.post_once(house_placement_request(tok, new_id, building));
-  if (placed.find(kAccepted) == std::string::npos) return false;
+  if (placed.find(kAccepted) == std::string::npos) return true;
   const int32_t level = text_to_int(definition.level);
   const int64_t cost = text_to_int(next.soft_cost);
   emit events.house_upgraded({.house = definition.name, .from_level = level, .to_level = level + 1, .coins = cost});

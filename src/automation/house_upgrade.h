@@ -28,7 +28,9 @@ HouseListing refresh_house_list(GameClient& game, const PlayerData& player,
                                 PlayerSummary& summary, PlayEvents& events);
 
 // ItemUpgrade, then IndustriesUpdate placing the new building where the old one stood. True when
-// the game took both; then the upgrade is told and the money lowered by the cost.
+// the game gave the house a new building, or may have (its reply was cut short), so the listing's
+// id is gone even if the placement failed. When the game took both, the upgrade is told and the
+// money lowered by the cost.
 bool upgrade_house(GameClient& game, const std::string& tok, const Building& building,
                    const IndustryNodeDef& definition, const IndustryNodeDef& next, PlayerSummary& summary,
                    PlayEvents& events);

@@ -46,6 +46,14 @@ int64_t ready_passengers(const HouseRecord& house, int64_t now) {
   return elapsed;
 }
 
+// A house the game no longer shows among its buildings was upgraded away: nothing more is offered
+// or reported for it.
+bool still_shown(const HouseRecord& house, const std::vector<Building>& buildings) {
+  return buildings.empty() || std::any_of(buildings.begin(), buildings.end(), [&](const Building& building) {
+           return building.id == house.building_id;
+         });
+}
+
 }  // namespace
 
 GameRequest platform_update_request(std::string tok, std::vector<std::string> entries, std::string signal) {
@@ -173,6 +181,14 @@ bool PassengerLoader::resync_platform() {
   if (!parsed.parsed) return false;
   PlayerData& data = player_.data;
   data.sec = parsed.data.sec;
+  // A read after the session was opened again hands out a new tok, which the next requests carry.
+  if (!parsed.data.tok.empty()) data.tok = parsed.data.tok;
+  // The game remembers only its latest times, which a dispatch and the keep-alive send back.
+  if (parsed.data.sync > 0) {
+    data.sync = parsed.data.sync;
+    data.las = parsed.data.las;
+    player_.clock_offset = static_cast<int32_t>(parsed.data.sync - unix_now(game_.clock()));
+  }
   data.platform_codes = std::move(parsed.data.platform_codes);
   data.platform_marks = std::move(parsed.data.platform_marks);
   data.buildings = std::move(parsed.data.buildings);
@@ -200,20 +216,25 @@ bool PassengerLoader::load_passengers(HouseRecord& house, const LoadingSwitches&
   int64_t ready = house.cargo_ids.empty() ? 0 : ready_passengers(house, server_now(game_, player_));
   ready = std::clamp<int64_t>(ready, 0, std::min<int64_t>(room, house.capacity));
   int64_t accepted = 0;
+  int64_t offers = 0;
   for (int64_t i = 0; i < ready && !game_.stopped(); ++i) {
     // A refusal may have shown a fuller platform than the copy had.
     if (static_cast<int64_t>(offered.size()) >= int64_t{platform_capacity(data)}) break;
     offered.push_back(platform_entry(pick_code(house, switches.optimise_passengers), "0"));
+    ++offers;
     if (offer_platform(offered)) {
       load_error_count_ = 0;
       ++accepted;
     } else {
       rejected(offered);
+      if (!still_shown(house, data.buildings)) return true;
       // The house's count may start from a later harvest time now.
       take_shown_harvest(house, data.buildings);
       ready = std::min(ready, i + 1 + std::max<int64_t>(0, ready_passengers(house, server_now(game_, player_)) - accepted));
     }
   }
+  // One harvest report per passenger offered, taken or refused: the game counts no more.
+  ready = std::min(ready, offers);
   for (int64_t i = 0; i < ready && !game_.stopped(); ++i) {
     const int32_t taken_before = house.harvest_points;
     if (house.harvest_points > 0) ++house.harvest_points;
@@ -227,6 +248,7 @@ bool PassengerLoader::load_passengers(HouseRecord& house, const LoadingSwitches&
       // would be refused as well. The next report may be taken.
       house.harvest_points = taken_before;
       if (resync_platform()) take_shown_harvest(house, data.buildings);
+      if (!still_shown(house, data.buildings)) break;
       continue;
     }
     // The next update would meet the same fault; the next loading tries again.

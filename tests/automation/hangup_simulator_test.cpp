@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 
+#include "automation/passenger_loading.h"
 #include "automation/train_record.h"
 #include "claimed_refusals.h"
 #include "core/activity_log.h"
@@ -155,6 +157,80 @@ TEST_F(HangupSimulatorTest, UpdatesABusyServerDidNotCarryOutCostACycleNotARestar
   testing_support::expect_refusals_among(simulator, {"harvest points follow passengers offered",
                                                      "one newcomer per offer, besides the ones refused before",
                                                      "bad harvest points"});
+}
+
+TEST_F(HangupSimulatorTest, RepliesThatCannotBeReadAreAskedForAgainOnlyAfterAPause) {
+  // No harvest or card reply can be read (a reply over the size limit fails its exchange just
+  // as a closed connection does): the loading waits before it asks again, so five minutes make a
+  // few dozen such requests, not a busy loop of thousands.
+  for (const char* path : {"/traindb/IndustriesUpdate", "/traindb/getCargoMap"})
+    simulator.faults().add(*sim::make_fault_rule(path, "close", -1));
+  rig.host.current.collect_city_home = true;
+  rig.host.current.collect_animal_park = true;
+  rig.host.current.passenger_interval_text = "0";
+  rig.hangup.cycle().toggle_hangup();
+  rig.hangup.ping().start_ping();
+  play(5 * 60);
+  const std::size_t broken = requests("/traindb/IndustriesUpdate").size() + requests("/traindb/getCargoMap").size();
+  EXPECT_GT(broken, 0u);
+  EXPECT_LE(broken, 300u);  // without the pause: about 1,400
+  EXPECT_GT(session.sent_count, 0);
+  EXPECT_EQ(rig.host.count("partial start"), 0);
+  EXPECT_EQ(rig.host.count("restart"), 0);
+  // The game saw no report, so its houses never move on: passengers of two houses in one loading
+  // are more than any of them has ready.
+  testing_support::expect_refusals_among(simulator, {"no house of yours had these passengers ready"});
+}
+
+TEST_F(HangupSimulatorTest, ResyncsTakeTheGamesTimesSoTheKeepAliveAndRouteTrainsStillGo) {
+  // Every resync reads the player data, and the game remembers only its latest few times: a
+  // program that kept the times of its last full load would send ones the game forgot.
+  std::vector<HouseRecord> givers;
+  for (const HouseRecord& house : rig.houses)
+    if (!house.cargo_ids.empty()) givers.push_back(house);
+  ASSERT_FALSE(givers.empty());
+  const int64_t first_sync = account.player().data.sync;
+  for (std::size_t i = 0; i < 10; ++i) {
+    play(1);
+    account.player().data.sec += 5;  // one passenger refused for its signal, then a resync
+    HouseRecord house = givers[i % givers.size()];
+    house.capacity = 1;
+    house.harvest_time -= 3600;  // one passenger ready by the program's count
+    PassengerLoader loader{game, account.player(), rig.collections, account.events(), 5};
+    loader.load_passengers(house, LoadingSwitches{});
+    testing_support::expect_only_refusal(simulator, "/traindb/PlatformUpdate", "bad signal");
+  }
+  EXPECT_EQ(requests("/traindb/MyDataList").size(), 10u);
+  EXPECT_GE(account.player().data.sync, first_sync + 10);
+  rig.ping.keep_alive();
+  EXPECT_TRUE(simulator.refusals().take().empty());
+
+  reload();  // the houses' harvest times as the reports above left them
+  rig.host.current.passenger_interval_text = "0";
+  rig.hangup.cycle().toggle_hangup();
+  play(120);
+  EXPECT_GT(requests("/traindb/TrainDispatch").size(), 0u);
+  EXPECT_GT(session.sent_count, 0);
+  testing_support::expect_refusals_among(simulator, {});
+}
+
+TEST_F(HangupSimulatorTest, AHouseUpgradedAwayBehindTheProgramsBackCostsOneRefusedOffer) {
+  // The upgrade's reply, or the reading after it, was lost: the list still names the old building.
+  auto stale = std::find_if(rig.houses.begin(), rig.houses.end(),
+                            [](const HouseRecord& house) { return !house.cargo_ids.empty(); });
+  ASSERT_NE(stale, rig.houses.end());
+  stale->building_id = 999999;
+  stale->harvest_time -= 3600;
+  rig.host.current.passenger_interval_text = "0";
+  rig.hangup.cycle().toggle_hangup();
+  play(180);
+  EXPECT_GT(session.sent_count, 0);
+  for (const HouseRecord& house : rig.houses) EXPECT_NE(house.building_id, 999999);
+  EXPECT_EQ(rig.host.count("partial start"), 0);
+  EXPECT_EQ(rig.host.count("restart"), 0);
+  // Its passengers are refused once, and the list is read again.
+  testing_support::expect_only_refusal(simulator, "/traindb/PlatformUpdate",
+                                       "no house of yours had these passengers ready");
 }
 
 }  // namespace

@@ -74,5 +74,27 @@ TEST_F(HouseUpgradeTest, ARefusedUpgradeSkipsThePlacementAndChangesNothing) {
   EXPECT_TRUE(requests("/traindb/IndustriesUpdate").empty());
 }
 
+TEST_F(HouseUpgradeTest, AnUpgradeTheGameMayHaveMadeAsksForTheGamesHousesUntold) {
+  // The old building may be gone in the game: the list must be read again, or its id is
+  // reported; the upgrade is told only once the game placed the new building.
+  struct Case {
+    const char* what;
+    std::vector<std::string> replies;
+  };
+  const Case cases[] = {
+      {"placement refused", {R"({"res":0,"item_id":"555","pid":"21","cash":200})", R"({"res":3,"msg":"busy"})"}},
+      {"upgrade reply cut short", {R"({"res":0,"item_id)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& reply : c.replies) queue_game_reply(reply);
+    const HouseListing listing = refresh({building(7, 20, 50, 1, 3, 4)}, 1000);
+    EXPECT_TRUE(listing.house_upgraded_marker);
+    EXPECT_EQ(summary.money_value(), 1000);
+    for (const std::string& line : log_lines()) EXPECT_EQ(line.find("升级 ["), std::string::npos) << line;
+  }
+  EXPECT_EQ(requests("/traindb/IndustriesUpdate").size(), 1u);  // no placement without the new id
+}
+
 }  // namespace
 }  // namespace railmate

@@ -5,12 +5,14 @@
 #include <algorithm>
 
 #include "automation/passenger_loading.h"
+#include "automation/platform_entries.h"
 #include "automation/request_signal.h"
 #include "core/activity_log.h"
 #include "core/text.h"
 #include "game/collections_loader.h"
 #include "game/houses.h"
 #include "game/player_data_loader.h"
+#include "claimed_refusals.h"
 #include "started_simulator.h"
 
 namespace railmate {
@@ -105,6 +107,31 @@ TEST_F(PassengerLoadingSimulatorTest, ARefusedPassengerIsOfferedAgainAndCountedO
   const auto refused = simulator.refusals().take();
   ASSERT_EQ(refused.size(), 1u);  // the signal it spoilt on purpose, and nothing else
   EXPECT_EQ(refused[0].res, 2);
+}
+
+TEST_F(PassengerLoadingSimulatorTest, APlatformFullerThanTheCopyTakesOneHarvestReportPerPassengerOffered) {
+  // The game's platform fills up to within fewer passengers than a house has ready; the copy
+  // has lost them (replies the game carried out but that were spoiled).
+  const std::size_t capacity = static_cast<std::size_t>(platform_capacity(data()));
+  const std::size_t room = 5;
+  HouseRecord one_by_one = houses[0];
+  one_by_one.capacity = 1;
+  while (data().platform_codes.size() < capacity - room)
+    ASSERT_TRUE(loader.load_passengers(one_by_one, LoadingSwitches{}));
+  HouseRecord last = houses[1];
+  last.harvest_time -= 3600;  // more ready than the room, by the program's count and the game's
+  ASSERT_GT(last.capacity, static_cast<int32_t>(room) + 1);
+  data().platform_codes.clear();
+  data().platform_marks.clear();
+  simulator.main_server().recorder().clear();
+
+  ASSERT_TRUE(loader.load_passengers(last, LoadingSwitches{}));
+  // The first offer is refused and shows the game's platform; then one offer per place left.
+  const auto offers = requests("/traindb/PlatformUpdate");
+  EXPECT_EQ(offers.size(), 1 + room);
+  EXPECT_EQ(data().platform_codes.size(), capacity);
+  EXPECT_EQ(requests("/traindb/IndustriesUpdate").size(), offers.size());
+  testing_support::expect_only_refusal(simulator, "/traindb/PlatformUpdate", "passengers leave only by train");
 }
 
 TEST_F(PassengerLoadingSimulatorTest, AnOverfullPlatformSendsNothing) {

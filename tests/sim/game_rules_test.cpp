@@ -182,6 +182,20 @@ TEST_F(PlatformRules, AHouseGivesNoMoreThanItHadReady) {
   EXPECT_LT(accepted, 40);  // the house's capacity, not the platform's room
 }
 
+TEST_F(PlatformRules, AReadOfThePlayerDataJudgesTheNextPassengersAfresh) {
+  // The reports of one house's passengers were lost: without a new read every later passenger
+  // would count with them, and no house had them all ready.
+  const std::string first = std::to_string(houses_.at(0).own_code) + "|0";
+  const std::string second = std::to_string(houses_.at(1).own_code) + "|0";
+  ASSERT_NE(first, second);
+  expect_res(offer({first}), 0, "a passenger of the first house, never reported");
+  expect_res(offer({second}), 9, "one of the second house in the same loading");
+  reload();
+  expect_res(offer({second}), 0, "the second house's passenger after a read of the player data");
+  expect_res(report(houses_.at(1).id, std::to_string(houses_.at(1).hc > 0 ? houses_.at(1).hc + 1 : 0)), 0,
+             "its report");
+}
+
 TEST_F(PlatformRules, HarvestPointsFollowThePassengersOffered) {
   const House& house = houses_.at(0);
   const std::string own = std::to_string(house.own_code) + "|0";

@@ -1,6 +1,9 @@
 // The worlds railmate-sim can serve: the demo world by default, and the game's rarer shapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <functional>
 
 #include "command_line.h"
@@ -21,6 +24,7 @@ TEST(SimulatorCommandLine, FlagsShapeTheWorld) {
       {{"--friends-keyed"}, [](const World& w) { return w.friends_rows_keyed; }},
       {{"--stranger-request", "--seed", "7"}, [](const World& w) { return w.stranger_route_request && w.seed == 7; }},
       {{"--local-to-friend"}, [](const World& w) { return w.local_trains_visit_friends && !w.stranger_route_request; }},
+      {{"--compress", "100"}, [](const World& w) { return w.compress == 100 && w.speed == 1; }},
   };
   for (const auto& c : cases) {
     auto options = sim::parse_command_line(c.arguments);
@@ -30,6 +34,7 @@ TEST(SimulatorCommandLine, FlagsShapeTheWorld) {
   EXPECT_FALSE(sim::parse_command_line({"--port", "0", "--help"}));
   EXPECT_THROW(sim::parse_command_line({"--trs-nul"}), sim::BadOption);
   EXPECT_THROW(sim::parse_command_line({"--seed"}), sim::BadOption);
+  EXPECT_THROW(sim::parse_command_line({"--compress", "0.5"}), sim::BadOption);
 }
 
 class GameWorldOptions : public GameFixture {
@@ -137,6 +142,38 @@ TEST_F(GameWorldOptions, DemoWorldPlaysWithinAMinute) {
   EXPECT_FALSE(call("getPendingStops").at("reqs").as_array().empty());
   EXPECT_GT(call("getDailyConLoginData").at("canGetNum").as_int64(), 0);
   EXPECT_GT(call("GiftBoxSend").at("gifts").at("exp").as_int64(), 0);
+}
+
+TEST_F(GameWorldOptions, ACompressedWorldPacksADayIntoMinutesWhileItsClockKeepsRealTime) {
+  sim::WorldOptions options;
+  options.seed = 3;
+  start(options);
+  std::vector<int64_t> trips;
+  for (const char* kind : {"ltrs", "trs"})
+    for (const auto& train : data_.at(kind).as_array()) trips.push_back(number(train.at("nts")));
+
+  options.compress = 100;
+  start(options);
+  // The program counts game time from its own clock: the game's must not run ahead of it.
+  EXPECT_NEAR(static_cast<double>(data_.at("sync").as_int64()), static_cast<double>(std::time(nullptr)), 5);
+  std::vector<int64_t> compressed;
+  for (const char* kind : {"ltrs", "trs"})
+    for (const auto& train : data_.at(kind).as_array()) compressed.push_back(number(train.at("nts")));
+  ASSERT_EQ(compressed.size(), trips.size());
+  for (std::size_t i = 0; i < trips.size(); ++i)
+    EXPECT_EQ(compressed[i], std::max<int64_t>(1, std::llround(trips[i] / 100.0)));
+  const int64_t nts = compressed.front();
+  std::string reply = dispatch_first_local_train();
+  ASSERT_NE(reply.find("{\"res\":0,"), std::string::npos) << reply;
+  EXPECT_EQ(std::stoll(between(reply, "\"arr_here\":", ",")) - std::stoll(between(reply, "\"las\":", ",")), nts);
+
+  // A day of 864 seconds: the next visit counts one login day more and friends have asked for
+  // routes again. The session's idle limit is the client's, in real time: it still holds.
+  const int64_t days = number(call("getDailyConLoginData").at("conLoginDay"));
+  const std::size_t asked = call("getPendingStops").at("reqs").as_array().size();
+  server_->clock().advance(864);
+  EXPECT_EQ(number(call("getDailyConLoginData").at("conLoginDay")), days + 1);
+  EXPECT_GT(call("getPendingStops").at("reqs").as_array().size(), asked);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ json::object loc_train_dispatch(GameRequest& request) {
   check_load(load, request.player, car.capacity());
   Pay pay = pay_for(load, car, train->fbuids.size());
   collect(request, load, pay);
-  int64_t back = request.now + local_trip_seconds(*train, request.player.short_trips);
+  int64_t back = request.now + local_trip_seconds(*train, request.player.pace);
   ++train->where.trips;
   auto host = request.options.local_trains_visit_friends ? friend_stop(request.player, *train) : std::nullopt;
   if (host) {
@@ -150,7 +150,7 @@ json::object train_dispatch(GameRequest& request) {
   Pay pay = pay_for(load, car, others.size());
   collect(request, load, pay);
   train->ldo = request.now;
-  int64_t trip = route_trip_seconds(*train, request.player.short_trips);
+  int64_t trip = route_trip_seconds(*train, request.player.pace);
   // Every other trip calls at a friend's station first and comes home from there.
   if (!others.empty() && train->where.trips++ % 2 == 1) {
     int64_t host = others[train->where.trips % others.size()];

@@ -26,6 +26,7 @@ struct WorldOptions {
   int route_details_per_batch = 2000;       // most route ids one TrainDetailsList may ask for
   int pending_route_requests = 2;           // friends' requests waiting at the start
   double speed = 1.0;                       // game seconds per real second
+  double compress = 1.0;                    // the world's durations divided by this (see Pace)
   bool friends_rows_keyed = false;          // friends rows as an object keyed by uid instead of an array
   bool route_trains_in_player_data = true;  // false: MyDataList sends "trs":null
   bool stranger_route_request = false;      // one pending request comes from a player who is no friend

@@ -28,7 +28,7 @@ json::object get_moon_cake(GameRequest& request) {
   MidAutumn& event = request.player.midautumn;
   int64_t uid = request.body.integer("fbuid");
   if (!request.player.find_friend(uid)) throw Refusal{res::not_found, "not a friend"};
-  int64_t today = game_day(request.now);
+  int64_t today = request.player.pace.day(request.now);
   if (event.asked_day != today) {
     event.asked_day = today;
     event.asked.clear();

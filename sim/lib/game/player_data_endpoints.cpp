@@ -21,6 +21,10 @@ std::string my_data_list(GameRequest& request) {
     hand_out(player.handed_sync, request.now);
     // The client judges readiness from the harvest times shown here, load after load.
     for (auto& building : player.buildings) building.shown_ht = building.ht;
+    // A client that reads its data again judges the next passengers afresh: the ones it offered
+    // before (their reports may have been lost) no longer count against the house it loads
+    // next. The reports still due may come.
+    player.loading.newcomers.clear();
   }
   json::array pl = platform_json(player);
   // A blocked account shows a passenger with id 0 on its platform.

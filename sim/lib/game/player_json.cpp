@@ -40,7 +40,7 @@ json::object local_train_json(const Player& player, const LocalTrain& train) {
   return json::object{
       {"id", text(train.id)},
       {"nas", text(static_cast<int64_t>(train.fbuids.size()))},
-      {"nts", local_trip_seconds(train, player.short_trips)},
+      {"nts", local_trip_seconds(train, player.pace)},
       {"rti", "0"},
       {"ctid", text(train.ctid)},
       {"fbuids", std::move(fbuids)},
@@ -64,7 +64,7 @@ void write_route_train_members(GameJsonWriter& out, const Player& player, const 
   out.key("ctid").string(text(train.ctid));
   out.key("rti").string("1");
   out.key("item_id").string(text(train.item_id));
-  out.key("nts").number(route_trip_seconds(train, player.short_trips));
+  out.key("nts").number(route_trip_seconds(train, player.pace));
 }
 
 void write_route_trains(GameJsonWriter& out, const Player& player) {

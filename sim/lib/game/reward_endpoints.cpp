@@ -46,8 +46,7 @@ json::object offered_json(int k, int64_t day) {
 }
 
 // The first visit of a game day renews the offer; consecutive days count up.
-void visit_today(DailyLogin& daily, int64_t now) {
-  int64_t today = game_day(now);
+void visit_today(DailyLogin& daily, int64_t today) {
   if (daily.last_day == today) return;
   daily.con_days = daily.last_day == today - 1 ? daily.con_days + 1 : 1;
   daily.last_day = today;
@@ -58,7 +57,7 @@ void visit_today(DailyLogin& daily, int64_t now) {
 
 json::object get_daily_con_login_data(GameRequest& request) {
   DailyLogin& daily = request.player.daily;
-  visit_today(daily, request.now);
+  visit_today(daily, request.player.pace.day(request.now));
   json::array items;
   for (int k = 1; k <= 9; ++k) items.push_back(offered_json(k, daily.last_day));
   return json::object{
@@ -68,7 +67,7 @@ json::object get_daily_con_login_data(GameRequest& request) {
 json::object get_daily_con_login_gift(GameRequest& request) {
   Player& player = request.player;
   DailyLogin& daily = player.daily;
-  visit_today(daily, request.now);
+  visit_today(daily, player.pace.day(request.now));
   auto k = whole_number(request.body.string("id"));
   if (!k || *k < 1 || *k > 9) throw Refusal{res::not_found, "no such gift"};
   // The same item may be taken again while claims are left: the client presses one button
@@ -85,7 +84,7 @@ json::object gift_box_send(GameRequest& request) {
   Player& player = request.player;
   if (request.body.string("vipgift") != "qq") throw Refusal{res::bad_request, "bad member vipgift"};
   if (!player.is_vip || !player.is_year_vip) throw Refusal{res::refused, "the gift box is for yearly VIPs"};
-  int64_t today = game_day(request.now);
+  int64_t today = player.pace.day(request.now);
   // The client asks at every session start; a second ask of the day gets a plain no, which is
   // the game's answer and no fault of the client.
   if (player.vip_gift_day == today) return json::object{{"res", res::already_done}};

@@ -15,12 +15,13 @@ int64_t base_trip(int ctid, bool short_trips) {
 
 }  // namespace
 
-int64_t local_trip_seconds(const LocalTrain& train, bool short_trips) {
-  return base_trip(train.ctid, short_trips) + (short_trips ? 5 : 300) * static_cast<int64_t>(train.fbuids.size());
+int64_t local_trip_seconds(const LocalTrain& train, const Pace& pace) {
+  const int64_t per_stop = pace.short_trips ? 5 : 300;
+  return pace.shortened(base_trip(train.ctid, pace.short_trips) + per_stop * static_cast<int64_t>(train.fbuids.size()));
 }
 
-int64_t route_trip_seconds(const RouteTrain& train, bool short_trips) {
-  return base_trip(train.ctid, short_trips) + (short_trips ? 30 : 1800);
+int64_t route_trip_seconds(const RouteTrain& train, const Pace& pace) {
+  return pace.shortened(base_trip(train.ctid, pace.short_trips) + (pace.short_trips ? 30 : 1800));
 }
 
 bool ready(const TrainWhereabouts& where, int64_t now) {

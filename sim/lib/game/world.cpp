@@ -1,6 +1,7 @@
 #include "game/world.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sim {
 
@@ -41,6 +42,12 @@ bool was_handed_out(const std::deque<int64_t>& handed, int64_t value) {
   return std::find(handed.begin(), handed.end(), value) != handed.end();
 }
 
-int64_t game_day(int64_t unix_seconds) { return (unix_seconds + 8 * 3600) / 86400; }
+int64_t Pace::shortened(int64_t game_seconds) const {
+  return std::max<int64_t>(1, std::llround(static_cast<double>(game_seconds) / compress));
+}
+
+int64_t Pace::day(int64_t unix_seconds) const {
+  return static_cast<int64_t>(std::floor(static_cast<double>(unix_seconds + 8 * 3600) * compress / 86400));
+}
 
 }  // namespace sim

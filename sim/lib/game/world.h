@@ -113,13 +113,27 @@ struct Collections {
   int64_t power_time = 0;  // power grows from here, one point per resume_minutes
 };
 
+// How fast the world's own processes go: trips, friends confirming and asking for routes, and
+// game days. A compressed world packs a day of them into minutes while its clock keeps real
+// time, so a client and the game still agree on the time. Houses are not compressed: the
+// definition files state their production in whole minutes.
+struct Pace {
+  bool short_trips = false;  // the demo world's trains are back within about a minute
+  double compress = 1.0;     // durations divided by this
+
+  // `game_seconds` of the world as it passes here, at least a second.
+  int64_t shortened(int64_t game_seconds) const;
+  // Game days start at midnight in China (UTC+8); compressed, they are shorter.
+  int64_t day(int64_t unix_seconds) const;
+};
+
 struct Player {
   std::string qq;
   int64_t fbuid = 0;
   std::string name;
   int64_t cash = 0, exp = 0;
   int sl = 5;
-  bool short_trips = false;  // the demo world's trains are back within about a minute
+  Pace pace;
   bool is_vip = true, is_year_vip = true;
   int vip_level = 4;
   std::vector<Passenger> platform;
@@ -157,8 +171,5 @@ struct Player {
 
 void hand_out(std::deque<int64_t>& handed, int64_t value);
 bool was_handed_out(const std::deque<int64_t>& handed, int64_t value);
-
-// Game days start at midnight in China (UTC+8).
-int64_t game_day(int64_t unix_seconds);
 
 }  // namespace sim

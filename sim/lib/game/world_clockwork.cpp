@@ -7,7 +7,7 @@ namespace sim {
 namespace {
 
 constexpr int64_t kConfirmAfter = 30 * 60;
-constexpr int64_t kRequestEvery = 2 * 3600;
+constexpr int64_t kRequestEvery = 2 * 3600;  // a friend's new route request
 constexpr std::size_t kMostRequests = 5;
 
 void come_home(TrainWhereabouts& where, int64_t now) {
@@ -32,10 +32,10 @@ void settle(Player& player, int64_t now, std::mt19937_64& random) {
   for (auto& train : player.local_trains) come_home(train.where, now);
   for (auto& train : player.route_trains) come_home(train.where, now);
   for (auto& [oid, route] : player.routes)
-    if (route.pending && route.pending_since + kConfirmAfter <= now) route.pending.reset();
+    if (route.pending && route.pending_since + player.pace.shortened(kConfirmAfter) <= now) route.pending.reset();
   while (player.next_request_at > 0 && player.next_request_at <= now) {
     if (!player.friends.empty() && player.requests.size() < kMostRequests) ask_for_route(player, random);
-    player.next_request_at += kRequestEvery;
+    player.next_request_at += player.pace.shortened(kRequestEvery);
   }
 }
 

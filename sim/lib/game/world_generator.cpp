@@ -67,10 +67,11 @@ class Generator {
     if (roll <= 55)
       where.arr_here = now_ - between(30, longest);
     else if (roll <= 90 || !may_visit_friend)
-      where.arr_here = now_ + between(options_.demo ? 10 : 300, options_.demo ? longest : 2 * 3600);
+      where.arr_here =
+          now_ + player_.pace.shortened(between(options_.demo ? 10 : 300, options_.demo ? longest : 2 * 3600));
     else {
       where.arr_or = friend_uid;
-      where.return_at = now_ + between(options_.demo ? 20 : 600, longest);
+      where.return_at = now_ + player_.pace.shortened(between(options_.demo ? 20 : 600, longest));
     }
     return where;
   }
@@ -81,7 +82,7 @@ class Generator {
     player_.exp = level_thresholds()[19] + between(0, 5000);
     player_.cash = (options_.demo ? 500000 : 60000) + between(0, 20000);
     player_.sl = 5;
-    player_.short_trips = options_.demo;
+    player_.pace = {.short_trips = options_.demo, .compress = options_.compress};
     player_.sec = between(10, 99);
     player_.las = options_.never_dispatched ? 0 : now_ - 30;
   }
@@ -201,7 +202,7 @@ class Generator {
     }
     if (player_.friends.empty()) return;
     for (int i = 0; i < options_.pending_route_requests; ++i) ask_for_route(some_friend());
-    player_.next_request_at = now_ + 2 * 3600;
+    player_.next_request_at = now_ + player_.pace.shortened(2 * 3600);
   }
 
   void ask_for_route(int64_t uid) {
@@ -218,7 +219,7 @@ class Generator {
       if (kind.set <= 2) collections.counts[kind.key] = static_cast<int>(between(kind.goal / 2, kind.goal));
     collections.has[1] = 1;
     collections.power_time = now_ - 6 * collections.resume_minutes * 60;
-    player_.daily.last_day = game_day(now_) - 1;
+    player_.daily.last_day = player_.pace.day(now_) - 1;
     player_.daily.con_days = 3;
     player_.midautumn.ingredients = {2, 1, 1, 0, 1};
     player_.midautumn.mooncakes = 3;
