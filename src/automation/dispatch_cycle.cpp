@@ -138,9 +138,10 @@ void DispatchCycle::hangup_cycle() {
       const std::string key = train_row_key(train);
       const bool ok = load_for_train(train.capacity, settings);
       if (!running()) break;
-      // The loading waits, and what runs meanwhile may have rebuilt the train list.
+      // The loading waits, and what runs meanwhile may have rebuilt the train list (a session
+      // start, on the other site after a switch) or sent this train: it goes only if still home.
       TrainRecord* loaded = same_train(i, key);
-      if (loaded == nullptr) continue;
+      if (loaded == nullptr || !ready(*loaded, server_now())) continue;
       if (platform_full(data) || (ok && platform_count(data) >= loaded->capacity)) {
         set_activity("正在发送火车[" + loaded->name + "]...");
         if (!running()) break;

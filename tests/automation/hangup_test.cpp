@@ -4,10 +4,12 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <optional>
 #include <regex>
 
 #include "automation/play_events.h"
 #include "core/activity_log.h"
+#include "core/settings.h"
 #include "loopback_game_fixture.h"
 #include "hangup_rig.h"
 
@@ -378,6 +380,50 @@ TEST_F(HangupTest, TheSiteAlternatesBetweenTheTwoGameServersWhileSwitchingIsOn) 
   clock.advance_ms(1'000);
   EXPECT_EQ(started_on.size(), 3u);
   EXPECT_EQ(session.game_base_url, config.game_alumni);
+}
+
+// The switch runs inside the cycle's boarding wait and its start rebuilds the train list from the
+// other site, where the same train is still on its way: the paused cycle must not send it.
+TEST_F(HangupTest, ATrainASiteSwitchFindsAwayWhileItsPassengersBoardIsSentOnlyOnceHomeThere) {
+  host.current.alternate_sites = true;
+  host.current.site_switch_text = "1";
+  host.current.passenger_interval_text = "10000";  // milliseconds
+  add_house(11, 2);
+  add_house(12, 2);
+  const int64_t first_switch = now() + site_switch_countdown(host.current) + 1;
+  add_train("蒸汽机车", 4, first_switch - 10);
+  serve("/traindb/LocTrainDispatch", dispatch_reply(100'000));
+  std::optional<std::size_t> boarded_at_switch;
+  int64_t home_on_new_site = 0;
+  host.on_start = [&](SessionStartKind) {
+    session.game_base_url = server.base_url();  // the loopback plays the other site as well
+    if (!boarded_at_switch) {
+      boarded_at_switch = data().platform_codes.size();
+      TrainRecord away = rig.trains.trains[0];
+      home_on_new_site = now() + 100;
+      away.arr_here = std::to_string(home_on_new_site);
+      rig.trains.trains = {away};
+      rig.draw_trains();
+    }
+    ping.start_ping();  // as the start sequence does
+    cycle.toggle_hangup();
+  };
+  std::vector<int64_t> sent_at;
+  QObject::connect(&account.events(), &PlayEvents::train_dispatched,
+                   [&](const TrainDispatched&) { sent_at.push_back(now()); });
+  ping.reset_site_switch_countdown();
+  cycle.toggle_hangup();
+  ping.start_ping();
+
+  clock.advance_ms((first_switch - now() + 30) * 1000);
+  ASSERT_TRUE(boarded_at_switch.has_value());
+  EXPECT_GT(*boarded_at_switch, 0u);  // the switch came while the train's passengers boarded
+  EXPECT_LT(*boarded_at_switch, 4u);
+  EXPECT_TRUE(sent_at.empty());
+
+  clock.advance_ms((home_on_new_site - now() + 5) * 1000);
+  ASSERT_EQ(sent_at.size(), 1u);
+  EXPECT_GE(sent_at[0], home_on_new_site);
 }
 
 TEST_F(HangupTest, UncheckingSafeModeAsksFirst) {
