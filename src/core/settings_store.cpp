@@ -132,10 +132,14 @@ void for_each_line(std::string_view text, Each each) {
   }
 }
 
-// A line of the file that reads like one of the marks above would lose its first bytes, or
-// vanish, when the marks come off on saving: it is kept like a dropped line instead.
+// A line of the file that reads like one of the marks above, once the parser has trimmed it,
+// would lose its first bytes, or vanish, when the marks come off on saving (or its key would
+// merge with the anchor's): it is kept like a dropped line instead.
 bool looks_like_a_mark(std::string_view line) {
-  return line.substr(0, kKeptLineMark.size()) == kKeptLineMark || line == kTailAnchor;
+  line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
+  if (line.starts_with(kKeptLineMark)) return true;
+  const std::string_view key = line.substr(0, line.find('='));
+  return key.size() < line.size() && key.substr(0, key.find_last_not_of(" \t") + 1) == kTailAnchor.substr(0, 1);
 }
 
 std::string mark_dropped_lines(std::string_view text) {

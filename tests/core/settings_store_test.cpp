@@ -373,7 +373,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptLines{"CarriageReturnsOnly", "[10001]\r=novalue\rPass=abc\r", {"=novalue"}},
                       // Lines that read like the store's own marks for kept lines.
                       KeptLines{"CommentLikeAKeptLine", "[10001]\nPass=abc\n;\x01Time=2\n", {";\x01Time=2"}},
-                      KeptLines{"KeyLikeTheTailsAnchor", "[10001]\nPass=abc\n\x01=\n", {"\x01="}}),
+                      KeptLines{"KeyLikeTheTailsAnchor", "[10001]\nPass=abc\n\x01=\n", {"\x01="}},
+                      // The parser drops the indent, and what is left reads like a mark.
+                      KeptLines{"IndentedCommentLikeAKeptLine", "[10001]\nPass=abc\n \t;\x01[=x]\n", {" \t;\x01[=x]"}},
+                      KeptLines{"SpacedKeyLikeTheTailsAnchor", "[10001]\n \x01 = x\nPass=abc\n", {" \x01 = x"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, TemporaryFilesOfKilledWritesAreRemovedAtStart) {
