@@ -5,8 +5,9 @@
 namespace railmate {
 namespace {
 
-std::mutex& lines_lock() {
-  static std::mutex lock;
+// Recursive: write_line into a LineStream holds it while the stream's flush takes it again.
+std::recursive_mutex& lines_lock() {
+  static std::recursive_mutex lock;
   return lock;
 }
 
