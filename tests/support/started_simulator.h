@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 
 #include "core/clock.h"
 #include "engine/account_login.h"
@@ -29,6 +31,27 @@ inline AccountSession& open_simulated_session(sim::Simulator& simulator, Engine&
   if (login->flow().press_login() != LoginFlow::Outcome::LoggedIn) throw std::runtime_error("login of " + qq + " failed");
   return engine.open_session(*login);
 }
+
+// The demo account logged in to a simulator of its own, its session opened but not started. The
+// settings file holds the simulator's section, then `more_settings`.
+class LoggedInSimulator : public testing::Test {
+ protected:
+  explicit LoggedInSimulator(ClockKind clock, const std::string& more_settings = {})
+      : engine(settings_file(more_settings), front_end, clock, std::make_unique<MemoryKeyring>(true)) {}
+
+  sim::Simulator simulator{sim::options_on_free_ports()};
+  QTemporaryDir dir;
+  RecordingFrontEnd front_end;
+  Engine engine;
+  AccountSession& account = open_simulated_session(simulator, engine, "10001");
+
+ private:
+  std::filesystem::path settings_file(const std::string& more_settings) {
+    const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
+    std::ofstream(file) << simulator.config_section() << more_settings;
+    return file;
+  }
+};
 
 // A small simulated world with the demo account logged in and its session started by the
 // program's own start sequence, on a manual clock; then the play stops (as on closing), so game

@@ -5,13 +5,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QProcess>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTabWidget>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <fstream>
 #include <iostream>
@@ -29,8 +26,6 @@
 #include "event_wait.h"
 #include "claimed_refusals.h"
 #include "main_window.h"
-#include "memory_keyring.h"
-#include "recording_front_end.h"
 #include "simulator.h"
 #include "started_simulator.h"
 
@@ -40,27 +35,17 @@ namespace {
 using testing_support::wait_for;
 
 // The main window after a login to the simulator's demo world, as the program opens it.
-class MainWindowDemo : public ::testing::Test {
+class MainWindowDemo : public testing_support::LoggedInSimulator {
  protected:
+  MainWindowDemo() : LoggedInSimulator(ClockKind::Manual) {}
+
   void SetUp() override {
     window = std::make_unique<MainWindow>(account);
     window->show();
     ASSERT_TRUE(wait_for([&] { return account.play_state().refresh_enabled(); }, 60'000));
   }
 
-  sim::Simulator simulator{sim::options_on_free_ports()};
-  QTemporaryDir dir;
-  testing_support::RecordingFrontEnd front_end;
-  Engine engine{settings_file(), front_end, ClockKind::Manual, std::make_unique<testing_support::MemoryKeyring>(true)};
-  AccountSession& account = testing_support::open_simulated_session(simulator, engine, "10001");
   std::unique_ptr<MainWindow> window;
-
- private:
-  std::filesystem::path settings_file() {
-    const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
-    std::ofstream(file) << simulator.config_section();
-    return file;
-  }
 };
 
 TEST_F(MainWindowDemo, TheStartSequenceFillsThePagesOfTheWindow) {

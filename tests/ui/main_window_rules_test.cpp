@@ -4,10 +4,7 @@
 // clock, since reading a page's HTML waits for the browser in real time.
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QWebEngineView>
 
 #include <fstream>
@@ -19,42 +16,26 @@
 #include "engine/engine.h"
 #include "engine/exit_codes.h"
 #include "main_window.h"
-#include "memory_keyring.h"
 #include "named_child.h"
-#include "recording_front_end.h"
-#include "simulator.h"
 #include "started_simulator.h"
 
 namespace railmate {
 namespace {
 
-using testing_support::wait_for;
-
 using testing_support::child;
+using testing_support::wait_for;
 
 constexpr const char* kMarker = "rm-maker-page-7";
 
 // The demo account logged in; its window is the test's to make.
-class MainWindowRules : public ::testing::Test {
+class MainWindowRules : public testing_support::LoggedInSimulator {
  protected:
-  MainWindowRules() {
+  MainWindowRules() : LoggedInSimulator(ClockKind::System, std::string("maker_page_marker=") + kMarker + "\n") {
     engine.set_unattended(true);
     front_end.yes_no_answer = false;  // no first-login setup; a refresh while a cycle works goes ahead
   }
 
-  sim::Simulator simulator{sim::options_on_free_ports()};
-  QTemporaryDir dir;
-  testing_support::RecordingFrontEnd front_end;
-  Engine engine{settings_file(), front_end, ClockKind::System, std::make_unique<testing_support::MemoryKeyring>(true)};
-  AccountSession& account = testing_support::open_simulated_session(simulator, engine, "10001");
   std::unique_ptr<MainWindow> window;
-
- private:
-  std::filesystem::path settings_file() {
-    const std::filesystem::path file = dir.filePath("train_config.ini").toStdString();
-    std::ofstream(file) << simulator.config_section() << "maker_page_marker=" << kMarker << "\n";
-    return file;
-  }
 };
 
 TEST_F(MainWindowRules, AHostsFileThatBlocksTheMakerEndsTheProgramBeforeTheSessionStarts) {
