@@ -192,7 +192,7 @@ void MainWindow::make_status_bar() {
   show_site(play.game_site());
   connect(&play, &PlayState::game_site_changed, site, show_site);
   status->addWidget(site);
-  // Part 0 shows nothing: it gives up the status picture's room.
+  // Status part 0 shows no text: it is narrower by the room of the status picture.
   static constexpr int kPartWidths[PlayState::kStatusParts] = {34, 130, 40, 260, 40, 60, 80};
   std::vector<QLabel*> parts;
   for (int part = 0; part < PlayState::kStatusParts; ++part) {
