@@ -160,6 +160,29 @@ TEST(RouteDetails, EachDetailServesOneTrain) {
   EXPECT_EQ(trains[3].route_detail().route_names(), "[A]");
 }
 
+// An edit rewrites the shared text the detail reads its own texts from: the edited two may grow,
+// shrink or empty, and the other three stay as they were.
+TEST(RouteDetails, AnEditReplacesFbuidsAndPendingAndKeepsTheRest) {
+  const struct {
+    const char* what;
+    const char* fbuids;
+    const char* pending;
+  } cases[] = {
+      {"longer", R"([ "101", "555", "777", "888" ])", R"("777")"},
+      {"shorter", R"([ "1" ])", "null"},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases) {
+    RouteDetail detail{"900", R"([ "101", "555" ])", R"("202")", "[ 1, 2 ]", "[Ann]-[Bob]"};
+    detail.set_route_fbuids_and_pending(c.fbuids, c.pending);
+    EXPECT_EQ(detail.oid(), "900") << c.what;
+    EXPECT_EQ(detail.route_fbuids(), c.fbuids) << c.what;
+    EXPECT_EQ(detail.pending_player_id(), c.pending) << c.what;
+    EXPECT_EQ(detail.route_ids(), "[ 1, 2 ]") << c.what;
+    EXPECT_EQ(detail.route_names(), "[Ann]-[Bob]") << c.what;
+  }
+}
+
 TEST(TrainTables, TrainsTableCellsAndTheWaitingRule) {
   ManualClock clock(1'700'000'000'000);
   TrainRecord train;
