@@ -175,11 +175,7 @@ TEST_F(HeadlessProgram, UnusableSettingsFileIsRefused) {
 struct EndlessExpiry : HeadlessProgram {
   void SetUp() override {
     HeadlessProgram::SetUp();
-    sim::FaultRule expiry;
-    expiry.path_contains = "/traindb/MyDataList";
-    expiry.kind = sim::FaultKind::Expired;
-    expiry.times = -1;
-    simulator.faults().add(expiry);
+    simulator.faults().add(*sim::make_fault_rule("/traindb/MyDataList", "expired", -1));
   }
 };
 
@@ -215,11 +211,7 @@ TEST_F(EndlessExpiry, SigtermEndsTheRunAtOnce) {
 // Player data that cannot be read at the start: the account never plays, and the run ends with
 // exit code 1 before its --duration, as --help says.
 TEST_F(HeadlessProgram, UnreadablePlayerDataAtTheStartEndsTheRunWith1) {
-  sim::FaultRule malformed;
-  malformed.path_contains = "/traindb/MyDataList";
-  malformed.kind = sim::FaultKind::MalformedJson;
-  malformed.times = -1;
-  simulator.faults().add(malformed);
+  simulator.faults().add(*sim::make_fault_rule("/traindb/MyDataList", "malformed", -1));
   const ProgramRun result =
       run_program({"--headless", "--qq", "10001", "--config", QString::fromStdString(config_file), "--duration", "50"},
                   "railmate", dir.path());
