@@ -25,8 +25,9 @@ struct HeadlessPlay {
 
 // Logs `qq` in on `engine` and plays it until the engine's stop (or until it plays no more),
 // then closes it and tells its summary on `err`. Its log lines go to `out` after `prefix` (the
-// "[QQ] " of a run with several accounts); a lone account without one that cannot log in ends
-// at once. Returns the higher exit code of the engine and the account.
+// "[QQ] " of a run with several accounts). A lone account (empty `prefix`) that cannot log in
+// ends at once with its login's exit code; otherwise returns the higher exit code of the engine
+// and the account.
 int play_account(Engine& engine, FrontEnd& front_end, const std::string& qq, const std::string& prefix,
                  const HeadlessPlay& play, std::ostream& out, std::ostream& err);
 
