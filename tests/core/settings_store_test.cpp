@@ -183,7 +183,8 @@ TEST_F(SettingsStoreTest, WriteAllPutsEveryValueInOneRewrite) {
 struct RepeatedWrite {
   const char* name;
   std::string bytes;  // the file before; "" for none
-  std::function<bool(SettingsStore&)> write;
+  std::string section;
+  std::vector<std::pair<std::string, std::string>> values;
   int replacements;
 };
 
@@ -200,39 +201,29 @@ TEST_P(RepeatedWriteTest, ReplacesTheFileOnlyForANewValue) {
   const std::string before = file_bytes(file());
   testing_support::FileReplacements replacements(file());
 
-  EXPECT_TRUE(c.write(store));
+  EXPECT_TRUE(store.write_all(c.section, c.values));
   EXPECT_EQ(replacements.take(), c.replacements);
   if (c.replacements == 0) {
     EXPECT_EQ(file_bytes(file()), before);
   }
   SettingsStore reloaded(file());
-  EXPECT_EQ(reloaded.read("10001", "Time"), store.read("10001", "Time"));
-  EXPECT_EQ(reloaded.read("10001", "Time2", "-"), store.read("10001", "Time2", "-"));
+  for (const auto& [key, value] : c.values) EXPECT_EQ(reloaded.read(c.section, key, "-"), value) << key;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, RepeatedWriteTest,
     ::testing::Values(
-        RepeatedWrite{"SameValue", "", [](SettingsStore& s) { return s.write("10001", "Time", "2"); }, 0},
-        RepeatedWrite{"SameValuesOfWriteAll", "",
-                      [](SettingsStore& s) {
-                        return s.write_all("10001", {{"Pass", "abc"}, {"Time", "2"}});
-                      },
-                      0},
-        RepeatedWrite{"NamesInOtherCase", "", [](SettingsStore& s) { return s.write("10001", "TIME", "2"); }, 0},
-        // Spaces and line ends the file was written with by hand stay, as a rewrite would drop them.
-        RepeatedWrite{"SameValueInAHandWrittenFile", "[10001]\r\nTime = 2\r\nPass=abc\r\n",
-                      [](SettingsStore& s) { return s.write("10001", "Time", "2"); }, 0},
-        RepeatedWrite{"OtherValue", "", [](SettingsStore& s) { return s.write("10001", "Time", "3"); }, 1},
-        RepeatedWrite{"OneOtherValueAmongSameOnes", "",
-                      [](SettingsStore& s) {
-                        return s.write_all("10001", {{"Time", "2"}, {"Pass", "abd"}});
-                      },
-                      1},
+        RepeatedWrite{"SameValue", "", "10001", {{"Time", "2"}}, 0},
+        RepeatedWrite{"SameValuesInAnotherOrder", "", "10001", {{"Pass", "abc"}, {"Time", "2"}}, 0},
+        RepeatedWrite{"NamesInOtherCase", "", "10001", {{"TIME", "2"}}, 0},
+        // Spaces and line ends written by hand stay, where a rewrite would drop them.
+        RepeatedWrite{
+            "SameValueInAHandWrittenFile", "[10001]\r\nTime = 2\r\nPass=abc\r\n", "10001", {{"Time", "2"}}, 0},
+        RepeatedWrite{"OtherValue", "", "10001", {{"Time", "3"}}, 1},
+        RepeatedWrite{"OneOtherValueAmongSameOnes", "", "10001", {{"Time", "2"}, {"Pass", "abd"}}, 1},
         // A missing key reads as empty but is not held: writing it adds it.
-        RepeatedWrite{"EmptyValueOfAMissingKey", "", [](SettingsStore& s) { return s.write("10001", "Time2", ""); }, 1},
-        RepeatedWrite{"SameKeyInAnotherSection", "", [](SettingsStore& s) { return s.write("20002", "Time", "2"); },
-                      1}),
+        RepeatedWrite{"EmptyValueOfAMissingKey", "", "10001", {{"Time2", ""}}, 1},
+        RepeatedWrite{"SameKeyInAnotherSection", "", "20002", {{"Time", "2"}}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // After a failed write memory is ahead of the file: the same value again must reach the disk.
