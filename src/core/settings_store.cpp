@@ -234,9 +234,9 @@ struct SettingsStore::Impl {
   CSimpleIniA ini{true};
   // The file exists but could not be read: writing would replace it with next to nothing.
   bool unreadable = false;
+  SaveProblem unreadable_problem = SaveProblem::NotRead;
   // Memory holds values the file lacks (a write failed or was cut short since the last success).
   bool file_behind = false;
-  SaveProblem unreadable_problem = SaveProblem::NotRead;
   SettingsLoadOutcome outcome;
 
   void load() {
