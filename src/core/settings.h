@@ -54,7 +54,7 @@ bool save_settings(SettingsStore& store, const std::string& qq, const Settings& 
 bool write_safe_mode(SettingsStore& store, const std::string& qq, bool on);
 bool write_first_login_pending(SettingsStore& store, const std::string& qq, bool pending);
 
-// What a finished login writes into the account's section; a key left empty is not touched.
+// What a finished login writes into the account's section; a key without a value is left as it is.
 struct LoginKeys {
   std::optional<std::string> scrambled_password = std::nullopt;  // Pass, as the login scrambled it ("" blanks it)
   std::optional<bool> route_management = std::nullopt;           // 进行线路
