@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,11 +53,18 @@ bool save_settings(SettingsStore& store, const std::string& qq, const Settings& 
 
 bool write_safe_mode(SettingsStore& store, const std::string& qq, bool on);
 bool write_first_login_pending(SettingsStore& store, const std::string& qq, bool pending);
-bool write_route_management(SettingsStore& store, const std::string& qq, bool on);
-// 空间校友 alone: the login sets it when both site boxes are ticked.
-bool write_alternate_sites(SettingsStore& store, const std::string& qq, bool on);
-// Pass: the saved password as the login scrambled it ("" blanks it).
-bool write_scrambled_password(SettingsStore& store, const std::string& qq, const std::string& scrambled);
+
+// What a finished login writes into the account's section; a key without a value is left as it is.
+struct LoginKeys {
+  std::optional<std::string> scrambled_password = std::nullopt;  // Pass, as the login scrambled it ("" blanks it)
+  std::optional<bool> route_management = std::nullopt;           // 进行线路
+  std::optional<bool> alternate_sites = std::nullopt;            // 空间校友: set when both site boxes are ticked
+
+  bool empty() const { return !scrambled_password && !route_management && !alternate_sites; }
+};
+
+// The given keys in one replace of the file (none when the file holds them already).
+bool write_login_keys(SettingsStore& store, const std::string& qq, const LoginKeys& keys);
 std::string read_scrambled_password(const SettingsStore& store, const std::string& qq);
 
 // What the hang-up loop uses in place of the texts. Products beyond 32 bits are clamped to the

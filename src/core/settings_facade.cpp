@@ -34,20 +34,12 @@ bool SettingsFacade::set_first_login_pending(const std::string& qq, bool pending
   return write_and_notify(qq, [&] { return write_first_login_pending(store_, qq, pending); });
 }
 
-bool SettingsFacade::set_route_management(const std::string& qq, bool on) {
-  return write_and_notify(qq, [&] { return write_route_management(store_, qq, on); });
-}
-
-bool SettingsFacade::set_alternate_sites(const std::string& qq, bool on) {
-  return write_and_notify(qq, [&] { return write_alternate_sites(store_, qq, on); });
+bool SettingsFacade::set_login_keys(const std::string& qq, const LoginKeys& keys) {
+  return write_and_notify(qq, [&] { return write_login_keys(store_, qq, keys); });
 }
 
 std::string SettingsFacade::scrambled_password(const std::string& qq) const {
   return read_scrambled_password(store_, qq);
-}
-
-bool SettingsFacade::set_scrambled_password(const std::string& qq, const std::string& scrambled) {
-  return write_and_notify(qq, [&] { return write_scrambled_password(store_, qq, scrambled); });
 }
 
 }  // namespace railmate

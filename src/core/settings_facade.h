@@ -34,10 +34,8 @@ class SettingsFacade : public QObject {
   bool save_page(const std::string& qq, const Settings& settings);
   bool set_safe_mode(const std::string& qq, bool on);
   bool set_first_login_pending(const std::string& qq, bool pending);
-  bool set_route_management(const std::string& qq, bool on);
-  bool set_alternate_sites(const std::string& qq, bool on);
+  bool set_login_keys(const std::string& qq, const LoginKeys& keys);
   std::string scrambled_password(const std::string& qq) const;
-  bool set_scrambled_password(const std::string& qq, const std::string& scrambled);
 
  signals:
   // What `account(section)` gives has changed (section is the QQ number).

@@ -235,6 +235,8 @@ struct SettingsStore::Impl {
   // The file exists but could not be read: writing would replace it with next to nothing.
   bool unreadable = false;
   SaveProblem unreadable_problem = SaveProblem::NotRead;
+  // Memory holds values the file lacks (a write failed or was cut short since the last success).
+  bool file_behind = false;
   SettingsLoadOutcome outcome;
 
   void load() {
@@ -257,6 +259,16 @@ struct SettingsStore::Impl {
       unreadable = std::filesystem::exists(std::filesystem::symlink_status(file, error));
     }
     return !unreadable;
+  }
+
+  // The file already has every value, so replacing it would only cost its fsyncs.
+  bool file_holds(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values) const {
+    if (file_behind) return false;
+    const std::string section_name(section);
+    return std::all_of(values.begin(), values.end(), [&](const auto& entry) {
+      const char* held = ini.GetValue(section_name.c_str(), entry.first.c_str(), nullptr);
+      return held && held == entry.second;
+    });
   }
 
   bool set(std::string_view section, std::string_view key, std::string_view value) {
@@ -339,12 +351,16 @@ bool SettingsStore::write_all(std::string_view section,
     std::lock_guard lock(impl_->mutex);
     if (!impl_->may_replace_file()) {
       to_report = impl_->note_outcome(impl_->failure(impl_->unreadable_problem, ""));
+    } else if (impl_->file_holds(section, values)) {
+      written = true;
     } else {
+      impl_->file_behind = true;
       for (const auto& [key, value] : values) {
         if (!impl_->set(section, key, value)) return false;
       }
       std::optional<SaveFailure> failure = impl_->persist();
       written = !failure;
+      impl_->file_behind = !written;
       to_report = impl_->note_outcome(std::move(failure));
     }
     handler = impl_->on_failure;

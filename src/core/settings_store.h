@@ -75,6 +75,8 @@ class SettingsStore {
   // file cannot hold on one line (line breaks, a zero byte, "=" in a key, "]" in a section,
   // invalid UTF-8) are refused: false, and nothing changes. So is every write while the file
   // exists but could not be read, which would otherwise replace it with what little was read.
+  // A value the file already holds (same text under the same names, written or read by this
+  // store) leaves the file untouched: true without a rewrite.
   bool write(std::string_view section, std::string_view key, std::string_view value);
 
   // Sets several values of one section with a single rewrite, so the file holds all of them or

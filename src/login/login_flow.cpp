@@ -73,10 +73,7 @@ LoginFlow::Outcome LoginFlow::attempt_login() {
   }
   const QqLoginResult result = qq_login(services_.qq, account, password, code_box);
   switch (result.status) {
-    case QqLoginResult::Status::LoggedIn:
-      services_.passwords.save(account, password);
-      finish_login(account, result.g_tk);
-      return Outcome::LoggedIn;
+    case QqLoginResult::Status::LoggedIn: finish_login(account, result.g_tk, &password); return Outcome::LoggedIn;
     case QqLoginResult::Status::ProgramEnded: return Outcome::ProgramEnded;
     case QqLoginResult::Status::Refused: break;
   }
@@ -89,14 +86,22 @@ std::optional<LoginFlow::Outcome> LoginFlow::take_over_fast_login() {
   const FastLoginCheck check = fast_login_check(services_.qq);
   if (check.program_ended) return Outcome::ProgramEnded;
   if (check.qq <= 1000) return std::nullopt;
-  finish_login(std::to_string(check.qq), check.g_tk);
+  finish_login(std::to_string(check.qq), check.g_tk, nullptr);
   return Outcome::LoggedIn;
 }
 
-void LoginFlow::finish_login(const std::string& qq, const std::string& g_tk) {
+// What the login remembers goes into the file in one replace: each replace waits for the disk
+// twice, on the way to the player data.
+void LoginFlow::finish_login(const std::string& qq, const std::string& g_tk, const std::string* password) {
   logged_in_ = LoggedInAccount{qq, g_tk, game_base_url()};
-  services_.settings.set_route_management(qq, route_management);
-  if (site_qzone_ && site_alumni_) services_.settings.set_alternate_sites(qq, true);
+  LoginKeys keys;
+  keys.route_management = route_management;
+  if (site_qzone_ && site_alumni_) keys.alternate_sites = true;
+  if (password) {
+    services_.passwords.save(qq, *password, keys);
+  } else {
+    services_.settings.set_login_keys(qq, keys);
+  }
 }
 
 std::string LoginFlow::game_base_url() const {

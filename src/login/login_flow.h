@@ -78,7 +78,8 @@ class LoginFlow {
  private:
   void run_account_check();
   Outcome attempt_login();
-  void finish_login(const std::string& qq, const std::string& g_tk);
+  // `password` is the one typed or saved, nullptr after a quick login.
+  void finish_login(const std::string& qq, const std::string& g_tk, const std::string* password);
   std::string game_base_url() const;
 
   LoginServices services_;

@@ -22,19 +22,28 @@ std::string SavedPasswords::load(const std::string& account) const {
   return unscramble_text(settings_.scrambled_password(account), pass_key_, true);
 }
 
-PasswordKept SavedPasswords::save(const std::string& account, const std::string& password) {
+PasswordKept SavedPasswords::save(const std::string& account, const std::string& password, LoginKeys with) {
+  const PasswordKept kept = place(account, password, with);
+  if (!with.empty()) settings_.set_login_keys(account, with);  // a failed write is reported by the facade
+  if (kept == PasswordKept::ObfuscatedInFile && !told_obfuscated_) {
+    told_obfuscated_ = true;
+    emit kept_obfuscated(QString::fromStdString(settings_.store().path().string()));
+  }
+  return kept;
+}
+
+PasswordKept SavedPasswords::place(const std::string& account, const std::string& password, LoginKeys& keys) {
   if (saving_ == PasswordSaving::Never) return PasswordKept::NotKept;
   if (keyring_.write(account, password)) {
-    if (!settings_.scrambled_password(account).empty()) settings_.set_scrambled_password(account, "");
+    if (!settings_.scrambled_password(account).empty()) keys.scrambled_password = "";
     return PasswordKept::InKeyring;
   }
   // A key that cannot write every byte would store a password that never reads back.
   const std::string scrambled = scramble_text(password, pass_key_, true);
   if (scrambled.empty()) return PasswordKept::NotKept;
-  settings_.set_scrambled_password(account, scrambled);  // a failed write is reported by the facade
-  if (!told_obfuscated_) {
-    told_obfuscated_ = true;
-    emit kept_obfuscated(QString::fromStdString(settings_.store().path().string()));
+  // Each scramble of the same password differs: a fresh one would rewrite the file for nothing.
+  if (unscramble_text(settings_.scrambled_password(account), pass_key_, true) != password) {
+    keys.scrambled_password = scrambled;
   }
   return PasswordKept::ObfuscatedInFile;
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/settings.h"
+
 namespace railmate {
 
 class SecretKeyring;
@@ -37,9 +39,11 @@ class SavedPasswords : public QObject {
   // without asking the keyring, when saving is off.
   std::string load(const std::string& account) const;
 
-  // Into the keyring, blanking an older `Pass`; `Pass` only when the keyring cannot take it.
-  // With saving off nothing is written and the keyring is not asked.
-  PasswordKept save(const std::string& account, const std::string& password);
+  // Into the keyring, blanking an older `Pass`; `Pass` only when the keyring cannot take it (a
+  // `Pass` that already reads back as the password stays as it is). `with` are the login's other
+  // keys, written in the same replace of the file. With saving off only `with` is written and
+  // the keyring is not asked.
+  PasswordKept save(const std::string& account, const std::string& password, LoginKeys with = {});
 
  signals:
   // The first time a password goes to the settings file for want of a keyring (once per
@@ -47,6 +51,9 @@ class SavedPasswords : public QObject {
   void kept_obfuscated(const QString& settings_file);
 
  private:
+  // Where the password goes; what `Pass` must then hold is put into `keys`.
+  PasswordKept place(const std::string& account, const std::string& password, LoginKeys& keys);
+
   SettingsFacade& settings_;
   SecretKeyring& keyring_;
   std::string pass_key_;

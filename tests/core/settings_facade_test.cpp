@@ -50,9 +50,10 @@ TEST_F(SettingsFacadeTest, EveryWriteThatChangesTheAccountSignalsItsSectionOnce)
       {"page", [&] { return settings_.save_page(kQq, page); }},
       {"safe mode", [&] { return settings_.set_safe_mode(kQq, false); }},
       {"first login", [&] { return settings_.set_first_login_pending(kQq, false); }},
-      {"route management", [&] { return settings_.set_route_management(kQq, false); }},
-      {"alternate sites", [&] { return settings_.set_alternate_sites(kQq, false); }},
-      {"password", [&] { return settings_.set_scrambled_password(kQq, "AbCd"); }},
+      {"login keys",
+       [&] {
+         return settings_.set_login_keys(kQq, LoginKeys{"AbCd", false, false});
+       }},
   };
   for (const auto& [name, write] : writes) {
     changed_.clear();
@@ -71,7 +72,7 @@ TEST_F(SettingsFacadeTest, EveryWriteThatChangesTheAccountSignalsItsSectionOnce)
 }
 
 TEST_F(SettingsFacadeTest, RefusedValueChangesNothingAndStaysSilent) {
-  EXPECT_FALSE(settings_.set_scrambled_password(kQq, "x\n[10001]\nTime=0"));
+  EXPECT_FALSE(settings_.set_login_keys(kQq, LoginKeys{.scrambled_password = "x\n[10001]\nTime=0"}));
   EXPECT_EQ(changed_.size(), 0u);
   EXPECT_EQ(settings_.account(kQq), Settings{});
 }
@@ -85,7 +86,7 @@ TEST_F(SettingsFacadeTest, ValueKeptInMemoryAfterAFailedWriteIsSignalled) {
 }
 
 TEST_F(SettingsFacadeTest, OtherAccountsAreNotTouched) {
-  ASSERT_TRUE(settings_.set_route_management("20002", false));
+  ASSERT_TRUE(settings_.set_login_keys("20002", LoginKeys{.route_management = false}));
   ASSERT_EQ(changed_.size(), 1u);
   EXPECT_EQ(changed_.front(), "20002");
   EXPECT_EQ(settings_.account(kQq), Settings{});
@@ -140,16 +141,16 @@ TEST_P(SaveFailureCause, IsReportedOnceAndAgainAfterAMend) {
   std::vector<SaveFailure> failures;
   QObject::connect(&settings, &SettingsFacade::save_failed, [&](const SaveFailure& f) { failures.push_back(f); });
 
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(settings.set_route_management(kQq, i % 2 == 0));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(settings.set_safe_mode(kQq, i % 2 == 0));
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].problem, place.problem);
   EXPECT_EQ(failures[0].file, nested.string());
 
   place.mend_it(nested);
-  EXPECT_TRUE(settings.set_route_management(kQq, false));
-  EXPECT_EQ(SettingsStore(nested).read(kQq, "进行线路"), "0");
+  EXPECT_TRUE(settings.set_safe_mode(kQq, false));
+  EXPECT_EQ(SettingsStore(nested).read(kQq, "安全模式"), "0");
   place.break_it(nested);
-  EXPECT_FALSE(settings.set_route_management(kQq, true));
+  EXPECT_FALSE(settings.set_safe_mode(kQq, true));
   EXPECT_EQ(failures.size(), 2u);
   place.mend_it(nested);
 }

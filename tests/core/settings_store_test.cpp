@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "core/atomic_file.h"
+#include "file_replacements.h"
 
 namespace railmate {
 namespace {
@@ -177,6 +178,70 @@ TEST_F(SettingsStoreTest, WriteAllPutsEveryValueInOneRewrite) {
   SettingsStore store(file());
   ASSERT_TRUE(store.write_all("10001", {{"Time", "2"}, {"Time2", "0"}, {"自动接受", "1"}}));
   EXPECT_EQ(file_bytes(file()), iconv_bytes("GBK", "[10001]\nTime=2\nTime2=0\n自动接受=1\n"));
+}
+
+struct RepeatedWrite {
+  const char* name;
+  std::string bytes;  // the file before; "" for none
+  std::string section;
+  std::vector<std::pair<std::string, std::string>> values;
+  int replacements;
+};
+
+void PrintTo(const RepeatedWrite& param, std::ostream* out) { *out << param.name; }
+
+class RepeatedWriteTest : public SettingsStoreTest, public ::testing::WithParamInterface<RepeatedWrite> {};
+
+// Every replacement of the file waits for the disk twice; a value it already holds needs none.
+TEST_P(RepeatedWriteTest, ReplacesTheFileOnlyForANewValue) {
+  const RepeatedWrite& c = GetParam();
+  if (!c.bytes.empty()) put_file(file(), c.bytes);
+  SettingsStore store(file());
+  ASSERT_TRUE(store.write_all("10001", {{"Time", "2"}, {"Pass", "abc"}}));
+  const std::string before = file_bytes(file());
+  testing_support::FileReplacements replacements(file());
+
+  EXPECT_TRUE(store.write_all(c.section, c.values));
+  EXPECT_EQ(replacements.take(), c.replacements);
+  if (c.replacements == 0) {
+    EXPECT_EQ(file_bytes(file()), before);
+  }
+  SettingsStore reloaded(file());
+  for (const auto& [key, value] : c.values) EXPECT_EQ(reloaded.read(c.section, key, "-"), value) << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, RepeatedWriteTest,
+    ::testing::Values(
+        RepeatedWrite{"SameValue", "", "10001", {{"Time", "2"}}, 0},
+        RepeatedWrite{"SameValuesInAnotherOrder", "", "10001", {{"Pass", "abc"}, {"Time", "2"}}, 0},
+        RepeatedWrite{"NamesInOtherCase", "", "10001", {{"TIME", "2"}}, 0},
+        // Spaces and line ends written by hand stay, where a rewrite would drop them.
+        RepeatedWrite{
+            "SameValueInAHandWrittenFile", "[10001]\r\nTime = 2\r\nPass=abc\r\n", "10001", {{"Time", "2"}}, 0},
+        RepeatedWrite{"OtherValue", "", "10001", {{"Time", "3"}}, 1},
+        RepeatedWrite{"OneOtherValueAmongSameOnes", "", "10001", {{"Time", "2"}, {"Pass", "abd"}}, 1},
+        // A missing key reads as empty but is not held: writing it adds it.
+        RepeatedWrite{"EmptyValueOfAMissingKey", "", "10001", {{"Time2", ""}}, 1},
+        RepeatedWrite{"SameKeyInAnotherSection", "", "20002", {{"Time", "2"}}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// After a failed write memory is ahead of the file: the same value again must reach the disk.
+TEST_F(SettingsStoreTest, ValueWhoseWriteFailedIsWrittenWhenGivenAgain) {
+  SettingsStore store(file());
+  ASSERT_TRUE(store.write("10001", "Time", "2"));
+  testing_support::FileReplacements replacements(file());
+  {
+    FailAtomicWritesBeforeRename fault;
+    EXPECT_FALSE(store.write("10001", "Time", "9"));
+    EXPECT_FALSE(store.write("10001", "Time", "9")) << "held in memory only";
+  }
+  EXPECT_EQ(replacements.take(), 0);
+  EXPECT_TRUE(store.write("10001", "Time", "9"));
+  EXPECT_EQ(replacements.take(), 1);
+  EXPECT_EQ(SettingsStore(file()).read("10001", "Time"), "9");
+  EXPECT_TRUE(store.write("10001", "Time", "9"));
+  EXPECT_EQ(replacements.take(), 0);
 }
 
 struct BadFile {

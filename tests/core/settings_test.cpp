@@ -192,16 +192,30 @@ TEST_F(SettingsTest, SaveLeavesTheKeysOfOtherOwnersAlone) {
 
 TEST_F(SettingsTest, OwnersWriteTheirKeysAsSwitches) {
   using Writer = bool (*)(SettingsStore&, const std::string&, bool);
-  const std::pair<const char*, Writer> writers[] = {{"安全模式", write_safe_mode},
-                                                    {"首次", write_first_login_pending},
-                                                    {"进行线路", write_route_management},
-                                                    {"空间校友", write_alternate_sites}};
+  const std::pair<const char*, Writer> writers[] = {
+      {"安全模式", write_safe_mode},
+      {"首次", write_first_login_pending},
+      {"进行线路", [](SettingsStore& s, const std::string& qq,
+                      bool on) { return write_login_keys(s, qq, LoginKeys{.route_management = on}); }},
+      {"空间校友", [](SettingsStore& s, const std::string& qq, bool on) {
+         return write_login_keys(s, qq, LoginKeys{.alternate_sites = on});
+       }}};
   for (const auto& [key, write] : writers) {
     ASSERT_TRUE(write(store_, kQq, false));
     EXPECT_EQ(SettingsStore(file()).read(kQq, key), "0") << key;
     ASSERT_TRUE(write(store_, kQq, true));
     EXPECT_EQ(SettingsStore(file()).read(kQq, key), "1") << key;
   }
+}
+
+// A new account's section reads as the separate writes of the password and the switches left it.
+TEST_F(SettingsTest, LoginKeysWriteOnlyTheGivenKeysInTheirOrder) {
+  ASSERT_TRUE(write_login_keys(store_, kQq, LoginKeys{"AbCd", true, true}));
+  EXPECT_EQ(file_text(), "[10001]\nPass=AbCd\n进行线路=1\n空间校友=1\n");
+  ASSERT_TRUE(write_login_keys(store_, kQq, LoginKeys{.route_management = false}));
+  EXPECT_EQ(file_text(), "[10001]\nPass=AbCd\n进行线路=0\n空间校友=1\n");
+  ASSERT_TRUE(write_login_keys(store_, kQq, LoginKeys{.scrambled_password = ""}));
+  EXPECT_EQ(file_text(), "[10001]\nPass=\n进行线路=0\n空间校友=1\n");
 }
 
 TEST_F(SettingsTest, FailedSaveIsReported) {

@@ -62,10 +62,9 @@ TEST(EnginesOfOneRun, ShareTheSettingsFileAndTheMaintenanceAnswerButNotTheStop) 
   for (const std::string& qq : accounts) {
     threads.emplace_back([&run, qq] {
       testing_support::RecordingFrontEnd own_front_end;
-      Engine engine(run, own_front_end, ClockKind::Manual,
-                    std::make_unique<testing_support::MemoryKeyring>(true));
+      Engine engine(run, own_front_end, ClockKind::Manual, std::make_unique<testing_support::MemoryKeyring>(true));
       for (int i = 0; i < 20; ++i) engine.settings().set_safe_mode(qq, i % 2 == 0);
-      engine.settings().set_route_management(qq, false);
+      engine.settings().set_login_keys(qq, LoginKeys{.route_management = false});
       engine.front_end().end_program(0);
       if (qq == "10003") engine.accept_maintenance();  // asked once in the run, whichever account asked
     });

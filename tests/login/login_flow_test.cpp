@@ -4,6 +4,7 @@
 #include "login/saved_passwords.h"
 #include "login/scrambler.h"
 
+#include "file_replacements.h"
 #include "login_test_support.h"
 
 #include "credentials.h"
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SavedPasswordsFixture, NeverSavingLeavesAnOldPassAlone) {
-  settings.set_scrambled_password("10001", scramble_text("old", key, true));
+  settings.set_login_keys("10001", LoginKeys{.scrambled_password = scramble_text("old", key, true)});
   MemoryKeyring keyring(true);
   SavedPasswords passwords(settings, keyring, key, PasswordSaving::Never);
   EXPECT_EQ(passwords.load("10001"), "");
@@ -238,7 +239,9 @@ TEST_P(LoginFlowSites, LoginWritesTheAccountsKeysAndPicksTheGameServer) {
   flow.account = "10001";
   flow.password_box = "railmate";
 
+  testing_support::FileReplacements replacements(store.path());
   ASSERT_EQ(flow.press_login(), LoginFlow::Outcome::LoggedIn) << ::testing::PrintToString(front_end.messages);
+  EXPECT_EQ(replacements.take(), 1) << "everything the login remembers goes in one replace";
   ASSERT_TRUE(flow.logged_in().has_value());
   EXPECT_EQ(flow.logged_in()->qq, "10001");
   EXPECT_FALSE(flow.logged_in()->g_tk.empty());
@@ -340,11 +343,84 @@ TEST_F(LoginFlowFixture, FastLoginTakesOverTheBrowsersLogin) {
   ASSERT_EQ(qq_login(browser, "10001", "railmate", check_account(browser, "10001").code).status,
             QqLoginResult::Status::LoggedIn);
 
+  testing_support::FileReplacements replacements(store.path());
   EXPECT_EQ(flow.take_over_fast_login(), LoginFlow::Outcome::LoggedIn);
   EXPECT_EQ(flow.logged_in()->qq, "10001");
   EXPECT_EQ(store.read("10001", "进行线路"), "1");
   EXPECT_FALSE(store.contains("10001", "Pass"));  // no password was typed
+  EXPECT_EQ(flow.take_over_fast_login(), LoginFlow::Outcome::LoggedIn);
+  EXPECT_EQ(replacements.take(), 1) << "the second login found its keys written";
 }
+
+// One start of the program: its settings file read afresh, its saved passwords, its login window.
+struct ProgramStart {
+  ProgramStart(const std::filesystem::path& file, QqLoginContext& qq, SecretKeyring& keyring, PasswordSaving saving)
+      : qq(qq), store(file), passwords(settings, keyring, qq.config.pass_key, saving) {
+    QObject::connect(&passwords, &SavedPasswords::kept_obfuscated, [this](const QString&) { ++told_obfuscated; });
+  }
+
+  LoginFlow::Outcome log_in(bool routes) {
+    LoginFlow flow(LoginServices{qq, settings, passwords});
+    flow.account = "10001";
+    flow.password_box = "railmate";
+    flow.route_management = routes;
+    return flow.press_login();
+  }
+
+  QqLoginContext& qq;
+  SettingsStore store;
+  SettingsFacade settings{store};
+  SavedPasswords passwords;
+  int told_obfuscated = 0;
+};
+
+struct ReturningCase {
+  const char* name;
+  bool keyring_answers;
+  PasswordSaving saving;
+  bool routes_the_second_time;
+  int second_replacements;
+  int second_told_obfuscated;
+  const char* pass_after;  // the unscrambled Pass after both logins
+};
+
+void PrintTo(const ReturningCase& c, std::ostream* out) { *out << c.name; }
+
+class ReturningUser : public LoginFlowFixture, public ::testing::WithParamInterface<ReturningCase> {};
+
+// A start whose login has nothing new to remember leaves the file alone: no wait for the disk.
+TEST_P(ReturningUser, LoginRewritesTheFileOnlyForWhatChanged) {
+  const ReturningCase& c = GetParam();
+  const std::filesystem::path file = store.path();
+  ASSERT_TRUE(SettingsStore(file).write("10001", "Pass", scramble_text("old", config.pass_key, true)));
+  MemoryKeyring system_keyring(c.keyring_answers);
+  testing_support::FileReplacements replacements(file);
+  std::string pass_after_first;
+  {
+    ProgramStart first(file, context, system_keyring, c.saving);
+    ASSERT_EQ(first.log_in(true), LoginFlow::Outcome::LoggedIn) << ::testing::PrintToString(front_end.messages);
+    pass_after_first = first.store.read("10001", "Pass");
+  }
+  EXPECT_EQ(replacements.take(), 1) << "the first login has the switches to add";
+  {
+    ProgramStart second(file, context, system_keyring, c.saving);
+    ASSERT_EQ(second.log_in(c.routes_the_second_time), LoginFlow::Outcome::LoggedIn);
+    EXPECT_EQ(second.told_obfuscated, c.second_told_obfuscated);
+  }
+  EXPECT_EQ(replacements.take(), c.second_replacements);
+  const SettingsStore reread(file);
+  EXPECT_EQ(reread.read("10001", "Pass"), pass_after_first) << "a password kept already is not scrambled anew";
+  EXPECT_EQ(unscramble_text(reread.read("10001", "Pass"), config.pass_key, true), c.pass_after);
+  EXPECT_EQ(reread.read("10001", "进行线路"), c.routes_the_second_time ? "1" : "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReturningUser,
+    ::testing::Values(ReturningCase{"NoKeyring", false, PasswordSaving::Keep, true, 0, 1, "railmate"},
+                      ReturningCase{"NoKeyringRoutesSwitchedOff", false, PasswordSaving::Keep, false, 1, 1, "railmate"},
+                      ReturningCase{"KeyringClearsTheOldPass", true, PasswordSaving::Keep, true, 0, 0, ""},
+                      ReturningCase{"NeverSavingKeepsTheOldPass", false, PasswordSaving::Never, true, 0, 0, "old"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace railmate
