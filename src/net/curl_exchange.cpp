@@ -16,9 +16,10 @@ namespace railmate {
 namespace {
 
 constexpr long kMaxRedirects = 10;
-// Each read from the socket takes what has arrived up to this: a 1 MB reply is then a handful of
-// reads and body pieces instead of 16 KB ones by the dozen.
-constexpr long kReadBufferBytes = 512 * 1024;
+// Each read from the socket takes what has arrived up to this: a 1 MB reply is then about 20 reads
+// and body pieces instead of 70. Kept below the allocator's mmap threshold: a larger buffer was
+// mapped and unmapped afresh for every exchange, which cost more page faults than it saved.
+constexpr long kReadBufferBytes = 64 * 1024;
 
 using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 
