@@ -165,8 +165,9 @@ void CurlExchange::finish(CURL* h, CURLcode result) {
   // A reply cut short by the network keeps what was read; an abandoned or oversized one is
   // dropped whole.
   if (aborted() || too_large_ || (result != CURLE_OK && outcome_.header_block.empty())) fail();
-  // Room made for a longer body than came is given back.
-  if (result != CURLE_OK) outcome_.body.shrink_to_fit();
+  // Room made for an announced body that did not come (a reply cut short, or a redirect's body
+  // before the answer) is given back; a body that grew by itself is always more than half full.
+  if (outcome_.body.size() < outcome_.body.capacity() / 2) outcome_.body.shrink_to_fit();
   if (!plan_.cookie_store) outcome_.private_jar_lines = cookie_jar_lines(h);
 }
 

@@ -101,7 +101,10 @@ HttpReply HttpClient::http_request_bytes(const HttpRequest& request) {
 
 std::string HttpClient::http_request(const HttpRequest& request) {
   std::string body = http_request_bytes(request).body;
-  if (const std::size_t zero = body.find('\0'); zero != std::string::npos) body.resize(zero);
+  if (const std::size_t zero = body.find('\0'); zero != std::string::npos) {
+    body.resize(zero);
+    body.shrink_to_fit();
+  }
   return body;
 }
 

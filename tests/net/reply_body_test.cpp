@@ -41,8 +41,8 @@ TEST(ReplyBody, WhateverTheLengthSays) {
       {"length far above the cap", {reply("Content-Length: 9000000000000\r\n", "short")}, false, "short"},
       {"no length, more than the cap", {reply("", unannounced_too_long)}, true, ""},
       {"redirect with a body of its own",
-       {"HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 40\r\nConnection: close\r\n\r\n" +
-            std::string(40, 'r'),
+       {"HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 4096\r\nConnection: close\r\n\r\n" +
+            std::string(4096, 'r'),
         reply("Content-Length: 4\r\nConnection: close\r\n", "next")},
        false,
        "next"},
@@ -61,7 +61,7 @@ TEST(ReplyBody, WhateverTheLengthSays) {
   }
 }
 
-// A body of a few MB, as the player data is, comes through every way in byte for byte.
+// A body of megabytes, as the player data is, comes through every way in byte for byte.
 TEST(ReplyBody, LargeBodyWholeThroughEveryWay) {
   std::string large(3 << 20, '\0');
   for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('a' + (i * 7 + i / 4099) % 26);
