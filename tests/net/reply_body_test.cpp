@@ -33,6 +33,7 @@ TEST(ReplyBody, WhateverTheLengthSays) {
   const std::string at_cap(kCap, 'c');
   const BodyCase cases[] = {
       {"length as sent", {reply("Content-Length: 5\r\n", "whole")}, false, "whole"},
+      {"empty body", {reply("Content-Length: 0\r\n", "")}, false, ""},
       {"no length, ends with the connection", {reply("", "until closed")}, false, "until closed"},
       {"chunked", {reply("Transfer-Encoding: chunked\r\n", "3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n")}, false, "abcde"},
       {"length announced at the cap, body as long", {reply("Content-Length: 65536\r\n", at_cap)}, false, at_cap},
