@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdint>
 #include <string_view>
 
 #include "core/stop.h"
@@ -15,6 +16,10 @@ namespace railmate {
 namespace {
 
 constexpr long kMaxRedirects = 10;
+// Each read from the socket takes what has arrived up to this: a 1 MB reply is then about 20 reads
+// and body pieces instead of 70. Kept below the allocator's mmap threshold: a larger buffer was
+// mapped and unmapped afresh for every exchange, which cost more page faults than it saved.
+constexpr long kReadBufferBytes = 64 * 1024;
 
 using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 
@@ -66,7 +71,9 @@ void CurlExchange::send_lines(CURL* h, const std::string& lines) {
 }
 
 void CurlExchange::begin(CURL* h) {
+  handle_ = h;
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReadBufferBytes);
   curl_easy_setopt(h, CURLOPT_URL, plan_.url.c_str());
   curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -158,6 +165,9 @@ void CurlExchange::finish(CURL* h, CURLcode result) {
   // A reply cut short by the network keeps what was read; an abandoned or oversized one is
   // dropped whole.
   if (aborted() || too_large_ || (result != CURLE_OK && outcome_.header_block.empty())) fail();
+  // Room made for an announced body that did not come (a reply cut short, or a redirect's body
+  // before the answer) is given back; a body that grew by itself is always more than half full.
+  if (outcome_.body.size() < outcome_.body.capacity() / 2) outcome_.body.shrink_to_fit();
   if (!plan_.cookie_store) outcome_.private_jar_lines = cookie_jar_lines(h);
 }
 
@@ -176,8 +186,20 @@ std::size_t CurlExchange::on_body(char* data, std::size_t size, std::size_t coun
     exchange->too_large_ = true;
     return 0;
   }
+  if (exchange->outcome_.body.empty()) exchange->make_room_for_body();
   exchange->outcome_.body.append(data, bytes);
   return bytes;
+}
+
+// Before a reply's first body piece: room for the whole body it announces in one allocation
+// rather than a string grown piece by piece. Never more than the cap, so a lying length costs
+// nothing the exchange would not take anyway.
+void CurlExchange::make_room_for_body() {
+  curl_off_t announced = -1;
+  if (curl_easy_getinfo(handle_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK) return;
+  if (announced > 0 && static_cast<std::uint64_t>(announced) <= plan_.max_body_bytes) {
+    outcome_.body.reserve(static_cast<std::size_t>(announced));
+  }
 }
 
 std::size_t CurlExchange::on_header(char* data, std::size_t size, std::size_t count, void* self) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cookie_store.h"
@@ -76,6 +77,8 @@ class CurlExchange {
 
   // Read only once the exchange has ended.
   const ExchangeOutcome& outcome() const { return outcome_; }
+  // The same, handed on without copying a large body; the exchange keeps an empty outcome.
+  ExchangeOutcome take_outcome() { return std::move(outcome_); }
 
  private:
   using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
@@ -84,6 +87,7 @@ class CurlExchange {
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
   static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
   void send_lines(CURL* handle, const std::string& lines);
+  void make_room_for_body();
 
   ExchangePlan plan_;
   ExchangeOutcome outcome_;
@@ -93,6 +97,7 @@ class CurlExchange {
   bool left_origin_ = false;
   long hops_ = 0;
   HeaderList headers_{nullptr, &curl_slist_free_all};  // what the handle sends now
+  CURL* handle_ = nullptr;                              // the handle begin() set up
 };
 
 }  // namespace railmate

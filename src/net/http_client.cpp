@@ -95,13 +95,17 @@ HttpReply HttpClient::http_request_bytes(const HttpRequest& request) {
 
   const Ended ended = exchange(std::move(plan), std::nullopt);
   if (ended.result == WaitResult::Stopped) return {{}, {}, WaitResult::Stopped};
-  const ExchangeOutcome& outcome = ended.exchange->outcome();
-  return {outcome.body, outcome.header_block};
+  ExchangeOutcome outcome = ended.exchange->take_outcome();
+  return {std::move(outcome.body), std::move(outcome.header_block)};
 }
 
 std::string HttpClient::http_request(const HttpRequest& request) {
   std::string body = http_request_bytes(request).body;
-  return body.substr(0, body.find('\0'));
+  if (const std::size_t zero = body.find('\0'); zero != std::string::npos) {
+    body.resize(zero);
+    body.shrink_to_fit();
+  }
+  return body;
 }
 
 TimedHttpReply HttpClient::http_request_timed(const HttpRequest& request, const TimedHttpOptions& options) {
@@ -134,11 +138,12 @@ TimedHttpReply HttpClient::http_request_timed(const HttpRequest& request, const 
   const Ended ended = exchange(std::move(plan), std::chrono::milliseconds(limit_ms));
   if (ended.result == WaitResult::Stopped) return {{}, {}, {}, WaitResult::Stopped};
   if (!ended.in_time) return {};
-  const ExchangeOutcome& outcome = ended.exchange->outcome();
+  ExchangeOutcome outcome = ended.exchange->take_outcome();
   if (!options.cookies_in.empty() && options.store_cookies) {
     cookies_->add_jar_lines(outcome.private_jar_lines);
   }
-  return {outcome.body, outcome.header_block, cookies_from_header_block(outcome.header_block)};
+  std::string cookies_out = cookies_from_header_block(outcome.header_block);
+  return {std::move(outcome.body), std::move(outcome.header_block), std::move(cookies_out)};
 }
 
 std::string HttpClient::cookies_for(const std::string& url) const {
