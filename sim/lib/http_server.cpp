@@ -442,6 +442,10 @@ struct HttpServer::Impl {
         });
         return;
       }
+      // A reply's last piece must not wait for the client's delayed acknowledgement (about
+      // 40 ms on loopback), as web servers see to.
+      beast::error_code no_delay_error;
+      socket.set_option(tcp::no_delay(true), no_delay_error);
       auto connection = std::make_shared<Connection>(std::move(socket), state);
       bool room = true;
       {
