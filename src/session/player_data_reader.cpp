@@ -6,6 +6,7 @@
 #include <boost/json/basic_parser_impl.hpp>
 #include <charconv>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,15 @@ bool plain_integer(std::string_view text, int64_t& value) {
   return true;
 }
 
+// What truncate_to_int32 gives for a whole number, without the way through a double.
+int32_t clamp_to_int32(int64_t number) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(number, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 int32_t read_int(std::string_view text) {
   int64_t value = 0;
-  return plain_integer(text, value) ? truncate_to_int32(static_cast<double>(value)) : text_to_int(text);
+  return plain_integer(text, value) ? clamp_to_int32(value) : text_to_int(text);
 }
 
 double read_number(std::string_view text) {
@@ -102,6 +109,11 @@ struct Scalar {
     append_unquoted(out);
     return out;
   }
+  // Replaces `out` with the unquoted text, reusing its buffer.
+  void assign_unquoted(std::string& out) const {
+    out.clear();
+    append_unquoted(out);
+  }
   // A string's content, any other scalar as its JSON text, null as the empty text.
   std::string text() const {
     if (kind == Kind::String) return std::string(string);
@@ -111,7 +123,7 @@ struct Scalar {
   // The unquoted text read as an integer or a number, without building the text where the
   // value already is one.
   int32_t as_int() const {
-    if (kind == Kind::Int) return truncate_to_int32(static_cast<double>(int_value));
+    if (kind == Kind::Int) return clamp_to_int32(int_value);
     if (kind == Kind::String) return read_int(string);
     return text_to_int(unquoted());
   }
@@ -120,11 +132,23 @@ struct Scalar {
     if (kind == Kind::String) return read_number(string);
     return text_to_number(unquoted());
   }
+  // as_number truncated; a string of plain digits is taken as it is.
+  int32_t as_number_int32() const {
+    int64_t value = 0;
+    if (kind == Kind::String && plain_integer(string, value)) return clamp_to_int32(value);
+    if (kind == Kind::Int) return clamp_to_int32(int_value);
+    return truncate_to_int32(as_number());
+  }
+  int64_t as_number_int64() const {
+    int64_t value = 0;
+    if (kind == Kind::String && plain_integer(string, value)) return value;
+    return truncate_to_int64(as_number());
+  }
   // A string's content read as an integer; a number truncated; anything else 0.
   int32_t as_json_int() const {
     switch (kind) {
       case Kind::String: return read_int(string);
-      case Kind::Int: return truncate_to_int32(static_cast<double>(int_value));
+      case Kind::Int: return clamp_to_int32(int_value);
       case Kind::Uint: return truncate_to_int32(static_cast<double>(uint_value));
       case Kind::Double: return truncate_to_int32(double_value);
       default: return 0;
@@ -164,6 +188,14 @@ void read_position(std::string_view text, Building& building) {
   if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos) return;
   building.pos_x = text_to_int(text.substr(0, comma));
   building.pos_y = text_to_int(text.substr(comma + 1));
+}
+
+// A guess at the number of records in the array that begins in `rest`: the objects before the
+// first ']', exact for an array of flat objects. It only sizes a reservation, to at most one record
+// per 64 bytes, so a reply that misleads it costs no more memory than the growth would.
+std::size_t likely_records(std::string_view rest) {
+  const std::string_view array = rest.substr(0, rest.find(']'));
+  return std::min<std::size_t>(std::count(array.begin(), array.end(), '{'), rest.size() / 64);
 }
 
 class PlayerDataHandler {
@@ -256,6 +288,12 @@ class PlayerDataHandler {
  private:
   Node parent() const { return stack_.empty() ? Node::Skip : stack_.back().node; }
   bool key_is(std::string_view name) const { return current_key_ == name; }
+  // The reply after the current key, empty when the key does not lie in the reply.
+  std::string_view rest_after_key() const {
+    const char* end = current_key_.data() + current_key_.size();
+    if (end < reply_.data() || end > reply_.data() + reply_.size()) return {};
+    return reply_.substr(static_cast<std::size_t>(end - reply_.data()));
+  }
 
   // Inside midautumn every value is written out; before it, a value in an array needs its comma.
   void begin_midautumn_value() {
@@ -309,7 +347,10 @@ class PlayerDataHandler {
         if (key_is("reqs")) return list_node(object, data.route_requests, Node::Requests);
         if (key_is("trs")) {
           out_.trs_null = false;
-          return list_node(object, data.route_trains, Node::RouteTrains);
+          const Node node = list_node(object, data.route_trains, Node::RouteTrains);
+          // Thousands of trains: one allocation instead of a dozen growths, each a copy into fresh pages.
+          if (node == Node::RouteTrains) data.route_trains.reserve(likely_records(rest_after_key()));
+          return node;
         }
         return Node::Skip;
       case Node::Cr:
@@ -426,21 +467,30 @@ class PlayerDataHandler {
     out_.data.platform_marks.clear();
   }
 
+  // Records carry a dozen members each, thousands of times over: keys are told apart by their
+  // length first.
   void building_field(const Scalar& scalar, Building& building) {
-    if (key_is("id"))
-      building.id = scalar.as_int();
-    else if (key_is("pid"))
-      building.pid = scalar.as_int();
-    else if (key_is("hc"))
-      building.hc = truncate_to_int32(scalar.as_number());
-    else if (key_is("ht"))
-      building.ht = scalar.as_int();
-    else if (key_is("pt"))
-      building.pt = scalar.as_int();
-    else if (key_is("iu"))
-      building.iu = scalar.as_int();
-    else if (key_is("pos"))
-      read_position(scalar.unquoted(), building);
+    switch (current_key_.size()) {
+      case 2:
+        if (key_is("id"))
+          building.id = scalar.as_int();
+        else if (key_is("hc"))
+          building.hc = scalar.as_number_int32();
+        else if (key_is("ht"))
+          building.ht = scalar.as_int();
+        else if (key_is("pt"))
+          building.pt = scalar.as_int();
+        else if (key_is("iu"))
+          building.iu = scalar.as_int();
+        break;
+      case 3:
+        if (key_is("pid"))
+          building.pid = scalar.as_int();
+        else if (key_is("pos"))
+          read_position(scalar.unquoted(), building);
+        break;
+      default: break;
+    }
   }
 
   void local_train_field(const Scalar& scalar, LocalTrain& train) {
@@ -451,30 +501,40 @@ class PlayerDataHandler {
     else if (key_is("ctid"))
       train.ctid = scalar.as_int();
     else if (key_is("arr_here"))
-      train.arr_here = scalar.unquoted();
+      scalar.assign_unquoted(train.arr_here);
     else if (key_is("arr_or"))
-      train.arr_or = scalar.unquoted();
+      scalar.assign_unquoted(train.arr_or);
     else if (key_is("fbuids"))
       train.fbuids.clear();
   }
 
   void route_train_field(const Scalar& scalar, RouteTrain& train) {
-    if (key_is("arr_here"))
-      train.arr_here = scalar.unquoted();
-    else if (key_is("arr_or"))
-      train.arr_or = scalar.unquoted();
-    else if (key_is("id"))
-      train.id = scalar.as_int();
-    else if (key_is("oid"))
-      train.oid = scalar.as_int();
-    else if (key_is("sidx"))
-      train.sidx = scalar.as_int();
-    else if (key_is("nas"))
-      train.nas = scalar.unquoted();
-    else if (key_is("ldo"))
-      train.ldo = truncate_to_int64(scalar.as_number());
-    else if (key_is("ctid"))
-      train.ctid = scalar.as_int();
+    switch (current_key_.size()) {
+      case 2:
+        if (key_is("id")) train.id = scalar.as_int();
+        break;
+      case 3:
+        if (key_is("oid"))
+          train.oid = scalar.as_int();
+        else if (key_is("nas"))
+          scalar.assign_unquoted(train.nas);
+        else if (key_is("ldo"))
+          train.ldo = scalar.as_number_int64();
+        break;
+      case 4:
+        if (key_is("sidx"))
+          train.sidx = scalar.as_int();
+        else if (key_is("ctid"))
+          train.ctid = scalar.as_int();
+        break;
+      case 6:
+        if (key_is("arr_or")) scalar.assign_unquoted(train.arr_or);
+        break;
+      case 8:
+        if (key_is("arr_here")) scalar.assign_unquoted(train.arr_here);
+        break;
+      default: break;
+    }
   }
 
   void midautumn_value(const Scalar& scalar) {
