@@ -1,7 +1,5 @@
 #include "game_client.h"
 
-#include <algorithm>
-#include <functional>
 
 #include "core/activity_log.h"
 #include "core/app_config.h"
@@ -19,11 +17,10 @@ constexpr std::string_view kExpiryMessage = "\"您长期没有操作或者帐号
 constexpr std::string_view kAcceptedStart = "{\"res\":0,";
 constexpr int64_t kOpenInfoPauseUs = 1'000;
 
-// The message is searched up to the first zero byte, as far as the reply counts as text.
+// The message is searched up to the first zero byte, as far as the reply counts as text. Its
+// first Chinese character's lead byte is rare in a game reply of ids and numbers.
 bool carries_expiry_message(std::string_view reply) {
-  static const std::boyer_moore_horspool_searcher searcher(kExpiryMessage.begin(), kExpiryMessage.end());
-  const std::string_view text = reply.substr(0, reply.find('\0'));
-  return std::search(text.begin(), text.end(), searcher) != text.end();
+  return contains_by_rare_byte(reply.substr(0, reply.find('\0')), kExpiryMessage, 1);
 }
 
 HttpRequest get(std::string url, std::string extra_headers = {}) {

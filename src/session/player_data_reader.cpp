@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <boost/json/basic_parser_impl.hpp>
 #include <charconv>
-#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@ namespace {
 using boost::json::error_code;
 using JsonView = boost::json::string_view;
 
+// Found by its 'y', rare in a reply of ids, numbers and hexadecimal tokens.
 constexpr std::string_view kYearVipMarker = "\"is_vip\":true,\"is_year_vip\":true,";
 
 std::string_view view(JsonView text) { return std::string_view(text.data(), text.size()); }
@@ -573,8 +573,7 @@ ParsedPlayerData read_player_data(std::string_view reply) {
 
 ParsedPlayerData parse_player_data(std::string_view reply) {
   ParsedPlayerData out = read_player_data(reply);
-  const std::boyer_moore_horspool_searcher marker(kYearVipMarker.begin(), kYearVipMarker.end());
-  out.year_vip = std::search(reply.begin(), reply.end(), marker) != reply.end();
+  out.year_vip = contains_by_rare_byte(reply, kYearVipMarker, kYearVipMarker.find('y'));
   return out;
 }
 
