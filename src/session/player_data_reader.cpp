@@ -186,16 +186,21 @@ struct Frame {
 void read_position(std::string_view text, Building& building) {
   const std::size_t comma = text.find(',');
   if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos) return;
-  building.pos_x = text_to_int(text.substr(0, comma));
-  building.pos_y = text_to_int(text.substr(comma + 1));
+  building.pos_x = read_int(text.substr(0, comma));
+  building.pos_y = read_int(text.substr(comma + 1));
 }
 
 // A guess at the number of records in the array that begins in `rest`: the objects before the
 // first ']', exact for an array of flat objects. It only sizes a reservation, to at most one record
 // per 64 bytes, so a reply that misleads it costs no more memory than the growth would.
 std::size_t likely_records(std::string_view rest) {
+  const std::size_t limit = rest.size() / 64;
   const std::string_view array = rest.substr(0, rest.find(']'));
-  return std::min<std::size_t>(std::count(array.begin(), array.end(), '{'), rest.size() / 64);
+  std::size_t objects = 0;
+  // memchr from brace to brace: a plain count goes byte by byte.
+  for (std::size_t at = array.find('{'); at != std::string_view::npos && objects < limit; at = array.find('{', at + 1))
+    ++objects;
+  return objects;
 }
 
 class PlayerDataHandler {
