@@ -75,6 +75,7 @@ void append_integer(std::string& out, Integer number) {
 struct Scalar {
   enum class Kind { String, Int, Uint, Double, Bool, Null } kind;
   std::string_view string = {};  // the content of a string
+  bool as_written = false;       // the string stands unescaped in the reply, so it needs no escapes
   int64_t int_value = 0;
   uint64_t uint_value = 0;
   double double_value = 0;
@@ -84,7 +85,7 @@ struct Scalar {
   void append_unquoted(std::string& out) const {
     switch (kind) {
       case Kind::String:
-        if (needs_escape(string)) {
+        if (!as_written && needs_escape(string)) {
           append_json_string_content(out, string);
         } else {
           out += string;
@@ -225,8 +226,7 @@ class PlayerDataHandler {
     return true;
   }
   bool on_key(JsonView part, std::size_t, error_code&) {
-    const bool in_reply = part.data() >= reply_.data() && part.data() + part.size() <= reply_.data() + reply_.size();
-    if (key_.empty() && in_reply) {
+    if (key_.empty() && in_reply(part)) {
       current_key_ = view(part);
     } else {
       // Assembled from parts or unescaped into the parser's own buffer: keep a copy.
@@ -250,11 +250,13 @@ class PlayerDataHandler {
   }
   bool on_string(JsonView part, std::size_t, error_code&) {
     std::string_view content = view(part);
+    // Escaped strings come unescaped in the parser's own buffer; plain ones where they stand.
+    const bool as_written = string_.empty() && in_reply(part);
     if (!string_.empty()) {
       string_.append(part.data(), part.size());
       content = string_;
     }
-    value(Scalar{Scalar::Kind::String, content});
+    value(Scalar{Scalar::Kind::String, content, as_written});
     string_.clear();
     return true;
   }
@@ -291,6 +293,9 @@ class PlayerDataHandler {
   bool on_comment(JsonView, error_code&) { return true; }
 
  private:
+  bool in_reply(JsonView part) const {
+    return part.data() >= reply_.data() && part.data() + part.size() <= reply_.data() + reply_.size();
+  }
   Node parent() const { return stack_.empty() ? Node::Skip : stack_.back().node; }
   bool key_is(std::string_view name) const { return current_key_ == name; }
   // The reply after the current key, empty when the key does not lie in the reply.
