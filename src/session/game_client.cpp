@@ -1,6 +1,5 @@
 #include "game_client.h"
 
-
 #include "core/activity_log.h"
 #include "core/app_config.h"
 #include "core/clock.h"
