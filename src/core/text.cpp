@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringDecoder>
 #include <charconv>
+#include <cstring>
 #include <algorithm>
 #include <limits>
 
@@ -28,6 +29,23 @@ std::string text_between(std::string_view source, std::string_view left, std::st
     return {};
   }
   return std::string(rest.substr(0, end));
+}
+
+bool contains_by_rare_byte(std::string_view text, std::string_view needle, std::size_t rare_at) {
+  if (needle.empty()) return true;
+  if (needle.size() > text.size() || rare_at >= needle.size()) return text.find(needle) != std::string_view::npos;
+  const char rare = needle[rare_at];
+  // The rare byte of a match lies between these two, both included.
+  const char* at = text.data() + rare_at;
+  const char* const last = text.data() + text.size() - (needle.size() - rare_at);
+  while (at <= last) {
+    const void* found = std::memchr(at, rare, static_cast<std::size_t>(last - at) + 1);
+    if (!found) return false;
+    const char* candidate = static_cast<const char*>(found);
+    if (std::memcmp(candidate - rare_at, needle.data(), needle.size()) == 0) return true;
+    at = candidate + 1;
+  }
+  return false;
 }
 
 std::string strip_quotes(std::string_view text) {

@@ -13,6 +13,10 @@ namespace railmate {
 // everything before the first `right`; both empty give the empty text.
 std::string text_between(std::string_view source, std::string_view left, std::string_view right);
 
+// Whether `needle` occurs in `text`. Candidates are found by the needle's byte at `rare_at`
+// alone, so the search runs at memchr's speed where that byte is rare in the text.
+bool contains_by_rare_byte(std::string_view text, std::string_view needle, std::size_t rare_at);
+
 // Drops the first and the last byte when the text starts with a double quote.
 std::string strip_quotes(std::string_view text);
 

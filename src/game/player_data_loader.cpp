@@ -31,9 +31,10 @@ std::optional<ParsedPlayerData> fetch_player_data(GameClient& worker) {
   RetryPause pause(kFailedLoadPauseUs);
   for (int retry = 0;; ++retry) {
     if (worker.stopped()) return std::nullopt;
-    const std::string reply = worker.post_checked(my_data_list_request());
-    if (worker.stopped()) return std::nullopt;  // the reply may be cut short by the stop
-    ParsedPlayerData parsed = game_reply_accepted(reply) ? parse_player_data(reply) : ParsedPlayerData{};
+    const std::string reply = worker.post_once(my_data_list_request());
+    const bool accepted = worker.reply_ok(reply);  // a megabyte: judged once
+    if (worker.stopped()) return std::nullopt;     // the reply may be cut short by the stop
+    ParsedPlayerData parsed = accepted ? parse_player_data(reply) : ParsedPlayerData{};
     if (parsed.parsed || retry == kFailedLoadRetries) return parsed;
     worker.log().log_line("读取游戏信息失败, 重试");
     if (pause.after_failure(worker.clock()) == WaitResult::Stopped) return std::nullopt;

@@ -1,8 +1,5 @@
 #include "game_client.h"
 
-#include <algorithm>
-#include <functional>
-
 #include "core/activity_log.h"
 #include "core/app_config.h"
 #include "core/clock.h"
@@ -19,11 +16,16 @@ constexpr std::string_view kExpiryMessage = "\"您长期没有操作或者帐号
 constexpr std::string_view kAcceptedStart = "{\"res\":0,";
 constexpr int64_t kOpenInfoPauseUs = 1'000;
 
-// The message is searched up to the first zero byte, as far as the reply counts as text.
+// The message is searched up to the first zero byte, as far as the reply counts as text. Its
+// first Chinese character's lead byte is rare in a game reply of ids and numbers.
 bool carries_expiry_message(std::string_view reply) {
-  static const std::boyer_moore_horspool_searcher searcher(kExpiryMessage.begin(), kExpiryMessage.end());
-  const std::string_view text = reply.substr(0, reply.find('\0'));
-  return std::search(text.begin(), text.end(), searcher) != text.end();
+  return contains_by_rare_byte(reply.substr(0, reply.find('\0')), kExpiryMessage, 1);
+}
+
+// What http_request gives, cut in place: a megabyte reply is not copied once more.
+std::string text_before_zero(std::string body) {
+  if (const std::size_t zero = body.find('\0'); zero != std::string::npos) body.resize(zero);
+  return body;
 }
 
 HttpRequest get(std::string url, std::string extra_headers = {}) {
@@ -64,7 +66,7 @@ std::string GameClient::exchange(const GameRequest& request, bool log_refused) {
     }
   }
   switch (request.transport) {
-    case GameTransport::Text: return http_->http_request(http_request);
+    case GameTransport::Text: return text_before_zero(http_->http_request_bytes(http_request).body);
     case GameTransport::Bytes: return http_->http_request_bytes(http_request).body;
     case GameTransport::Timed: return http_->http_request_timed(http_request).body;
   }

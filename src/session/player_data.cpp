@@ -1,5 +1,7 @@
 #include "player_data.h"
 
+#include <charconv>
+#include <limits>
 #include <random>
 
 namespace railmate {
@@ -25,7 +27,8 @@ std::vector<std::string> train_id_batches(const std::vector<RouteTrain>& trains,
     }
     std::string& batch = batches.back();
     if (in_batch > 0) batch += ',';
-    batch += std::to_string(train.oid);
+    char digits[std::numeric_limits<int32_t>::digits10 + 2];
+    batch.append(digits, std::to_chars(digits, digits + sizeof digits, train.oid).ptr);
     ++in_batch;
   }
   return batches;

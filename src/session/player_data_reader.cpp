@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <boost/json/basic_parser_impl.hpp>
 #include <charconv>
-#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -21,6 +21,7 @@ namespace {
 using boost::json::error_code;
 using JsonView = boost::json::string_view;
 
+// Found by its 'y', rare in a reply of ids, numbers and hexadecimal tokens.
 constexpr std::string_view kYearVipMarker = "\"is_vip\":true,\"is_year_vip\":true,";
 
 std::string_view view(JsonView text) { return std::string_view(text.data(), text.size()); }
@@ -42,9 +43,15 @@ bool plain_integer(std::string_view text, int64_t& value) {
   return true;
 }
 
+// What truncate_to_int32 gives for a whole number, without the way through a double.
+int32_t clamp_to_int32(int64_t number) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(number, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 int32_t read_int(std::string_view text) {
   int64_t value = 0;
-  return plain_integer(text, value) ? truncate_to_int32(static_cast<double>(value)) : text_to_int(text);
+  return plain_integer(text, value) ? clamp_to_int32(value) : text_to_int(text);
 }
 
 double read_number(std::string_view text) {
@@ -68,6 +75,7 @@ void append_integer(std::string& out, Integer number) {
 struct Scalar {
   enum class Kind { String, Int, Uint, Double, Bool, Null } kind;
   std::string_view string = {};  // the content of a string
+  bool as_written = false;       // the string stands unescaped in the reply, so it needs no escapes
   int64_t int_value = 0;
   uint64_t uint_value = 0;
   double double_value = 0;
@@ -77,7 +85,7 @@ struct Scalar {
   void append_unquoted(std::string& out) const {
     switch (kind) {
       case Kind::String:
-        if (needs_escape(string)) {
+        if (!as_written && needs_escape(string)) {
           append_json_string_content(out, string);
         } else {
           out += string;
@@ -102,6 +110,11 @@ struct Scalar {
     append_unquoted(out);
     return out;
   }
+  // Replaces `out` with the unquoted text, reusing its buffer.
+  void assign_unquoted(std::string& out) const {
+    out.clear();
+    append_unquoted(out);
+  }
   // A string's content, any other scalar as its JSON text, null as the empty text.
   std::string text() const {
     if (kind == Kind::String) return std::string(string);
@@ -111,7 +124,7 @@ struct Scalar {
   // The unquoted text read as an integer or a number, without building the text where the
   // value already is one.
   int32_t as_int() const {
-    if (kind == Kind::Int) return truncate_to_int32(static_cast<double>(int_value));
+    if (kind == Kind::Int) return clamp_to_int32(int_value);
     if (kind == Kind::String) return read_int(string);
     return text_to_int(unquoted());
   }
@@ -120,11 +133,23 @@ struct Scalar {
     if (kind == Kind::String) return read_number(string);
     return text_to_number(unquoted());
   }
+  // as_number truncated; a string of plain digits is taken as it is.
+  int32_t as_number_int32() const {
+    int64_t value = 0;
+    if (kind == Kind::String && plain_integer(string, value)) return clamp_to_int32(value);
+    if (kind == Kind::Int) return clamp_to_int32(int_value);
+    return truncate_to_int32(as_number());
+  }
+  int64_t as_number_int64() const {
+    int64_t value = 0;
+    if (kind == Kind::String && plain_integer(string, value)) return value;
+    return truncate_to_int64(as_number());
+  }
   // A string's content read as an integer; a number truncated; anything else 0.
   int32_t as_json_int() const {
     switch (kind) {
       case Kind::String: return read_int(string);
-      case Kind::Int: return truncate_to_int32(static_cast<double>(int_value));
+      case Kind::Int: return clamp_to_int32(int_value);
       case Kind::Uint: return truncate_to_int32(static_cast<double>(uint_value));
       case Kind::Double: return truncate_to_int32(double_value);
       default: return 0;
@@ -162,8 +187,21 @@ struct Frame {
 void read_position(std::string_view text, Building& building) {
   const std::size_t comma = text.find(',');
   if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos) return;
-  building.pos_x = text_to_int(text.substr(0, comma));
-  building.pos_y = text_to_int(text.substr(comma + 1));
+  building.pos_x = read_int(text.substr(0, comma));
+  building.pos_y = read_int(text.substr(comma + 1));
+}
+
+// A guess at the number of records in the array that begins in `rest`: the objects before the
+// first ']', exact for an array of flat objects. It only sizes a reservation, to at most one record
+// per 64 bytes, so a reply that misleads it costs no more memory than the growth would.
+std::size_t likely_records(std::string_view rest) {
+  const std::size_t limit = rest.size() / 64;
+  const std::string_view array = rest.substr(0, rest.find(']'));
+  std::size_t objects = 0;
+  // memchr from brace to brace: a plain count goes byte by byte.
+  for (std::size_t at = array.find('{'); at != std::string_view::npos && objects < limit; at = array.find('{', at + 1))
+    ++objects;
+  return objects;
 }
 
 class PlayerDataHandler {
@@ -188,8 +226,7 @@ class PlayerDataHandler {
     return true;
   }
   bool on_key(JsonView part, std::size_t, error_code&) {
-    const bool in_reply = part.data() >= reply_.data() && part.data() + part.size() <= reply_.data() + reply_.size();
-    if (key_.empty() && in_reply) {
+    if (key_.empty() && in_reply(part)) {
       current_key_ = view(part);
     } else {
       // Assembled from parts or unescaped into the parser's own buffer: keep a copy.
@@ -213,11 +250,13 @@ class PlayerDataHandler {
   }
   bool on_string(JsonView part, std::size_t, error_code&) {
     std::string_view content = view(part);
+    // Escaped strings come unescaped in the parser's own buffer; plain ones where they stand.
+    const bool as_written = string_.empty() && in_reply(part);
     if (!string_.empty()) {
       string_.append(part.data(), part.size());
       content = string_;
     }
-    value(Scalar{Scalar::Kind::String, content});
+    value(Scalar{Scalar::Kind::String, content, as_written});
     string_.clear();
     return true;
   }
@@ -254,8 +293,17 @@ class PlayerDataHandler {
   bool on_comment(JsonView, error_code&) { return true; }
 
  private:
+  bool in_reply(JsonView part) const {
+    return part.data() >= reply_.data() && part.data() + part.size() <= reply_.data() + reply_.size();
+  }
   Node parent() const { return stack_.empty() ? Node::Skip : stack_.back().node; }
   bool key_is(std::string_view name) const { return current_key_ == name; }
+  // The reply after the current key, empty when the key does not lie in the reply.
+  std::string_view rest_after_key() const {
+    const char* end = current_key_.data() + current_key_.size();
+    if (end < reply_.data() || end > reply_.data() + reply_.size()) return {};
+    return reply_.substr(static_cast<std::size_t>(end - reply_.data()));
+  }
 
   // Inside midautumn every value is written out; before it, a value in an array needs its comma.
   void begin_midautumn_value() {
@@ -309,7 +357,10 @@ class PlayerDataHandler {
         if (key_is("reqs")) return list_node(object, data.route_requests, Node::Requests);
         if (key_is("trs")) {
           out_.trs_null = false;
-          return list_node(object, data.route_trains, Node::RouteTrains);
+          const Node node = list_node(object, data.route_trains, Node::RouteTrains);
+          // Thousands of trains: one allocation instead of a dozen growths, each a copy into fresh pages.
+          if (node == Node::RouteTrains) data.route_trains.reserve(likely_records(rest_after_key()));
+          return node;
         }
         return Node::Skip;
       case Node::Cr:
@@ -426,21 +477,30 @@ class PlayerDataHandler {
     out_.data.platform_marks.clear();
   }
 
+  // Records carry a dozen members each, thousands of times over: keys are told apart by their
+  // length first.
   void building_field(const Scalar& scalar, Building& building) {
-    if (key_is("id"))
-      building.id = scalar.as_int();
-    else if (key_is("pid"))
-      building.pid = scalar.as_int();
-    else if (key_is("hc"))
-      building.hc = truncate_to_int32(scalar.as_number());
-    else if (key_is("ht"))
-      building.ht = scalar.as_int();
-    else if (key_is("pt"))
-      building.pt = scalar.as_int();
-    else if (key_is("iu"))
-      building.iu = scalar.as_int();
-    else if (key_is("pos"))
-      read_position(scalar.unquoted(), building);
+    switch (current_key_.size()) {
+      case 2:
+        if (key_is("id"))
+          building.id = scalar.as_int();
+        else if (key_is("hc"))
+          building.hc = scalar.as_number_int32();
+        else if (key_is("ht"))
+          building.ht = scalar.as_int();
+        else if (key_is("pt"))
+          building.pt = scalar.as_int();
+        else if (key_is("iu"))
+          building.iu = scalar.as_int();
+        break;
+      case 3:
+        if (key_is("pid"))
+          building.pid = scalar.as_int();
+        else if (key_is("pos"))
+          read_position(scalar.unquoted(), building);
+        break;
+      default: break;
+    }
   }
 
   void local_train_field(const Scalar& scalar, LocalTrain& train) {
@@ -451,30 +511,40 @@ class PlayerDataHandler {
     else if (key_is("ctid"))
       train.ctid = scalar.as_int();
     else if (key_is("arr_here"))
-      train.arr_here = scalar.unquoted();
+      scalar.assign_unquoted(train.arr_here);
     else if (key_is("arr_or"))
-      train.arr_or = scalar.unquoted();
+      scalar.assign_unquoted(train.arr_or);
     else if (key_is("fbuids"))
       train.fbuids.clear();
   }
 
   void route_train_field(const Scalar& scalar, RouteTrain& train) {
-    if (key_is("arr_here"))
-      train.arr_here = scalar.unquoted();
-    else if (key_is("arr_or"))
-      train.arr_or = scalar.unquoted();
-    else if (key_is("id"))
-      train.id = scalar.as_int();
-    else if (key_is("oid"))
-      train.oid = scalar.as_int();
-    else if (key_is("sidx"))
-      train.sidx = scalar.as_int();
-    else if (key_is("nas"))
-      train.nas = scalar.unquoted();
-    else if (key_is("ldo"))
-      train.ldo = truncate_to_int64(scalar.as_number());
-    else if (key_is("ctid"))
-      train.ctid = scalar.as_int();
+    switch (current_key_.size()) {
+      case 2:
+        if (key_is("id")) train.id = scalar.as_int();
+        break;
+      case 3:
+        if (key_is("oid"))
+          train.oid = scalar.as_int();
+        else if (key_is("nas"))
+          scalar.assign_unquoted(train.nas);
+        else if (key_is("ldo"))
+          train.ldo = scalar.as_number_int64();
+        break;
+      case 4:
+        if (key_is("sidx"))
+          train.sidx = scalar.as_int();
+        else if (key_is("ctid"))
+          train.ctid = scalar.as_int();
+        break;
+      case 6:
+        if (key_is("arr_or")) scalar.assign_unquoted(train.arr_or);
+        break;
+      case 8:
+        if (key_is("arr_here")) scalar.assign_unquoted(train.arr_here);
+        break;
+      default: break;
+    }
   }
 
   void midautumn_value(const Scalar& scalar) {
@@ -513,8 +583,7 @@ ParsedPlayerData read_player_data(std::string_view reply) {
 
 ParsedPlayerData parse_player_data(std::string_view reply) {
   ParsedPlayerData out = read_player_data(reply);
-  const std::boyer_moore_horspool_searcher marker(kYearVipMarker.begin(), kYearVipMarker.end());
-  out.year_vip = std::search(reply.begin(), reply.end(), marker) != reply.end();
+  out.year_vip = contains_by_rare_byte(reply, kYearVipMarker, kYearVipMarker.find('y'));
   return out;
 }
 

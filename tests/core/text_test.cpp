@@ -48,6 +48,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // clang-format on
+TEST(ContainsByRareByte, FindsTheNeedleWhereverItStands) {
+  struct Case {
+    std::string_view text, needle;
+    std::size_t rare_at;
+    bool found;
+  };
+  for (const Case& c : {Case{"abcdef", "abc", 1, true}, Case{"abcdef", "def", 2, true}, Case{"abcdef", "def", 0, true},
+                        Case{"xbxbcd", "bcd", 0, true},  // the rare byte also where no match follows
+                        Case{"abcabd", "abd", 2, true}, Case{"abcab", "abd", 1, false}, Case{"ab", "abc", 1, false},
+                        Case{"abc", "", 0, true}, Case{"", "a", 0, false}, Case{"bc", "abc", 0, false},
+                        Case{"zabc", "abc", 7, true}, Case{"\"x\"\xe6\x82\xa8!", "\"\xe6\x82\xa8", 1, true}}) {
+    SCOPED_TRACE(std::string(c.text) + " / " + std::string(c.needle));
+    EXPECT_EQ(contains_by_rare_byte(c.text, c.needle, c.rare_at), c.found);
+  }
+}
+
 TEST(StripQuotes, DropsFirstAndLastByteOnlyAfterALeadingQuote) {
   const struct {
     std::string text;

@@ -78,6 +78,21 @@ TEST(GameReplyAccepted, LooksAtTheMarkerAndTheExpiryMessageAsBytes) {
   }
 }
 
+TEST_F(GameCallTest, TheTextWayEndsAtTheFirstZeroByteTheBytesWayKeepsItAll) {
+  const std::string reply = std::string(R"({"res":0,"a":")") + '\0' + R"(b"})";
+  struct Case {
+    GameTransport transport;
+    std::string expected;
+  };
+  for (const Case& c : {Case{GameTransport::Text, R"({"res":0,"a":")"}, Case{GameTransport::Bytes, reply},
+                        Case{GameTransport::Timed, reply}}) {
+    queue_game_reply(reply);
+    GameRequest request = test_request();
+    request.transport = c.transport;
+    EXPECT_EQ(game.post_once(request), c.expected);
+  }
+}
+
 TEST_F(GameCallTest, AStopDuringTheRetriesEndsTheCallWithoutAReply) {
   for (int i = 0; i < 50; ++i) queue_game_reply("");
   on_game_request([this] { engine.stop().request(); });  // while the first post is being answered

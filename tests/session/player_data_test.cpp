@@ -131,6 +131,30 @@ TEST(ParsePlayerData, KeepsOnlyWhatStandsWhereItBelongs) {
             std::numeric_limits<int64_t>::max());
 }
 
+// The route trains are counted ahead to size their list; a count the reply misleads must not
+// change which trains are read.
+TEST(ParsePlayerData, ReadsEveryRouteTrainWhateverTheCountAheadSees) {
+  std::string compact;  // far more trains than the count allows for their bytes
+  for (int i = 1; i <= 3000; ++i) compact += (i > 1 ? ",{\"oid\":" : "{\"oid\":") + std::to_string(i) + "}";
+  struct Case {
+    std::string trs;
+    std::size_t trains;
+    int32_t last_oid;
+  };
+  for (const Case& c : {Case{"[" + compact + "]", 3000, 3000},
+                        Case{R"([{"oid":"1","x":[{"a":1}]},{"oid":"2"},{"oid":"3"}])", 3, 3},
+                        Case{R"([{"oid":"1","nas":"{{{{]"},{"oid":"2"}])", 2, 2},
+                        Case{R"([{"oid":"1"},7,"s",[],{"oid":"5"}])", 5, 5}}) {
+    SCOPED_TRACE(c.trs.substr(0, 60));
+    for (const std::string& reply : {R"({"its":[{"id":"1"}],"trs":)" + c.trs + R"(,"reqs":[{},{},{}]})",
+                                     R"({"t\u0072s":)" + c.trs + "}"}) {
+      const auto trains = parse_player_data(reply).data.route_trains;
+      ASSERT_EQ(trains.size(), c.trains);
+      EXPECT_EQ(trains.back().oid, c.last_oid);
+    }
+  }
+}
+
 TEST(PlayerData, ALoadKeepsWhatOtherFeaturesHold) {
   PlayerData held;
   held.platform_wanted = {"30"};
