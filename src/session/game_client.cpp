@@ -22,12 +22,6 @@ bool carries_expiry_message(std::string_view reply) {
   return contains_by_rare_byte(reply.substr(0, reply.find('\0')), kExpiryMessage, 1);
 }
 
-// What http_request gives, cut in place: a megabyte reply is not copied once more.
-std::string text_before_zero(std::string body) {
-  if (const std::size_t zero = body.find('\0'); zero != std::string::npos) body.resize(zero);
-  return body;
-}
-
 HttpRequest get(std::string url, std::string extra_headers = {}) {
   HttpRequest request;
   request.url = std::move(url);
@@ -66,7 +60,7 @@ std::string GameClient::exchange(const GameRequest& request, bool log_refused) {
     }
   }
   switch (request.transport) {
-    case GameTransport::Text: return text_before_zero(http_->http_request_bytes(http_request).body);
+    case GameTransport::Text: return http_->http_request(http_request);
     case GameTransport::Bytes: return http_->http_request_bytes(http_request).body;
     case GameTransport::Timed: return http_->http_request_timed(http_request).body;
   }
