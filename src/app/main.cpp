@@ -14,7 +14,6 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <optional>
 
 int main(int argc, char** argv) {
   // Help and usage errors need no application object.
@@ -59,16 +58,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Made only for a demo: it holds a temporary folder from its construction on.
-  std::optional<railmate::DemoSimulator> demo;
+  railmate::DemoSimulator demo;
   if (options.demo) {
-    demo.emplace();
     std::string error;
-    if (!demo->start(environment.executable_dir, railmate::demo_accounts_for(options.accounts), error)) {
+    if (!demo.start(environment.executable_dir, railmate::demo_accounts_for(options.accounts), error)) {
       std::cerr << "railmate: " << error << std::endl;
       return railmate::kExitUsage;
     }
-    options.config_file = demo->settings_file();
+    options.config_file = demo.settings_file();
     if (!environment.password) environment.password = railmate::kDemoPassword;
     options.save_password = false;  // the demo's settings file is thrown away with the run
   }
