@@ -24,7 +24,7 @@ StatisticsStore::~StatisticsStore() = default;
 StatisticsDatabase* StatisticsStore::database() {
   if (loaded_) return database_.get();
   loaded_ = true;
-  // Never unloaded: Qt SQL keeps its driver until the program ends.
+  // Never unloaded: every store of the program, and Qt SQL with them, runs its code until the end.
   const QString module = QCoreApplication::applicationDirPath() + "/" + kModuleFile;
   void* handle = ::dlopen(module.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
   using Factory = StatisticsDatabase* (*)(const char*);
