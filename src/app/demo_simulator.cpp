@@ -45,11 +45,13 @@ DemoSimulator::~DemoSimulator() {
 }
 
 std::filesystem::path DemoSimulator::settings_file() const {
-  return dir_.filePath("train_config.ini").toStdString();
+  if (!dir_) return {};
+  return dir_->filePath("train_config.ini").toStdString();
 }
 
 bool DemoSimulator::start(const std::filesystem::path& program_dir, int accounts, std::string& error) {
-  if (!dir_.isValid()) {
+  dir_.emplace();
+  if (!dir_->isValid()) {
     error = "cannot make a temporary folder";
     return false;
   }

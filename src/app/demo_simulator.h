@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,11 @@ class DemoSimulator {
   // 10004, …) and writes the settings file. False with `error` set when either fails.
   bool start(const std::filesystem::path& program_dir, int accounts, std::string& error);
 
+  // Empty before start().
   std::filesystem::path settings_file() const;
 
  private:
-  QTemporaryDir dir_;
+  std::optional<QTemporaryDir> dir_;  // made by start(): a program that runs no demo makes no folder
   QProcess process_;
 };
 

@@ -1,6 +1,7 @@
 // The railmate program itself against an in-process simulator.
 #include "simulator.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -26,17 +27,22 @@ struct ProgramRun {
   std::string err;
 };
 
-// Runs the program without a terminal; `password` nullopt leaves RAILMATE_PASSWORD unset.
-ProgramRun run_program(const QStringList& arguments, const std::optional<std::string>& password,
-                       const QString& temp_dir) {
+// The program's environment, its temporary files in `temp_dir`; `password` nullopt leaves
+// RAILMATE_PASSWORD unset.
+QProcessEnvironment program_environment(const std::optional<std::string>& password, const QString& temp_dir) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"RAILMATE_PASSWORD", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"})
     environment.remove(name);
   environment.insert("TMPDIR", temp_dir);
   if (password) environment.insert("RAILMATE_PASSWORD", QString::fromStdString(*password));
+  return environment;
+}
 
+// Runs the program without a terminal.
+ProgramRun run_program(const QStringList& arguments, const std::optional<std::string>& password,
+                       const QString& temp_dir) {
   QProcess process;
-  process.setProcessEnvironment(environment);
+  process.setProcessEnvironment(program_environment(password, temp_dir));
   process.setStandardInputFile(QProcess::nullDevice());
   process.start(RAILMATE_EXECUTABLE, arguments);
   ProgramRun result;
@@ -105,6 +111,24 @@ TEST_F(HeadlessProgram, LogsInLoadsThePlayerAndPrintsTheLogInOrder) {
   const ProgramRun second = run({"--qq", "10001", "--no-routes"}, std::nullopt);
   EXPECT_EQ(second.exit_code, 0) << second.err;
   EXPECT_TRUE(played_session(second.log_messages)) << second.out;
+}
+
+// Killed outright, as a benchmark or a power cut ends it, a run that is no demo leaves no
+// temporary folder behind.
+TEST_F(HeadlessProgram, AKilledRunLeavesNoTemporaryFolder) {
+  QProcess process;
+  process.setProcessEnvironment(program_environment("railmate", dir.path()));
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.start(RAILMATE_EXECUTABLE, {"--headless", "--config", QString::fromStdString(config_file), "--qq", "10001",
+                                      "--duration", kRunDurationSeconds});
+  const QByteArray player_read = QStringLiteral("读取玩家火车完毕!").toUtf8();
+  QByteArray out;
+  while (!out.contains(player_read) && process.waitForReadyRead(kRunLimitMs)) out += process.readAllStandardOutput();
+  ASSERT_TRUE(out.contains(player_read)) << out.toStdString();
+  process.kill();
+  process.waitForFinished();
+  const QStringList left = QDir(dir.path()).entryList({"railmate-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+  EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }
 
 TEST_F(HeadlessProgram, AlumniSiteTalksToTheAlumniServer) {

@@ -8,14 +8,11 @@
 #include <memory>
 #include <string>
 
-namespace spdlog {
-class logger;
-}
-
 namespace railmate {
 
 class ActivityLog;
 class Clock;
+class RotatingFile;
 
 struct LogFileOptions {
   std::filesystem::path path;
@@ -48,12 +45,11 @@ class ActivityLogFile : public QObject {
   void write_failed(const QString& text);
 
  private:
-  void open();
   void report_failure(const std::string& detail);
 
   const Clock& clock_;
   LogFileOptions options_;
-  std::shared_ptr<spdlog::logger> logger_;
+  std::unique_ptr<RotatingFile> file_;
   bool failure_reported_ = false;
 };
 

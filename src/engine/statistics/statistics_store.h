@@ -2,20 +2,22 @@
 
 #include "engine/statistics/hourly_counts.h"
 
-#include <QString>
-
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace railmate {
 
+class StatisticsDatabase;
+
 // The statistics database: one SQLite file, one row per account and hour, shared by every
 // account and by other processes (a running play and `railmate --stats`). Write-ahead logging:
 // a commit survives the process being killed, and a kill mid-write never corrupts the file.
-// Use one store per thread. The file is opened at its first use, not at construction: a play
-// writes its first counts a minute in, so its start does not wait for the database.
+// Use one store per thread. The file, and the module that reads it, are opened at their first
+// use, not at construction: a play writes its first counts a minute in, so its start does not
+// wait for the database.
 class StatisticsStore {
  public:
   explicit StatisticsStore(std::filesystem::path path);
@@ -37,13 +39,12 @@ class StatisticsStore {
   std::string integrity_check();
 
  private:
-  // Opens the database at the first call; whether it is open.
-  bool open();
-  bool fail(const QString& what, const QString& detail);
+  // The database, loaded at the first call; nullptr (and problem_ says why) without its module.
+  StatisticsDatabase* database();
 
   std::filesystem::path path_;
-  QString connection_;
-  bool opened_ = false;  // open() was called
+  std::unique_ptr<StatisticsDatabase> database_;
+  bool loaded_ = false;  // database() was called
   std::string problem_;
 };
 
