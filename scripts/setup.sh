@@ -10,7 +10,7 @@ packages=(
   libboost-json1.81-dev libboost1.81-dev libsimpleini-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
-  libqt6sql6-sqlite qt6-charts-dev
+  libspdlog-dev libqt6sql6-sqlite qt6-charts-dev
   python3-aiosmtpd dbus systemd
   xvfb xauth fonts-wqy-zenhei curl
   clang libclang-rt-14-dev

@@ -4,7 +4,8 @@
 #include "core/clock.h"
 #include "core/state_dir.h"
 
-#include "engine/log_file/rotating_file.h"
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <charconv>
 
@@ -22,29 +23,39 @@ std::string dated_line(const std::string& screen_line, int now_year, int now_mon
 }
 
 ActivityLogFile::ActivityLogFile(const Clock& clock, LogFileOptions options, QObject* parent)
-    : QObject(parent),
-      clock_(clock),
-      options_(std::move(options)),
-      // The current file is one of the count; the others are the rotated ones.
-      file_(std::make_unique<RotatingFile>(options_.path, options_.max_bytes,
-                                           options_.file_count > 1 ? options_.file_count - 1 : 0)) {}
+    : QObject(parent), clock_(clock), options_(std::move(options)) {}
 
 ActivityLogFile::~ActivityLogFile() = default;
+
+void ActivityLogFile::open() {
+  try {
+    // spdlog counts the rotated files besides the current one.
+    const std::size_t rotated = options_.file_count > 1 ? options_.file_count - 1 : 0;
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(options_.path.string(), options_.max_bytes,
+                                                                       rotated);
+    // Not registered with spdlog: several accounts may log to files of their own side by side.
+    logger_ = std::make_shared<spdlog::logger>("activity:" + options_.path.string(), std::move(sink));
+    logger_->set_pattern("%v");
+    logger_->flush_on(spdlog::level::trace);  // each line reaches the disk before the next event
+    logger_->set_error_handler([this](const std::string& detail) { report_failure(detail); });
+  } catch (const spdlog::spdlog_ex& failure) {
+    report_failure(failure.what());
+  }
+}
 
 void ActivityLogFile::follow(const ActivityLog& log) {
   connect(&log, &ActivityLog::line_logged, this, &ActivityLogFile::write);
 }
 
 void ActivityLogFile::write(const QString& screen_line) {
-  // The file is opened at the first line, when someone listens for failures; one that could not
-  // be opened is tried again at the next line.
+  // Opened at the first line, when someone listens for failures; a file that could not be
+  // opened is tried again at the next line.
+  if (!logger_) open();
+  if (!logger_) return;
   const std::optional<std::tm> now = clock_.local_time(unix_now(clock_));
   const int year = now ? now->tm_year + 1900 : 1970;
   const int month = now ? now->tm_mon + 1 : 1;
-  if (const std::string problem = file_->write_line(dated_line(screen_line.toStdString(), year, month));
-      !problem.empty()) {
-    report_failure(problem);
-  }
+  logger_->info(dated_line(screen_line.toStdString(), year, month));
 }
 
 void ActivityLogFile::report_failure(const std::string& detail) {

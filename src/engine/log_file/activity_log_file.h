@@ -8,11 +8,14 @@
 #include <memory>
 #include <string>
 
+namespace spdlog {
+class logger;
+}
+
 namespace railmate {
 
 class ActivityLog;
 class Clock;
-class RotatingFile;
 
 struct LogFileOptions {
   std::filesystem::path path;
@@ -45,11 +48,12 @@ class ActivityLogFile : public QObject {
   void write_failed(const QString& text);
 
  private:
+  void open();
   void report_failure(const std::string& detail);
 
   const Clock& clock_;
   LogFileOptions options_;
-  std::unique_ptr<RotatingFile> file_;
+  std::shared_ptr<spdlog::logger> logger_;
   bool failure_reported_ = false;
 };
 
