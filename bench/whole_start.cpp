@@ -6,8 +6,10 @@
 // 1. Login and player data: the program is ended at the log line that marks the loaded player
 //    data, and paired in the same run with a bare libcurl client (a process too) that sends the
 //    very requests the program sent, over one kept-alive connection, to the world they were
-//    recorded on (an equal one); the two alternate which goes first. Medians of RUNS, and the
-//    ratios of both.
+//    recorded on (an equal one); the two alternate which goes first. That world has answered
+//    the recording run's login before, so the program's timed run is the second login on its
+//    fresh world (the first, on a server that has never answered it, is printed apart). Medians
+//    of RUNS, and the ratios of both.
 // 2. The start to "开始挂机": wall time split into the server's CPU, the deliberate pauses (one
 //    second after each daily reward claimed) and the client's own CPU; then the same at twice
 //    the route trains, for the client's growth per 1,000 route trains.
@@ -128,14 +130,19 @@ int main(int argc, char** argv) {
   std::printf("login and player data: %zu requests, %d route trains, %d friends, %d houses\n", requests.size(),
               world.route_trains, world.friends, world.houses);
 
-  Side program_side, bare_side;
+  Side first_side, program_side, bare_side;
   for (int run = 0; run < runs; ++run) {
-    std::optional<ProgramRun> program, bare;
+    std::optional<ProgramRun> first, program, bare;
     for (int turn = 0; turn < 2; ++turn) {
       if ((turn == 0) == (run % 2 == 0)) {
         SimulatorChild simulator;  // a fresh world for each of the program's runs
         if (!simulator.start(world)) return 1;
+        // The bare client's world has served this login before (the recording run), so the
+        // pairing takes the program's second login on its world; its first, on a server that has
+        // never answered it, is shown apart.
+        first = program_run(simulator, dir, kPlayerDataLoaded);
         program = program_run(simulator, dir, kPlayerDataLoaded);
+        if (!first) return std::cerr << "the program did not load the player data" << std::endl, 1;
         if (!program) return std::cerr << "the program did not load the player data" << std::endl, 1;
       } else {
         bare = bare_run(recorded_world, requests_file);
@@ -144,6 +151,7 @@ int main(int argc, char** argv) {
     }
     std::printf("run %2d (%s first): program %6.1f ms wall %6.1f ms CPU; bare %6.1f ms wall %6.1f ms CPU\n", run + 1,
                 run % 2 == 0 ? "program" : "bare", program->wall_ms, program->cpu_ms, bare->wall_ms, bare->cpu_ms);
+    first_side.add(*first);
     program_side.add(*program);
     bare_side.add(*bare);
   }
@@ -154,6 +162,9 @@ int main(int argc, char** argv) {
               program_cpu, bare_wall, bare_cpu);
   std::printf("  ratio: wall %.2fx (limit 1.5x), CPU %.2fx (limit 2x)\n", program_wall / bare_wall,
               program_cpu / bare_cpu);
+  const double first_wall = median(first_side.wall_ms), first_cpu = median(first_side.cpu_ms);
+  std::printf("  the program's first login on a fresh world: %6.1f ms wall, %6.1f ms CPU (%.2fx, %.2fx)\n", first_wall,
+              first_cpu, first_wall / bare_wall, first_cpu / bare_cpu);
 
   const std::optional<Split> start = median_split(world, dir, runs);
   sim::WorldOptions twice = world;
