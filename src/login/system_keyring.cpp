@@ -1,11 +1,10 @@
 #include "secret_keyring.h"
 
 #include "core/clock.h"
+#include "core/program_module.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QString>
-#include <dlfcn.h>
 
 #include <cstdlib>
 
@@ -34,11 +33,10 @@ SecretKeyring* SystemKeyring::service() {
   if (!session_bus_reachable()) return nullptr;
   tried_loading_ = true;
   // Beside the program; a build without keyring support has no module and keeps no passwords there.
-  const QString module = QCoreApplication::applicationDirPath() + "/" + kModuleFile;
-  void* handle = ::dlopen(module.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return nullptr;
   using Factory = SecretKeyring* (*)(Clock*);
-  if (auto factory = reinterpret_cast<Factory>(::dlsym(handle, kFactory))) service_.reset(factory(&clock_));
+  if (auto factory = reinterpret_cast<Factory>(program_module_function(kModuleFile, kFactory))) {
+    service_.reset(factory(&clock_));
+  }
   return service_.get();
 }
 

@@ -1,11 +1,8 @@
 #include "engine/statistics/statistics_store.h"
 
+#include "core/program_module.h"
 #include "core/state_dir.h"
 #include "engine/statistics/statistics_database.h"
-
-#include <QCoreApplication>
-#include <QString>
-#include <dlfcn.h>
 
 namespace railmate {
 namespace {
@@ -24,15 +21,11 @@ StatisticsStore::~StatisticsStore() = default;
 StatisticsDatabase* StatisticsStore::database() {
   if (loaded_) return database_.get();
   loaded_ = true;
-  // Never unloaded: every store of the program, and Qt SQL with them, runs its code until the end.
-  const QString module = QCoreApplication::applicationDirPath() + "/" + kModuleFile;
-  void* handle = ::dlopen(module.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
   using Factory = StatisticsDatabase* (*)(const char*);
-  const auto factory = handle != nullptr ? reinterpret_cast<Factory>(::dlsym(handle, kFactory)) : nullptr;
+  std::string why;
+  const auto factory = reinterpret_cast<Factory>(program_module_function(kModuleFile, kFactory, &why));
   if (factory == nullptr) {
-    const char* detail = ::dlerror();
-    problem_ = "The statistics database " + path_.string() + " cannot be opened: " + module.toStdString() +
-               " cannot be loaded" + (detail != nullptr ? std::string(" (") + detail + ")" : std::string());
+    problem_ = "The statistics database " + path_.string() + " cannot be opened: " + why;
     return nullptr;
   }
   database_.reset(factory(path_.c_str()));
