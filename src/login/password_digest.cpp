@@ -1,19 +1,23 @@
 #include "password_digest.h"
 
+#include <QCryptographicHash>
 #include <QString>
-#include <openssl/evp.h>
 
 #include <array>
+#include <cstring>
 
 namespace railmate {
 namespace {
 
 using Md5 = std::array<unsigned char, 16>;
 
+// Qt's own MD5: the first digest through OpenSSL's providers costs most of a millisecond, on
+// the way to the login.
 Md5 md5_raw(std::string_view bytes) {
+  const QByteArray digest = QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                                     QCryptographicHash::Md5);
   Md5 out{};
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), out.data(), &length, EVP_md5(), nullptr);
+  std::memcpy(out.data(), digest.constData(), out.size());
   return out;
 }
 
