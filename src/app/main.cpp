@@ -8,7 +8,6 @@
 
 #include "engine/exit_codes.h"
 #include "login/start_notices.h"
-#include "net/curl_global.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,7 +39,6 @@ int main(int argc, char** argv) {
     case railmate::CommandLine::Action::Run: break;
   }
 
-  const railmate::CurlWarmUp curl_warm_up;
   if (command_line.gui) {
     return railmate::run_windows(railmate::running_program_dir(), argc, argv, command_line.options, std::cerr);
   }

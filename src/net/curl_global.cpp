@@ -11,8 +11,4 @@ void ensure_curl_ready() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-CurlWarmUp::CurlWarmUp() : thread_(ensure_curl_ready) {}
-
-CurlWarmUp::~CurlWarmUp() { thread_.join(); }
-
 }  // namespace railmate
