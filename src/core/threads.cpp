@@ -13,11 +13,21 @@
 
 namespace railmate {
 
+namespace {
+
+// Threads of start_thread run one routine and own no objects that need events: their waits
+// block rather than give the thread an event dispatcher of its own (costly to make), as a
+// nested loop would.
+thread_local bool waits_block = false;
+
+}  // namespace
+
 class WorkerThread {
  public:
   explicit WorkerThread(std::function<void()> routine)
       : finished_(std::make_shared<std::atomic<bool>>(false)),
         thread_([finished = finished_, routine = std::move(routine)] {
+          waits_block = true;
           routine();
           *finished = true;
         }) {}
@@ -105,7 +115,7 @@ bool Completion::finished() const {
 
 bool Completion::wait(std::optional<std::chrono::steady_clock::time_point> deadline) {
   using std::chrono::steady_clock;
-  if (QCoreApplication::instance() != nullptr && (!deadline || steady_clock::now() < *deadline)) {
+  if (QCoreApplication::instance() != nullptr && !waits_block && (!deadline || steady_clock::now() < *deadline)) {
     QEventLoop loop;
     QTimer limit;
     {

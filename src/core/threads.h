@@ -49,7 +49,7 @@ class Completion {
   bool finished() const;
 
   // Waits until finish() or the deadline; true when finished. The calling thread's event loop
-  // runs meanwhile where there is one. A nested loop may return with nothing ended (after
+  // runs meanwhile where there is one (never on a thread of start_thread). A nested loop may return with nothing ended (after
   // QCoreApplication::exit() every one does): then the wait blocks for the same end instead, so
   // it never spins and never reports an unfinished completion as finished.
   bool wait(std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);

@@ -1,5 +1,6 @@
 #include "core/threads.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -135,6 +136,25 @@ TEST(RunAndWait, NoticesTheEndAtOnce) {
   }
   EXPECT_EQ(runs, 3);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms);
+}
+
+// A routine's own waits (an HTTP reply, a pause) block: a nested loop there would first give
+// the worker an event dispatcher, which costs more than many a wait it serves.
+TEST(RunAndWait, WaitsInsideTheRoutineMakeNoEventDispatcher) {
+  bool finished_elsewhere = false;
+  bool dispatcher_made = true;
+  const StopSource stop;
+  EXPECT_EQ(run_and_wait(stop,
+                         [&] {
+                           auto done = std::make_shared<Completion>();
+                           std::thread finisher([done] { done->finish(); });
+                           finished_elsewhere = done->wait();
+                           finisher.join();
+                           dispatcher_made = QAbstractEventDispatcher::instance() != nullptr;
+                         }),
+            WaitResult::Done);
+  EXPECT_TRUE(finished_elsewhere);
+  EXPECT_FALSE(dispatcher_made);
 }
 
 TEST(RunAndWaitLimited, TrueWhenTheRoutineEndsInTime) {
