@@ -48,7 +48,7 @@ VersionCheck::VersionCheck(std::string version_url, ResultHandler on_result) : s
   // The worker owns its client and a share of the state, so nothing it touches can vanish
   // under it when the check is abandoned.
   shared_->thread = start_thread([shared = shared_, url = std::move(version_url)] {
-    HttpClient http;
+    HttpClient http{HttpClient::OnAskingThread{}};
     HttpRequest request;
     request.url = url;
     const VersionNotice notice = version_notice_from(http.http_request(request));

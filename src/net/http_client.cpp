@@ -61,6 +61,9 @@ HttpClient::HttpClient()
       cookies_(std::make_shared<CookieStore>()),
       worker_(std::make_unique<ExchangeWorker>(stop())) {}
 
+HttpClient::HttpClient(OnAskingThread)
+    : own_clock_(std::make_unique<SystemClock>()), clock_(*own_clock_), cookies_(std::make_shared<CookieStore>()) {}
+
 HttpClient::~HttpClient() = default;
 
 const StopSource& HttpClient::stop() const { return clock_.stop(); }
@@ -69,6 +72,10 @@ HttpClient::Ended HttpClient::exchange(ExchangePlan plan, std::optional<std::chr
   plan.stop = &stop();
   auto exchange = std::make_shared<CurlExchange>(std::move(plan));
   if (stop().requested()) return {exchange, WaitResult::Stopped};
+  if (!worker_) {
+    exchange->run();
+    return {exchange, stop().requested() ? WaitResult::Stopped : WaitResult::Done};
+  }
   std::optional<std::chrono::steady_clock::time_point> deadline;
   if (limit) deadline = std::chrono::steady_clock::now() + *limit;
   auto ended = std::make_shared<Completion>();

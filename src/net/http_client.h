@@ -64,6 +64,11 @@ class HttpClient {
   explicit HttpClient(const Clock& clock);
   // With a system clock of its own, whose stop nothing requests: for tools and tests.
   HttpClient();
+  // The same, but each exchange runs on the asking thread itself, without a worker thread or
+  // its waits: for a thread of its own that asks once (the version check). A time limit is then
+  // kept by the transfer's own step limits only.
+  struct OnAskingThread {};
+  explicit HttpClient(OnAskingThread);
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -91,13 +96,14 @@ class HttpClient {
     WaitResult result;
     bool in_time = true;
   };
-  // Runs the exchange on the worker and waits until the worker is done with it.
+  // Runs the exchange on the worker (if there is none, here) and waits until the worker is
+  // done with it.
   Ended exchange(ExchangePlan plan, std::optional<std::chrono::milliseconds> limit);
 
   std::unique_ptr<Clock> own_clock_;
   const Clock& clock_;
   std::shared_ptr<CookieStore> cookies_;
-  std::unique_ptr<ExchangeWorker> worker_;
+  std::unique_ptr<ExchangeWorker> worker_;  // none: exchanges on the asking thread
 };
 
 // Lower-cased host of a URL ("http://" and "https://" recognised), without port.

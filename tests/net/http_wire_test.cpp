@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -80,14 +82,19 @@ const WireCase kWireCases[] = {
 
 void PrintTo(const WireCase& c, std::ostream* out) { *out << c.name; }
 
-class HttpWire : public ::testing::TestWithParam<WireCase> {
+// Each case through a client with its worker thread, and through one that runs its exchanges on
+// the asking thread: the server must see the same either way.
+class HttpWire : public ::testing::TestWithParam<std::tuple<WireCase, bool>> {
  protected:
   sim::HttpServer server_{[](const sim::Request&) { return sim::Response::text("ok"); }};
-  HttpClient client_;
+  std::unique_ptr<HttpClient> client_holder_ = std::get<1>(GetParam())
+                                                   ? std::make_unique<HttpClient>(HttpClient::OnAskingThread{})
+                                                   : std::make_unique<HttpClient>();
+  HttpClient& client_ = *client_holder_;
 };
 
 TEST_P(HttpWire, ServerSeesExactlyThePrescribedRequest) {
-  const WireCase& c = GetParam();
+  const WireCase& c = std::get<0>(GetParam());
   const std::string url = server_.base_url() + c.path;
   const HttpRequest request{url, c.method, c.extra_headers, c.body, ""};
   std::string body;
@@ -110,8 +117,11 @@ TEST_P(HttpWire, ServerSeesExactlyThePrescribedRequest) {
   EXPECT_EQ(seen[0].body, c.sent_body);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HttpWire, ::testing::ValuesIn(kWireCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, HttpWire, ::testing::Combine(::testing::ValuesIn(kWireCases), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "_OnAskingThread" : "");
+                         });
 
 // Game replies are bytes: the text way ends at the first zero byte, the bytes way keeps it all.
 TEST(HttpReplyBytes, ZeroByteMidBody) {
