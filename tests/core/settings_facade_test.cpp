@@ -52,7 +52,9 @@ TEST_F(SettingsFacadeTest, EveryWriteThatChangesTheAccountSignalsItsSectionOnce)
       {"first login", [&] { return settings_.set_first_login_pending(kQq, false); }},
       {"login keys",
        [&] {
-         return settings_.set_login_keys(kQq, LoginKeys{"AbCd", false, false});
+         const bool accepted = settings_.set_login_keys_in_background(kQq, LoginKeys{"AbCd", false, false});
+         store_.wait_for_background_saves();
+         return accepted;
        }},
   };
   for (const auto& [name, write] : writes) {
@@ -72,7 +74,7 @@ TEST_F(SettingsFacadeTest, EveryWriteThatChangesTheAccountSignalsItsSectionOnce)
 }
 
 TEST_F(SettingsFacadeTest, RefusedValueChangesNothingAndStaysSilent) {
-  EXPECT_FALSE(settings_.set_login_keys(kQq, LoginKeys{.scrambled_password = "x\n[10001]\nTime=0"}));
+  EXPECT_FALSE(settings_.set_login_keys_in_background(kQq, LoginKeys{.scrambled_password = "x\n[10001]\nTime=0"}));
   EXPECT_EQ(changed_.size(), 0u);
   EXPECT_EQ(settings_.account(kQq), Settings{});
 }
@@ -86,7 +88,7 @@ TEST_F(SettingsFacadeTest, ValueKeptInMemoryAfterAFailedWriteIsSignalled) {
 }
 
 TEST_F(SettingsFacadeTest, OtherAccountsAreNotTouched) {
-  ASSERT_TRUE(settings_.set_login_keys("20002", LoginKeys{.route_management = false}));
+  ASSERT_TRUE(settings_.set_login_keys_in_background("20002", LoginKeys{.route_management = false}));
   ASSERT_EQ(changed_.size(), 1u);
   EXPECT_EQ(changed_.front(), "20002");
   EXPECT_EQ(settings_.account(kQq), Settings{});

@@ -70,6 +70,7 @@ TEST_F(SavedPasswordsFixture, WithoutKeyringPassIsScrambledWithThePasswordKey) {
   EXPECT_EQ(stored.find("railmate"), std::string::npos);
   EXPECT_EQ(unscramble_text(stored, key, true), "railmate");
   EXPECT_EQ(passwords.load("10001"), "railmate");
+  store.wait_for_background_saves();
   EXPECT_EQ(std::filesystem::status(store.path()).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SavedPasswordsFixture, NeverSavingLeavesAnOldPassAlone) {
-  settings.set_login_keys("10001", LoginKeys{.scrambled_password = scramble_text("old", key, true)});
+  settings.set_login_keys_in_background("10001", LoginKeys{.scrambled_password = scramble_text("old", key, true)});
   MemoryKeyring keyring(true);
   SavedPasswords passwords(settings, keyring, key, PasswordSaving::Never);
   EXPECT_EQ(passwords.load("10001"), "");
@@ -241,6 +242,7 @@ TEST_P(LoginFlowSites, LoginWritesTheAccountsKeysAndPicksTheGameServer) {
 
   testing_support::FileReplacements replacements(store.path());
   ASSERT_EQ(flow.press_login(), LoginFlow::Outcome::LoggedIn) << ::testing::PrintToString(front_end.messages);
+  store.wait_for_background_saves();
   EXPECT_EQ(replacements.take(), 1) << "everything the login remembers goes in one replace";
   ASSERT_TRUE(flow.logged_in().has_value());
   EXPECT_EQ(flow.logged_in()->qq, "10001");
@@ -349,6 +351,7 @@ TEST_F(LoginFlowFixture, FastLoginTakesOverTheBrowsersLogin) {
   EXPECT_EQ(store.read("10001", "进行线路"), "1");
   EXPECT_FALSE(store.contains("10001", "Pass"));  // no password was typed
   EXPECT_EQ(flow.take_over_fast_login(), LoginFlow::Outcome::LoggedIn);
+  store.wait_for_background_saves();
   EXPECT_EQ(replacements.take(), 1) << "the second login found its keys written";
 }
 
