@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include <QTemporaryDir>
@@ -118,6 +119,31 @@ TEST_F(SettingsFacadeTest, SaveFailureIsReportedOncePerCause) {
             (std::vector<SaveProblem>{SaveProblem::DiskFull, SaveProblem::ReadOnly, SaveProblem::ReadOnly}));
   EXPECT_EQ(failures_.back().text(), "Settings could not be saved to " + file().string() +
                                          ": the folder or the file is read-only (Read-only file system).");
+}
+
+// The login's keys are saved on the store's own thread: the headless front-end hears a failure
+// there through a direct connection, even when the program ends before the save does.
+TEST_F(SettingsFacadeTest, BackgroundSaveFailureIsSignalledBeforeTheFacadeGoes) {
+  FailAtomicWritesBeforeRename disk_full(ENOSPC);
+  SettingsStore store(fs::path(dir_.path().toStdString()) / "other.ini");
+  std::mutex failures_mutex;
+  std::vector<SaveProblem> failures;
+  {
+    SettingsFacade settings(store);
+    QObject::connect(
+        &settings, &SettingsFacade::save_failed, &settings,
+        [&](const SaveFailure& failure) {
+          std::lock_guard lock(failures_mutex);
+          failures.push_back(failure.problem);
+        },
+        Qt::DirectConnection);
+    int changed = 0;
+    QObject::connect(&settings, &SettingsFacade::changed, [&] { ++changed; });
+    EXPECT_TRUE(settings.set_login_keys_in_background(kQq, LoginKeys{.route_management = false}));
+    EXPECT_EQ(changed, 1) << "the value is the program's at once";
+  }
+  std::lock_guard lock(failures_mutex);
+  EXPECT_EQ(failures, std::vector<SaveProblem>{SaveProblem::DiskFull});
 }
 
 // Real causes on disk, each failing several saves, then mended, then broken again.
