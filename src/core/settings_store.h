@@ -102,8 +102,9 @@ class SettingsStore {
   std::vector<std::string> sections() const;
 
   // Called (on the writing thread, outside the store's locks; for a background save that is the
-  // store's own thread) when a write could not be persisted, once per cause: again only when the cause differs from the last one reported or
-  // a write has succeeded in between. Refused names and values are no failures of the file.
+  // store's own thread) when a write could not be persisted, once per cause: again only when the
+  // cause differs from the last one reported or a write has succeeded in between. Refused names
+  // and values are no failures of the file.
   void on_save_failure(std::function<void(const SaveFailure&)> handler);
 
  private:
