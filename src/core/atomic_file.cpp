@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace railmate {
@@ -18,7 +20,18 @@ namespace {
 // mkstemp's pattern: the six X become letters and digits.
 constexpr std::string_view kTemporarySuffix = ".XXXXXX";
 
-thread_local int fail_before_rename = 0;  // the errno to fail with; 0: no failure
+// The newest AtomicWriteHook's function; none outside tests.
+std::mutex hook_mutex;
+std::shared_ptr<const std::function<int()>> before_rename_hook;
+
+int failure_from_hook() {
+  std::shared_ptr<const std::function<int()>> hook;
+  {
+    std::lock_guard lock(hook_mutex);
+    hook = before_rename_hook;
+  }
+  return hook ? (*hook)() : 0;
+}
 
 // Closes the descriptor and removes the temporary file unless the rename took it over.
 class TemporaryFile {
@@ -120,7 +133,7 @@ int replace_file(const std::filesystem::path& target, std::string_view bytes) {
   if (!write_all(temporary.fd(), bytes)) return last_error();
   if (::fsync(temporary.fd()) != 0) return last_error();
   if (!temporary.close()) return last_error();
-  if (fail_before_rename != 0) return fail_before_rename;
+  if (const int failure = failure_from_hook(); failure != 0) return failure;
   if (!temporary.rename_to(target)) return last_error();
   sync_directory(directory);
   return 0;
@@ -151,10 +164,15 @@ void remove_stale_temporaries(const std::filesystem::path& file) {
   }
 }
 
-FailAtomicWritesBeforeRename::FailAtomicWritesBeforeRename(int error_number) : previous_(fail_before_rename) {
-  fail_before_rename = error_number;
+AtomicWriteHook::AtomicWriteHook(std::function<int()> before_rename) {
+  auto hook = std::make_shared<const std::function<int()>>(std::move(before_rename));
+  std::lock_guard lock(hook_mutex);
+  previous_ = std::exchange(before_rename_hook, std::move(hook));
 }
 
-FailAtomicWritesBeforeRename::~FailAtomicWritesBeforeRename() { fail_before_rename = previous_; }
+AtomicWriteHook::~AtomicWriteHook() {
+  std::lock_guard lock(hook_mutex);
+  before_rename_hook = std::move(previous_);
+}
 
 }  // namespace railmate

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string_view>
 #include <system_error>
 
@@ -20,17 +22,26 @@ bool write_file_atomically(const std::filesystem::path& file, std::string_view b
 // lose its write; two programs never share a settings file at once.
 void remove_stale_temporaries(const std::filesystem::path& file);
 
-// Test seam: while an instance lives, atomic writes on the same thread stop just before the
-// rename and fail with `error_number`, as a crash or a full disk at that point would.
-class FailAtomicWritesBeforeRename {
+// Test seam: while an instance lives, every atomic write, on any thread, calls `before_rename`
+// just before its rename and fails there with the errno it returns (0: the write goes on), as a
+// crash or a full disk at that point would. The newest instance is the one called.
+class AtomicWriteHook {
  public:
-  explicit FailAtomicWritesBeforeRename(int error_number = EIO);
-  ~FailAtomicWritesBeforeRename();
-  FailAtomicWritesBeforeRename(const FailAtomicWritesBeforeRename&) = delete;
-  FailAtomicWritesBeforeRename& operator=(const FailAtomicWritesBeforeRename&) = delete;
+  explicit AtomicWriteHook(std::function<int()> before_rename);
+  ~AtomicWriteHook();
+  AtomicWriteHook(const AtomicWriteHook&) = delete;
+  AtomicWriteHook& operator=(const AtomicWriteHook&) = delete;
 
  private:
-  int previous_;
+  std::shared_ptr<const std::function<int()>> previous_;
+};
+
+// Test seam: while an instance lives, atomic writes stop just before the rename and fail with
+// `error_number`.
+class FailAtomicWritesBeforeRename : public AtomicWriteHook {
+ public:
+  explicit FailAtomicWritesBeforeRename(int error_number = EIO)
+      : AtomicWriteHook([error_number] { return error_number; }) {}
 };
 
 }  // namespace railmate

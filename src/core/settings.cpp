@@ -130,13 +130,13 @@ bool write_first_login_pending(SettingsStore& store, const std::string& qq, bool
   return store.write(qq, kFirstLogin, switch_text(pending));
 }
 
-bool write_login_keys(SettingsStore& store, const std::string& qq, const LoginKeys& keys) {
+bool write_login_keys_in_background(SettingsStore& store, const std::string& qq, const LoginKeys& keys) {
   // In the order separate writes used to add them, so a new account's section reads the same.
   std::vector<std::pair<std::string, std::string>> values;
   if (keys.scrambled_password) values.emplace_back(kScrambledPassword, *keys.scrambled_password);
   if (keys.route_management) values.emplace_back(kRouteManagement, switch_text(*keys.route_management));
   if (keys.alternate_sites) values.emplace_back(kAlternateSites, switch_text(*keys.alternate_sites));
-  return store.write_all(qq, values);
+  return store.write_all_in_background(qq, values);
 }
 
 std::string read_scrambled_password(const SettingsStore& store, const std::string& qq) {

@@ -63,8 +63,10 @@ struct LoginKeys {
   bool empty() const { return !scrambled_password && !route_management && !alternate_sites; }
 };
 
-// The given keys in one replace of the file (none when the file holds them already).
-bool write_login_keys(SettingsStore& store, const std::string& qq, const LoginKeys& keys);
+// The given keys at once in memory, and in one replace of the file on the store's own thread
+// (none when the file holds them already): a login goes on to the game without waiting for the
+// disk. False when the store refused them.
+bool write_login_keys_in_background(SettingsStore& store, const std::string& qq, const LoginKeys& keys);
 std::string read_scrambled_password(const SettingsStore& store, const std::string& qq);
 
 // What the hang-up loop uses in place of the texts. Products beyond 32 bits are clamped to the

@@ -6,7 +6,11 @@ SettingsFacade::SettingsFacade(SettingsStore& store, QObject* parent) : QObject(
   store_.on_save_failure([this](const SaveFailure& failure) { emit save_failed(failure); });
 }
 
-SettingsFacade::~SettingsFacade() { store_.on_save_failure(nullptr); }
+// A background save still running would report its failure to a facade that is gone.
+SettingsFacade::~SettingsFacade() {
+  store_.wait_for_background_saves();
+  store_.on_save_failure(nullptr);
+}
 
 Settings SettingsFacade::account(const std::string& qq) const { return load_settings(store_, qq); }
 
@@ -34,8 +38,8 @@ bool SettingsFacade::set_first_login_pending(const std::string& qq, bool pending
   return write_and_notify(qq, [&] { return write_first_login_pending(store_, qq, pending); });
 }
 
-bool SettingsFacade::set_login_keys(const std::string& qq, const LoginKeys& keys) {
-  return write_and_notify(qq, [&] { return write_login_keys(store_, qq, keys); });
+bool SettingsFacade::set_login_keys_in_background(const std::string& qq, const LoginKeys& keys) {
+  return write_and_notify(qq, [&] { return write_login_keys_in_background(store_, qq, keys); });
 }
 
 std::string SettingsFacade::scrambled_password(const std::string& qq) const {

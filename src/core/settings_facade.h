@@ -34,7 +34,9 @@ class SettingsFacade : public QObject {
   bool save_page(const std::string& qq, const Settings& settings);
   bool set_safe_mode(const std::string& qq, bool on);
   bool set_first_login_pending(const std::string& qq, bool pending);
-  bool set_login_keys(const std::string& qq, const LoginKeys& keys);
+  // The login's keys: set at once, the file replaced in the background (see
+  // SettingsStore::write_all_in_background); false only when refused.
+  bool set_login_keys_in_background(const std::string& qq, const LoginKeys& keys);
   std::string scrambled_password(const std::string& qq) const;
 
  signals:
@@ -43,7 +45,7 @@ class SettingsFacade : public QObject {
 
   // A write could not reach the disk; once per cause (see SettingsStore::on_save_failure). The
   // program goes on with the values in memory; a front-end shows failure.text() to the person.
-  // Emitted on the writing thread.
+  // Emitted on the writing thread, which for the login's keys is the store's own.
   void save_failed(const railmate::SaveFailure& failure);
 
  private:

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "core/atomic_file.h"
+#include "core/coalescing_worker.h"
 #include "core/encoding.h"
 #include "core/text.h"
 
@@ -227,17 +228,35 @@ std::string SaveFailure::text() const {
 }
 
 struct SettingsStore::Impl {
+  enum class Persist { Now, InBackground };
+
+  // What a write did to memory.
+  struct Change {
+    enum Kind { Refused, AlreadyHeld, Made } kind;
+    uint64_t generation = 0;  // for Made: the state that holds it
+  };
+
   std::filesystem::path file;
+  // Guards the state (everything but `replacing`); never held while the disk is waited for.
   mutable std::mutex mutex;
+  // One replacement of the file at a time, each of the newest state: an older rendering never
+  // lands after a newer one. Taken before `mutex`.
+  std::mutex replacing;
   std::function<void(const SaveFailure&)> on_failure;
   std::optional<SaveFailure> last_failure;  // reported and not yet followed by a success
   CSimpleIniA ini{true};
   // The file exists but could not be read: writing would replace it with next to nothing.
   bool unreadable = false;
   SaveProblem unreadable_problem = SaveProblem::NotRead;
-  // Memory holds values the file lacks (a write failed or was cut short since the last success).
-  bool file_behind = false;
+  // Changes made in memory, and how many of them the file holds: fewer while a replacement is
+  // pending, or after one failed or was cut short. `owed`: the state a pending background
+  // replacement will write (0 when none is pending or the last attempt at it failed).
+  uint64_t generation = 0;
+  uint64_t persisted = 0;
+  uint64_t owed = 0;
   SettingsLoadOutcome outcome;
+  // Last, so it is joined while everything its job uses still exists.
+  CoalescingWorker background{[this] { persist_up_to(newest_generation()); }};
 
   void load() {
     ini.SetSpaces(false);
@@ -261,9 +280,11 @@ struct SettingsStore::Impl {
     return !unreadable;
   }
 
-  // The file already has every value, so replacing it would only cost its fsyncs.
-  bool file_holds(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values) const {
-    if (file_behind) return false;
+  // Memory has every value and the file holds `file_generation` of it, so replacing the file
+  // would only cost its fsyncs.
+  bool holds(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values,
+             uint64_t file_generation) const {
+    if (file_generation != generation) return false;
     const std::string section_name(section);
     return std::all_of(values.begin(), values.end(), [&](const auto& entry) {
       const char* held = ini.GetValue(section_name.c_str(), entry.first.c_str(), nullptr);
@@ -275,12 +296,74 @@ struct SettingsStore::Impl {
     return ini.SetValue(std::string(section).c_str(), std::string(key).c_str(), std::string(value).c_str()) >= 0;
   }
 
-  // nullopt when the file now holds what is in memory.
-  std::optional<SaveFailure> persist() const {
-    std::string text;
-    if (ini.Save(text, false) < 0) return failure(SaveProblem::Other, "");
+  // Puts the values into memory; the file is left to the caller. A background save counts the
+  // replacement pending already as done: it writes the newest state.
+  Change apply(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values,
+               Persist how) {
+    if (!storable_section(section)) return {Change::Refused};
+    for (const auto& [key, value] : values) {
+      if (!storable_key(key) || !fits_one_line(value)) return {Change::Refused};
+    }
+    std::optional<SaveFailure> to_report;
+    std::function<void(const SaveFailure&)> handler;
+    {
+      std::lock_guard lock(mutex);
+      if (may_replace_file()) {
+        if (holds(section, values, how == Persist::Now ? persisted : std::max(persisted, owed))) {
+          return {Change::AlreadyHeld};
+        }
+        ++generation;
+        for (const auto& [key, value] : values) {
+          if (!set(section, key, value)) return {Change::Refused};
+        }
+        if (how == Persist::InBackground) owed = generation;
+        return {Change::Made, generation};
+      }
+      to_report = note_outcome(failure(unreadable_problem, ""));
+      handler = on_failure;
+    }
+    if (to_report && handler) handler(*to_report);
+    return {Change::Refused};
+  }
+
+  uint64_t newest_generation() const {
+    std::lock_guard lock(mutex);
+    return generation;
+  }
+
+  // Replaces the file with what memory holds now, unless it holds `wanted` or a newer state
+  // already; true when it does afterwards. A failure is reported here, outside both locks.
+  bool persist_up_to(uint64_t wanted) {
+    std::optional<SaveFailure> to_report;
+    std::function<void(const SaveFailure&)> handler;
+    bool held = false;
+    {
+      std::lock_guard replacement(replacing);
+      std::string text;
+      uint64_t rendered = 0;
+      std::optional<SaveFailure> problem;
+      {
+        std::lock_guard lock(mutex);
+        if (persisted >= wanted) return true;
+        rendered = generation;
+        if (ini.Save(text, false) < 0) problem = failure(SaveProblem::Other, "");
+      }
+      if (!problem) problem = replace_file(text);
+      std::lock_guard lock(mutex);
+      held = !problem;
+      if (held) persisted = rendered;
+      if (!held && owed <= rendered) owed = 0;  // nothing pending will write it now
+      to_report = note_outcome(std::move(problem));
+      handler = on_failure;
+    }
+    if (to_report && handler) handler(*to_report);
+    return held;
+  }
+
+  // nullopt when the file now holds `rendered`.
+  std::optional<SaveFailure> replace_file(const std::string& rendered) const {
     std::error_code error;
-    if (write_file_atomically(file, encode_file_text(unmark_dropped_lines(text)), &error)) return std::nullopt;
+    if (write_file_atomically(file, encode_file_text(unmark_dropped_lines(rendered)), &error)) return std::nullopt;
     return failure(problem_of(error.value()), error.message());
   }
 
@@ -340,34 +423,23 @@ bool SettingsStore::write(std::string_view section, std::string_view key, std::s
 
 bool SettingsStore::write_all(std::string_view section,
                               const std::vector<std::pair<std::string, std::string>>& values) {
-  if (!storable_section(section)) return false;
-  for (const auto& [key, value] : values) {
-    if (!storable_key(key) || !fits_one_line(value)) return false;
+  const Impl::Change change = impl_->apply(section, values, Impl::Persist::Now);
+  switch (change.kind) {
+    case Impl::Change::Refused: return false;
+    case Impl::Change::AlreadyHeld: return true;
+    case Impl::Change::Made: return impl_->persist_up_to(change.generation);
   }
-  std::optional<SaveFailure> to_report;
-  std::function<void(const SaveFailure&)> handler;
-  bool written = false;
-  {
-    std::lock_guard lock(impl_->mutex);
-    if (!impl_->may_replace_file()) {
-      to_report = impl_->note_outcome(impl_->failure(impl_->unreadable_problem, ""));
-    } else if (impl_->file_holds(section, values)) {
-      written = true;
-    } else {
-      impl_->file_behind = true;
-      for (const auto& [key, value] : values) {
-        if (!impl_->set(section, key, value)) return false;
-      }
-      std::optional<SaveFailure> failure = impl_->persist();
-      written = !failure;
-      impl_->file_behind = !written;
-      to_report = impl_->note_outcome(std::move(failure));
-    }
-    handler = impl_->on_failure;
-  }
-  if (to_report && handler) handler(*to_report);
-  return written;
+  return false;
 }
+
+bool SettingsStore::write_all_in_background(std::string_view section,
+                                            const std::vector<std::pair<std::string, std::string>>& values) {
+  const Impl::Change change = impl_->apply(section, values, Impl::Persist::InBackground);
+  if (change.kind == Impl::Change::Made) impl_->background.request();
+  return change.kind != Impl::Change::Refused;
+}
+
+void SettingsStore::wait_for_background_saves() { impl_->background.wait(); }
 
 void SettingsStore::on_save_failure(std::function<void(const SaveFailure&)> handler) {
   std::lock_guard lock(impl_->mutex);

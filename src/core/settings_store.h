@@ -55,7 +55,9 @@ struct SettingsLoadOutcome {
 
 // The settings file: INI sections and keys, names matched without regard to ASCII case.
 // Values are UTF-8 in memory; the file is GBK on disk (GB18030 and UTF-8 are accepted on
-// reading). Every write is persisted at once with an atomic replace and owner-only access.
+// reading). Every write is persisted with an atomic replace and owner-only access: at once, or
+// for the writes that should not wait for the disk, on a thread of the store's own. Reads never
+// wait for the disk.
 class SettingsStore {
  public:
   explicit SettingsStore(std::filesystem::path file);
@@ -83,12 +85,26 @@ class SettingsStore {
   // none. Same result as `write`.
   bool write_all(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values);
 
+  // `write_all` without waiting for the disk: the same checks, and the values in memory for
+  // every read right after, but the file is replaced on the store's own thread. Saves that come
+  // faster than the disk fold into one replacement of the newest state; a later `write` is never
+  // overwritten by an older state. Values memory holds already, written or about to be, ask for
+  // no replacement. False only when refused; a failure of the file is reported through
+  // on_save_failure. The destructor waits for these saves.
+  bool write_all_in_background(std::string_view section,
+                               const std::vector<std::pair<std::string, std::string>>& values);
+
+  // Blocks until every background save asked for before has reached the file or failed (and
+  // the failure has been reported).
+  void wait_for_background_saves();
+
   // Section names in file order (keys above the first section header belong to none).
   std::vector<std::string> sections() const;
 
-  // Called (on the writing thread, outside the store's lock) when a write could not be
-  // persisted, once per cause: again only when the cause differs from the last one reported or
-  // a write has succeeded in between. Refused names and values are no failures of the file.
+  // Called (on the writing thread, outside the store's locks; for a background save that is the
+  // store's own thread) when a write could not be persisted, once per cause: again only when the
+  // cause differs from the last one reported or a write has succeeded in between. Refused names
+  // and values are no failures of the file.
   void on_save_failure(std::function<void(const SaveFailure&)> handler);
 
  private:

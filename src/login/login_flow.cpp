@@ -90,8 +90,8 @@ std::optional<LoginFlow::Outcome> LoginFlow::take_over_fast_login() {
   return Outcome::LoggedIn;
 }
 
-// What the login remembers goes into the file in one replace: each replace waits for the disk
-// twice, on the way to the player data.
+// What the login remembers goes into the file in one replace, made in the background: a replace
+// waits for the disk twice, and the way to the player data need not.
 void LoginFlow::finish_login(const std::string& qq, const std::string& g_tk, const std::string* password) {
   logged_in_ = LoggedInAccount{qq, g_tk, game_base_url()};
   LoginKeys keys;
@@ -100,7 +100,7 @@ void LoginFlow::finish_login(const std::string& qq, const std::string& g_tk, con
   if (password) {
     services_.passwords.save(qq, *password, keys);
   } else {
-    services_.settings.set_login_keys(qq, keys);
+    services_.settings.set_login_keys_in_background(qq, keys);
   }
 }
 

@@ -24,7 +24,7 @@ std::string SavedPasswords::load(const std::string& account) const {
 
 PasswordKept SavedPasswords::save(const std::string& account, const std::string& password, LoginKeys with) {
   const PasswordKept kept = place(account, password, with);
-  if (!with.empty()) settings_.set_login_keys(account, with);  // a failed write is reported by the facade
+  if (!with.empty()) settings_.set_login_keys_in_background(account, with);  // a failure is reported by the facade
   if (kept == PasswordKept::ObfuscatedInFile && !told_obfuscated_) {
     told_obfuscated_ = true;
     emit kept_obfuscated(QString::fromStdString(settings_.store().path().string()));

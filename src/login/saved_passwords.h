@@ -41,8 +41,8 @@ class SavedPasswords : public QObject {
 
   // Into the keyring, blanking an older `Pass`; `Pass` only when the keyring cannot take it (a
   // `Pass` that already reads back as the password stays as it is). `with` are the login's other
-  // keys, written in the same replace of the file. With saving off only `with` is written and
-  // the keyring is not asked.
+  // keys, written in the same replace of the file, which is made in the background. With saving
+  // off only `with` is written and the keyring is not asked.
   PasswordKept save(const std::string& account, const std::string& password, LoginKeys with = {});
 
  signals:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include <QTemporaryDir>
@@ -52,7 +53,9 @@ TEST_F(SettingsFacadeTest, EveryWriteThatChangesTheAccountSignalsItsSectionOnce)
       {"first login", [&] { return settings_.set_first_login_pending(kQq, false); }},
       {"login keys",
        [&] {
-         return settings_.set_login_keys(kQq, LoginKeys{"AbCd", false, false});
+         const bool accepted = settings_.set_login_keys_in_background(kQq, LoginKeys{"AbCd", false, false});
+         store_.wait_for_background_saves();
+         return accepted;
        }},
   };
   for (const auto& [name, write] : writes) {
@@ -72,7 +75,7 @@ TEST_F(SettingsFacadeTest, EveryWriteThatChangesTheAccountSignalsItsSectionOnce)
 }
 
 TEST_F(SettingsFacadeTest, RefusedValueChangesNothingAndStaysSilent) {
-  EXPECT_FALSE(settings_.set_login_keys(kQq, LoginKeys{.scrambled_password = "x\n[10001]\nTime=0"}));
+  EXPECT_FALSE(settings_.set_login_keys_in_background(kQq, LoginKeys{.scrambled_password = "x\n[10001]\nTime=0"}));
   EXPECT_EQ(changed_.size(), 0u);
   EXPECT_EQ(settings_.account(kQq), Settings{});
 }
@@ -86,7 +89,7 @@ TEST_F(SettingsFacadeTest, ValueKeptInMemoryAfterAFailedWriteIsSignalled) {
 }
 
 TEST_F(SettingsFacadeTest, OtherAccountsAreNotTouched) {
-  ASSERT_TRUE(settings_.set_login_keys("20002", LoginKeys{.route_management = false}));
+  ASSERT_TRUE(settings_.set_login_keys_in_background("20002", LoginKeys{.route_management = false}));
   ASSERT_EQ(changed_.size(), 1u);
   EXPECT_EQ(changed_.front(), "20002");
   EXPECT_EQ(settings_.account(kQq), Settings{});
@@ -116,6 +119,31 @@ TEST_F(SettingsFacadeTest, SaveFailureIsReportedOncePerCause) {
             (std::vector<SaveProblem>{SaveProblem::DiskFull, SaveProblem::ReadOnly, SaveProblem::ReadOnly}));
   EXPECT_EQ(failures_.back().text(), "Settings could not be saved to " + file().string() +
                                          ": the folder or the file is read-only (Read-only file system).");
+}
+
+// The login's keys are saved on the store's own thread: the headless front-end hears a failure
+// there through a direct connection, even when the program ends before the save does.
+TEST_F(SettingsFacadeTest, BackgroundSaveFailureIsSignalledBeforeTheFacadeGoes) {
+  FailAtomicWritesBeforeRename disk_full(ENOSPC);
+  SettingsStore store(fs::path(dir_.path().toStdString()) / "other.ini");
+  std::mutex failures_mutex;
+  std::vector<SaveProblem> failures;
+  {
+    SettingsFacade settings(store);
+    QObject::connect(
+        &settings, &SettingsFacade::save_failed, &settings,
+        [&](const SaveFailure& failure) {
+          std::lock_guard lock(failures_mutex);
+          failures.push_back(failure.problem);
+        },
+        Qt::DirectConnection);
+    int changed = 0;
+    QObject::connect(&settings, &SettingsFacade::changed, [&] { ++changed; });
+    EXPECT_TRUE(settings.set_login_keys_in_background(kQq, LoginKeys{.route_management = false}));
+    EXPECT_EQ(changed, 1) << "the value is the program's at once";
+  }
+  std::lock_guard lock(failures_mutex);
+  EXPECT_EQ(failures, std::vector<SaveProblem>{SaveProblem::DiskFull});
 }
 
 // Real causes on disk, each failing several saves, then mended, then broken again.

@@ -12,11 +12,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
 #include "core/atomic_file.h"
 #include "file_replacements.h"
+#include "paused_replacements.h"
 
 namespace railmate {
 namespace {
@@ -343,6 +345,8 @@ TEST_P(UnstorableTest, IsRefusedAndChangesNothing) {
   const auto& bad = GetParam();
   EXPECT_FALSE(store.write(bad.section, bad.key, bad.value));
   EXPECT_FALSE(store.write_all(bad.section, {{"Time", "2"}, {bad.key, bad.value}}));
+  EXPECT_FALSE(store.write_all_in_background(bad.section, {{"Time", "2"}, {bad.key, bad.value}}));
+  store.wait_for_background_saves();
   EXPECT_EQ(file_bytes(file()), old_bytes);
   EXPECT_FALSE(store.contains(bad.section, "Time"));
   EXPECT_EQ(store.read("10001", "Pass"), "abc");
@@ -368,6 +372,9 @@ TEST_F(SettingsStoreTest, FileThatCannotBeReadIsNeverReplaced) {
   SettingsStore store(file());
   EXPECT_EQ(store.read("10001", "Time", "2"), "2");
   EXPECT_FALSE(store.write("10001", "Time", "3"));
+  EXPECT_FALSE(store.write_all_in_background("10001", {{"Time", "3"}}));
+  store.wait_for_background_saves();
+  EXPECT_FALSE(store.contains("10001", "Time"));
   EXPECT_TRUE(fs::is_directory(file()));
   EXPECT_EQ(file_bytes(inside), "x");
 }
@@ -609,6 +616,120 @@ TEST_F(SettingsStoreTest, WritesFromSeveralThreadsAllLand) {
     for (int i = 0; i < 40; ++i) EXPECT_EQ(reloaded.read(section, "Time" + std::to_string(i)), std::to_string(i));
   }
 }
+
+// A background save writes the very bytes a synchronous one writes, once its replacement lands.
+TEST_F(SettingsStoreTest, BackgroundSaveIsReadAtOnceAndLandsAsAWriteWould) {
+  const std::string hand_written = iconv_bytes("GBK", "; 说明\r\n[10001]\r\nTime = 2\r\nnot ini\r\n[20002]\r\n首次=1\r\n");
+  const fs::path synchronous = fs::path(dir_.path().toStdString()) / "synchronous.ini";
+  put_file(file(), hand_written);
+  put_file(synchronous, hand_written);
+  const std::vector<std::pair<std::string, std::string>> values = {{"Time", "5"}, {"升级列车", "☆蒸汽"}};
+  ASSERT_TRUE(SettingsStore(synchronous).write_all("10001", values));
+
+  SettingsStore store(file());
+  testing_support::FileReplacements replacements(file());
+  ASSERT_TRUE(store.write_all_in_background("10001", values));
+  EXPECT_EQ(store.read("10001", "升级列车"), "☆蒸汽");
+  ASSERT_TRUE(store.write_all_in_background("10001", values)) << "the same values again";
+  store.wait_for_background_saves();
+  EXPECT_EQ(replacements.take(), 1) << "values pending already ask for no second replacement";
+  EXPECT_EQ(file_bytes(file()), file_bytes(synchronous));
+}
+
+TEST_F(SettingsStoreTest, DestructorWaitsForABackgroundSave) {
+  ASSERT_TRUE(SettingsStore(file()).write_all_in_background("10001", {{"Time", "7"}}));
+  EXPECT_EQ(SettingsStore(file()).read("10001", "Time"), "7");
+}
+
+struct LaterWrite {
+  const char* name;
+  std::string key;  // written synchronously (as 2) right after a background save of Time=1
+  std::string time_after;
+};
+
+void PrintTo(const LaterWrite& param, std::ostream* out) { *out << param.name; }
+
+class LaterWriteTest : public SettingsStoreTest, public ::testing::WithParamInterface<LaterWrite> {};
+
+// The background replacement may still be to come when a synchronous write has landed: it must
+// not put back an older state.
+TEST_P(LaterWriteTest, IsNeverOverwrittenByAnEarlierBackgroundSave) {
+  SettingsStore store(file());
+  ASSERT_TRUE(store.write_all_in_background("10001", {{"Time", "1"}}));
+  ASSERT_TRUE(store.write("10001", GetParam().key, "2"));
+  store.wait_for_background_saves();
+  SettingsStore reloaded(file());
+  EXPECT_EQ(reloaded.read("10001", GetParam().key), "2");
+  EXPECT_EQ(reloaded.read("10001", "Time"), GetParam().time_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LaterWriteTest,
+                         ::testing::Values(LaterWrite{"SameKey", "Time", "2"}, LaterWrite{"OtherKey", "Time2", "1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Saves of the store's own thread fail like the caller's: reported once per cause, and a value
+// whose save failed is written when given again.
+TEST_F(SettingsStoreTest, BackgroundSaveFailureIsReportedOncePerCause) {
+  SettingsStore store(file());
+  std::mutex reported_mutex;
+  std::vector<SaveProblem> reported;
+  store.on_save_failure([&](const SaveFailure& failure) {
+    std::lock_guard lock(reported_mutex);
+    reported.push_back(failure.problem);
+  });
+  {
+    FailAtomicWritesBeforeRename disk_full(ENOSPC);
+    for (const char* value : {"1", "2", "3"}) {
+      ASSERT_TRUE(store.write_all_in_background("10001", {{"Time", value}}));
+      store.wait_for_background_saves();
+    }
+  }
+  EXPECT_FALSE(fs::exists(file()));
+  EXPECT_EQ(reported, std::vector<SaveProblem>{SaveProblem::DiskFull});
+  ASSERT_TRUE(store.write_all_in_background("10001", {{"Time", "3"}}));
+  store.wait_for_background_saves();
+  EXPECT_EQ(SettingsStore(file()).read("10001", "Time"), "3");
+  {
+    FailAtomicWritesBeforeRename disk_full(ENOSPC);
+    ASSERT_TRUE(store.write_all_in_background("10001", {{"Time", "4"}}));
+    store.wait_for_background_saves();
+  }
+  EXPECT_EQ(reported, (std::vector<SaveProblem>{SaveProblem::DiskFull, SaveProblem::DiskFull}));
+}
+
+struct ReadDuringReplace {
+  const char* name;
+  bool in_background;
+};
+
+void PrintTo(const ReadDuringReplace& param, std::ostream* out) { *out << param.name; }
+
+class ReadDuringReplaceTest : public SettingsStoreTest, public ::testing::WithParamInterface<ReadDuringReplace> {};
+
+// A replacement waits for the disk; reads (the session's, on other threads) must not wait with it.
+TEST_P(ReadDuringReplaceTest, IsAnsweredWhileTheFileIsReplaced) {
+  testing_support::PausedReplacements paused;
+  SettingsStore store(file());
+  std::thread writer;
+  if (GetParam().in_background) {
+    ASSERT_TRUE(store.write_all_in_background("10001", {{"Time", "9"}}));
+  } else {
+    writer = std::thread([&store] { EXPECT_TRUE(store.write("10001", "Time", "9")); });
+  }
+  ASSERT_TRUE(paused.wait_until_paused());
+  EXPECT_EQ(store.read("10001", "Time"), "9");
+  EXPECT_TRUE(store.contains("10001", "Time"));
+  paused.release();
+  if (writer.joinable()) writer.join();
+  store.wait_for_background_saves();
+  EXPECT_FALSE(paused.ran_out()) << "the reads waited for the replacement";
+  EXPECT_EQ(SettingsStore(file()).read("10001", "Time"), "9");
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, ReadDuringReplaceTest,
+                         ::testing::Values(ReadDuringReplace{"Background", true},
+                                           ReadDuringReplace{"Synchronous", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Sets or clears an environment variable for one test and puts the old value back.
 class ScopedEnv {

@@ -190,15 +190,22 @@ TEST_F(SettingsTest, SaveLeavesTheKeysOfOtherOwnersAlone) {
   for (const auto& [key, value] : owned) EXPECT_FALSE(store_.contains("20002", key)) << key;
 }
 
+// The login's keys once their background save has landed.
+bool login_keys_saved(SettingsStore& store, const std::string& qq, const LoginKeys& keys) {
+  const bool accepted = write_login_keys_in_background(store, qq, keys);
+  store.wait_for_background_saves();
+  return accepted;
+}
+
 TEST_F(SettingsTest, OwnersWriteTheirKeysAsSwitches) {
   using Writer = bool (*)(SettingsStore&, const std::string&, bool);
   const std::pair<const char*, Writer> writers[] = {
       {"安全模式", write_safe_mode},
       {"首次", write_first_login_pending},
       {"进行线路", [](SettingsStore& s, const std::string& qq,
-                      bool on) { return write_login_keys(s, qq, LoginKeys{.route_management = on}); }},
+                      bool on) { return login_keys_saved(s, qq, LoginKeys{.route_management = on}); }},
       {"空间校友", [](SettingsStore& s, const std::string& qq, bool on) {
-         return write_login_keys(s, qq, LoginKeys{.alternate_sites = on});
+         return login_keys_saved(s, qq, LoginKeys{.alternate_sites = on});
        }}};
   for (const auto& [key, write] : writers) {
     ASSERT_TRUE(write(store_, kQq, false));
@@ -210,11 +217,11 @@ TEST_F(SettingsTest, OwnersWriteTheirKeysAsSwitches) {
 
 // A new account's section reads as the separate writes of the password and the switches left it.
 TEST_F(SettingsTest, LoginKeysWriteOnlyTheGivenKeysInTheirOrder) {
-  ASSERT_TRUE(write_login_keys(store_, kQq, LoginKeys{"AbCd", true, true}));
+  ASSERT_TRUE(login_keys_saved(store_, kQq, LoginKeys{"AbCd", true, true}));
   EXPECT_EQ(file_text(), "[10001]\nPass=AbCd\n进行线路=1\n空间校友=1\n");
-  ASSERT_TRUE(write_login_keys(store_, kQq, LoginKeys{.route_management = false}));
+  ASSERT_TRUE(login_keys_saved(store_, kQq, LoginKeys{.route_management = false}));
   EXPECT_EQ(file_text(), "[10001]\nPass=AbCd\n进行线路=0\n空间校友=1\n");
-  ASSERT_TRUE(write_login_keys(store_, kQq, LoginKeys{.scrambled_password = ""}));
+  ASSERT_TRUE(login_keys_saved(store_, kQq, LoginKeys{.scrambled_password = ""}));
   EXPECT_EQ(file_text(), "[10001]\nPass=\n进行线路=0\n空间校友=1\n");
 }
 

@@ -64,7 +64,7 @@ TEST(EnginesOfOneRun, ShareTheSettingsFileAndTheMaintenanceAnswerButNotTheStop) 
       testing_support::RecordingFrontEnd own_front_end;
       Engine engine(run, own_front_end, ClockKind::Manual, std::make_unique<testing_support::MemoryKeyring>(true));
       for (int i = 0; i < 20; ++i) engine.settings().set_safe_mode(qq, i % 2 == 0);
-      engine.settings().set_login_keys(qq, LoginKeys{.route_management = false});
+      engine.settings().set_login_keys_in_background(qq, LoginKeys{.route_management = false});
       engine.front_end().end_program(0);
       if (qq == "10003") engine.accept_maintenance();  // asked once in the run, whichever account asked
     });
@@ -72,6 +72,7 @@ TEST(EnginesOfOneRun, ShareTheSettingsFileAndTheMaintenanceAnswerButNotTheStop) 
   for (std::thread& thread : threads) thread.join();
   EXPECT_FALSE(run.stop().requested());
   EXPECT_TRUE(run.maintenance_accepted());
+  run.store().wait_for_background_saves();
   const SettingsStore reread(file);
   for (const std::string& qq : accounts) {
     const Settings settings = load_settings(reread, qq);

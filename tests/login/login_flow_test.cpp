@@ -6,6 +6,7 @@
 
 #include "file_replacements.h"
 #include "login_test_support.h"
+#include "paused_replacements.h"
 
 #include "credentials.h"
 #include "http_server.h"
@@ -70,6 +71,7 @@ TEST_F(SavedPasswordsFixture, WithoutKeyringPassIsScrambledWithThePasswordKey) {
   EXPECT_EQ(stored.find("railmate"), std::string::npos);
   EXPECT_EQ(unscramble_text(stored, key, true), "railmate");
   EXPECT_EQ(passwords.load("10001"), "railmate");
+  store.wait_for_background_saves();
   EXPECT_EQ(std::filesystem::status(store.path()).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
@@ -130,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SavedPasswordsFixture, NeverSavingLeavesAnOldPassAlone) {
-  settings.set_login_keys("10001", LoginKeys{.scrambled_password = scramble_text("old", key, true)});
+  settings.set_login_keys_in_background("10001", LoginKeys{.scrambled_password = scramble_text("old", key, true)});
   MemoryKeyring keyring(true);
   SavedPasswords passwords(settings, keyring, key, PasswordSaving::Never);
   EXPECT_EQ(passwords.load("10001"), "");
@@ -241,6 +243,7 @@ TEST_P(LoginFlowSites, LoginWritesTheAccountsKeysAndPicksTheGameServer) {
 
   testing_support::FileReplacements replacements(store.path());
   ASSERT_EQ(flow.press_login(), LoginFlow::Outcome::LoggedIn) << ::testing::PrintToString(front_end.messages);
+  store.wait_for_background_saves();
   EXPECT_EQ(replacements.take(), 1) << "everything the login remembers goes in one replace";
   ASSERT_TRUE(flow.logged_in().has_value());
   EXPECT_EQ(flow.logged_in()->qq, "10001");
@@ -349,8 +352,52 @@ TEST_F(LoginFlowFixture, FastLoginTakesOverTheBrowsersLogin) {
   EXPECT_EQ(store.read("10001", "进行线路"), "1");
   EXPECT_FALSE(store.contains("10001", "Pass"));  // no password was typed
   EXPECT_EQ(flow.take_over_fast_login(), LoginFlow::Outcome::LoggedIn);
+  store.wait_for_background_saves();
   EXPECT_EQ(replacements.take(), 1) << "the second login found its keys written";
 }
+
+LoginFlow::Outcome password_login(LoginFlowFixture& f) {
+  f.flow.account = "10001";
+  f.flow.password_box = "railmate";
+  return f.flow.press_login();
+}
+
+LoginFlow::Outcome fast_login_taken_over(LoginFlowFixture& f) {
+  QqLoginContext browser{f.http, f.config, f.front_end};
+  qq_login(browser, "10001", "railmate", check_account(browser, "10001").code);
+  return f.flow.take_over_fast_login().value_or(LoginFlow::Outcome::Refused);
+}
+
+struct LoginRoute {
+  const char* name;
+  LoginFlow::Outcome (*log_in)(LoginFlowFixture&);
+  const char* pass_after;  // unscrambled
+};
+
+void PrintTo(const LoginRoute& route, std::ostream* out) { *out << route.name; }
+
+class LoginRoutes : public LoginFlowFixture, public ::testing::WithParamInterface<LoginRoute> {};
+
+// What the login remembers is the program's at once; replacing the file does not hold up the
+// way to the game.
+TEST_P(LoginRoutes, GoOnWhileTheirKeysAreWritten) {
+  testing_support::PausedReplacements paused;
+  ASSERT_EQ(GetParam().log_in(*this), LoginFlow::Outcome::LoggedIn) << ::testing::PrintToString(front_end.messages);
+  EXPECT_EQ(store.read("10001", "进行线路"), "1");
+  EXPECT_TRUE(paused.wait_until_paused());
+  paused.release();
+  store.wait_for_background_saves();
+  EXPECT_FALSE(paused.ran_out()) << "the login waited for the file";
+  const SettingsStore reread(store.path());
+  EXPECT_EQ(reread.read("10001", "进行线路"), "1");
+  EXPECT_EQ(unscramble_text(reread.read("10001", "Pass"), config.pass_key, true), GetParam().pass_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, LoginRoutes,
+    ::testing::Values(LoginRoute{"Password", password_login, "railmate"},
+                      LoginRoute{"FastLoginTakenOver", fast_login_taken_over, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // One start of the program: its settings file read afresh, its saved passwords, its login window.
 struct ProgramStart {
