@@ -40,18 +40,20 @@ struct VersionCheck::Shared {
   std::mutex mutex;
   std::unique_ptr<QObject> receiver = std::make_unique<QObject>();  // lives on the starting thread
   ResultHandler on_result;
+  // Made here rather than on the worker: it initialises libcurl, which on a second thread only
+  // takes turns with the program's own start-up instead of running beside it.
+  std::unique_ptr<HttpClient> http = std::make_unique<HttpClient>(HttpClient::OnAskingThread{});
   ThreadHandle thread;
 };
 
 VersionCheck::VersionCheck(std::string version_url, ResultHandler on_result) : shared_(std::make_shared<Shared>()) {
   shared_->on_result = std::move(on_result);
-  // The worker owns its client and a share of the state, so nothing it touches can vanish
+  // The worker holds a share of the state, its client among it, so nothing it touches can vanish
   // under it when the check is abandoned.
   shared_->thread = start_thread([shared = shared_, url = std::move(version_url)] {
-    HttpClient http{HttpClient::OnAskingThread{}};
     HttpRequest request;
     request.url = url;
-    const VersionNotice notice = version_notice_from(http.http_request(request));
+    const VersionNotice notice = version_notice_from(shared->http->http_request(request));
     std::lock_guard lock(shared->mutex);
     if (!shared->receiver) return;
     QMetaObject::invokeMethod(
