@@ -128,34 +128,38 @@ void CurlExchange::begin(CURL* h) {
 // without body; 307 and 308 repeat the POST with its body, but never to another server. Once a
 // redirect has left the first server, the hops carry none of the caller's lines, no body and no
 // server credentials.
-bool CurlExchange::follow(CURL* h, CURLcode result) {
-  if (result != CURLE_OK || !plan_.follow_redirects || aborted() || too_large_ || hops_ >= kMaxRedirects) {
-    return false;
-  }
+std::optional<CurlExchange::Hop> CurlExchange::next_hop(CURL* h) const {
+  if (!plan_.follow_redirects || aborted() || too_large_ || hops_ >= kMaxRedirects) return std::nullopt;
   long status = 0;
   char* location = nullptr;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
-  if (location == nullptr) return false;
-  const bool to_get = posting_ && (status == 301 || status == 302 || status == 303);
+  if (location == nullptr) return std::nullopt;
+  Hop hop{location};
+  hop.to_get = posting_ && (status == 301 || status == 302 || status == 303);
   const bool repeat_post = posting_ && (status == 307 || status == 308);
-  if (posting_ && !to_get && !repeat_post) return false;
-  const std::string url = location;
-  const bool leaves_origin = !left_origin_ && !same_server(url, plan_.url);
-  if (repeat_post && leaves_origin) return false;
+  if (posting_ && !hop.to_get && !repeat_post) return std::nullopt;
+  hop.leaves_origin = !left_origin_ && !same_server(hop.url, plan_.url);
+  if (repeat_post && hop.leaves_origin) return std::nullopt;
+  return hop;
+}
 
+bool CurlExchange::follow(CURL* h, CURLcode result) {
+  if (result != CURLE_OK) return false;
+  const std::optional<Hop> hop = next_hop(h);
+  if (!hop) return false;
   ++hops_;
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  if (leaves_origin) {
+  curl_easy_setopt(h, CURLOPT_URL, hop->url.c_str());
+  if (hop->leaves_origin) {
     left_origin_ = true;
     curl_easy_setopt(h, CURLOPT_USERNAME, nullptr);
     curl_easy_setopt(h, CURLOPT_PASSWORD, nullptr);
     posting_ = false;
     send_lines(h, plan_.other_server_lines);
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-  } else if (to_get) {
+  } else if (hop->to_get) {
     posting_ = false;
-    send_lines(h, plan_.redirect_get_lines ? plan_.redirect_get_lines(url) : without_body_headers(plan_.header_lines));
+    send_lines(h, plan_.redirect_get_lines ? plan_.redirect_get_lines(hop->url) : without_body_headers(plan_.header_lines));
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   }
   return true;
@@ -164,7 +168,14 @@ bool CurlExchange::follow(CURL* h, CURLcode result) {
 void CurlExchange::finish(CURL* h, CURLcode result) {
   // A reply cut short by the network keeps what was read; an abandoned or oversized one is
   // dropped whole.
-  if (aborted() || too_large_ || (result != CURLE_OK && outcome_.header_block.empty())) fail();
+  if (aborted() || too_large_ || (result != CURLE_OK && outcome_.header_block.empty())) {
+    fail();
+  } else if (plan_.body_consumer != nullptr && !outcome_.body.empty()) {
+    // A redirect's body, held back while it might have been followed, is the answer after all.
+    plan_.body_consumer->expect(outcome_.body.size());
+    plan_.body_consumer->take(outcome_.body);
+    outcome_.body.clear();
+  }
   // Room made for an announced body that did not come (a reply cut short, or a redirect's body
   // before the answer) is given back; a body that grew by itself is always more than half full.
   if (outcome_.body.size() < outcome_.body.capacity() / 2) outcome_.body.shrink_to_fit();
@@ -182,22 +193,34 @@ std::size_t CurlExchange::on_body(char* data, std::size_t size, std::size_t coun
   auto* exchange = static_cast<CurlExchange*>(self);
   const std::size_t bytes = size * count;
   if (exchange->aborted()) return 0;
-  if (bytes > exchange->plan_.max_body_bytes - exchange->outcome_.body.size()) {
+  if (bytes > exchange->plan_.max_body_bytes - exchange->body_bytes_) {
     exchange->too_large_ = true;
     return 0;
   }
-  if (exchange->outcome_.body.empty()) exchange->make_room_for_body();
-  exchange->outcome_.body.append(data, bytes);
+  if (!exchange->body_begun_) exchange->begin_body();
+  exchange->body_bytes_ += bytes;
+  if (exchange->streaming_) {
+    exchange->plan_.body_consumer->take(std::string_view(data, bytes));
+  } else {
+    exchange->outcome_.body.append(data, bytes);
+  }
   return bytes;
 }
 
-// Before a reply's first body piece: room for the whole body it announces in one allocation
-// rather than a string grown piece by piece. Never more than the cap, so a lying length costs
-// nothing the exchange would not take anyway.
-void CurlExchange::make_room_for_body() {
+// Before a reply's first body piece. A consumer takes the pieces from now on, unless the reply
+// may be a redirect the exchange follows: its body is held until the transfer ends. A held body
+// gets room for the whole length the reply announces in one allocation rather than a string grown
+// piece by piece; never more than the cap, so a lying length costs nothing the exchange would not
+// take anyway.
+void CurlExchange::begin_body() {
+  body_begun_ = true;
+  streaming_ = plan_.body_consumer != nullptr && !next_hop(handle_);
   curl_off_t announced = -1;
   if (curl_easy_getinfo(handle_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK) return;
-  if (announced > 0 && static_cast<std::uint64_t>(announced) <= plan_.max_body_bytes) {
+  if (announced <= 0 || static_cast<std::uint64_t>(announced) > plan_.max_body_bytes) return;
+  if (streaming_) {
+    plan_.body_consumer->expect(static_cast<std::size_t>(announced));
+  } else {
     outcome_.body.reserve(static_cast<std::size_t>(announced));
   }
 }
@@ -209,6 +232,8 @@ std::size_t CurlExchange::on_header(char* data, std::size_t size, std::size_t co
   if (line.starts_with("HTTP/")) {
     exchange->outcome_.header_block.clear();
     exchange->outcome_.body.clear();
+    exchange->body_begun_ = false;
+    exchange->body_bytes_ = 0;
   }
   exchange->outcome_.header_block += line;
   return line.size();

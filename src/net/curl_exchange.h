@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "body_consumer.h"
 #include "cookie_store.h"
 #include "proxy_text.h"
 
@@ -42,11 +44,13 @@ struct ExchangePlan {
   std::shared_ptr<const CookieStore> cookie_store;
   std::vector<std::string> private_jar_seed;
   const StopSource* stop = nullptr;  // when set, its request aborts the exchange
+  // When set, the answer's body goes there as it arrives and the outcome's body stays empty.
+  BodyConsumer* body_consumer = nullptr;
 };
 
 struct ExchangeOutcome {
   bool failed = false;  // nothing usable: aborted, too large, or no reply at all
-  std::string body;     // as far as it was read
+  std::string body;     // as far as it was read; empty when a consumer took it
   std::string header_block;
   std::vector<std::string> private_jar_lines;
 };
@@ -82,17 +86,28 @@ class CurlExchange {
 
  private:
   using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+  // Where a redirect the exchange follows leads.
+  struct Hop {
+    std::string url;
+    bool to_get = false;  // a POST turned into a GET
+    bool leaves_origin = false;
+  };
 
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
   static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
   void send_lines(CURL* handle, const std::string& lines);
-  void make_room_for_body();
+  // The hop follow() takes once the transfer has ended well, as far as the reply's head says.
+  std::optional<Hop> next_hop(CURL* handle) const;
+  void begin_body();
 
   ExchangePlan plan_;
   ExchangeOutcome outcome_;
   std::atomic<bool> aborted_{false};
   bool too_large_ = false;
+  bool body_begun_ = false;       // the current reply's body has begun
+  bool streaming_ = false;        // its pieces go straight to the consumer
+  std::size_t body_bytes_ = 0;    // of the current reply's body so far
   bool posting_ = false;
   bool left_origin_ = false;
   long hops_ = 0;

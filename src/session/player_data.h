@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,6 +104,26 @@ struct ParsedPlayerData {
 // Reads a MyDataList reply in one pass straight into the records; `parsed` is false when it is
 // not JSON.
 ParsedPlayerData parse_player_data(std::string_view reply);
+
+// parse_player_data of a reply that arrives in pieces, each read as it comes, so that little is
+// left to read once the last one is in.
+class PlayerDataStream {
+ public:
+  PlayerDataStream();
+  ~PlayerDataStream();
+  PlayerDataStream(const PlayerDataStream&) = delete;
+  PlayerDataStream& operator=(const PlayerDataStream&) = delete;
+
+  // The reply's length, when it is announced before the first piece: sizes the trains' room.
+  void expect(std::size_t bytes);
+  void feed(std::string_view piece);
+  // What parse_player_data gives for the pieces joined. Once, after the last piece.
+  ParsedPlayerData finish();
+
+ private:
+  class Reader;
+  std::unique_ptr<Reader> reader_;
+};
 // The route trains of a reply whose member trs is an array (MyDataList or getTrainsData).
 std::vector<RouteTrain> parse_route_trains(std::string_view reply);
 

@@ -11,6 +11,7 @@
 
 #include "core/json_fields.h"
 #include "core/json_text.h"
+#include "core/piece_search.h"
 #include "core/text.h"
 #include "player_data.h"
 
@@ -191,17 +192,24 @@ void read_position(std::string_view text, Building& building) {
   building.pos_y = read_int(text.substr(comma + 1));
 }
 
-// A guess at the number of records in the array that begins in `rest`: the objects before the
-// first ']', exact for an array of flat objects. It only sizes a reservation, to at most one record
-// per 64 bytes, so a reply that misleads it costs no more memory than the growth would.
-std::size_t likely_records(std::string_view rest) {
-  const std::size_t limit = rest.size() / 64;
-  const std::string_view array = rest.substr(0, rest.find(']'));
+// A guess at the number of records in the array that begins in `rest`, of which `seen` has
+// arrived: the objects before the first ']', exact for an array of flat objects that has arrived
+// whole; otherwise those seen, scaled to the whole rest and a little over, as a guess a little
+// short would cost a copy of them all. It only sizes a reservation, to at most one record per
+// 64 bytes, so a reply that misleads it costs no more memory than the growth would.
+std::size_t likely_records(std::string_view seen, std::size_t rest) {
+  const std::size_t limit = rest / 64;
+  const std::size_t close = seen.find(']');
+  const std::string_view array = seen.substr(0, close);
   std::size_t objects = 0;
   // memchr from brace to brace: a plain count goes byte by byte.
   for (std::size_t at = array.find('{'); at != std::string_view::npos && objects < limit; at = array.find('{', at + 1))
     ++objects;
-  return objects;
+  if (close == std::string_view::npos && rest > array.size() && !array.empty()) {
+    const std::size_t scaled = static_cast<std::size_t>(static_cast<double>(objects) * rest / array.size());
+    objects = scaled + scaled / 16 + 1;
+  }
+  return std::min(objects, limit);
 }
 
 class PlayerDataHandler {
@@ -211,8 +219,22 @@ class PlayerDataHandler {
   static constexpr std::size_t max_key_size = std::size_t(-1);
   static constexpr std::size_t max_string_size = std::size_t(-1);
 
-  // `reply` is the text being parsed: keys that lie in it are used where they stand.
-  PlayerDataHandler(ParsedPlayerData& out, std::string_view reply) : out_(out), reply_(reply) {}
+  explicit PlayerDataHandler(ParsedPlayerData& out) : out_(out) {}
+
+  // The piece about to be parsed, `before` bytes into a reply of `expected` bytes (0: unknown):
+  // keys that lie in it are used where they stand.
+  void begin_piece(std::string_view piece, std::size_t before, std::size_t expected) {
+    piece_ = piece;
+    before_ = before;
+    expected_ = expected;
+  }
+  // The piece is gone once parsed: a key whose value is still to come is kept.
+  void end_piece() {
+    key_from_last_piece_ = in_piece(current_key_);
+    if (!key_from_last_piece_) return;
+    held_key_.assign(current_key_);
+    current_key_ = held_key_;
+  }
 
   bool on_document_begin(error_code&) { return true; }
   bool on_document_end(error_code&) { return true; }
@@ -226,7 +248,8 @@ class PlayerDataHandler {
     return true;
   }
   bool on_key(JsonView part, std::size_t, error_code&) {
-    if (key_.empty() && in_reply(part)) {
+    key_from_last_piece_ = false;
+    if (key_.empty() && in_piece(part)) {
       current_key_ = view(part);
     } else {
       // Assembled from parts or unescaped into the parser's own buffer: keep a copy.
@@ -251,7 +274,7 @@ class PlayerDataHandler {
   bool on_string(JsonView part, std::size_t, error_code&) {
     std::string_view content = view(part);
     // Escaped strings come unescaped in the parser's own buffer; plain ones where they stand.
-    const bool as_written = string_.empty() && in_reply(part);
+    const bool as_written = string_.empty() && in_piece(part);
     if (!string_.empty()) {
       string_.append(part.data(), part.size());
       content = string_;
@@ -293,16 +316,24 @@ class PlayerDataHandler {
   bool on_comment(JsonView, error_code&) { return true; }
 
  private:
-  bool in_reply(JsonView part) const {
-    return part.data() >= reply_.data() && part.data() + part.size() <= reply_.data() + reply_.size();
+  bool in_piece(std::string_view part) const {
+    return part.data() >= piece_.data() && part.data() + part.size() <= piece_.data() + piece_.size();
   }
+  bool in_piece(JsonView part) const { return in_piece(view(part)); }
   Node parent() const { return stack_.empty() ? Node::Skip : stack_.back().node; }
   bool key_is(std::string_view name) const { return current_key_ == name; }
-  // The reply after the current key, empty when the key does not lie in the reply.
+  // The piece after the current key: all of it when the key came at the end of the last piece,
+  // empty when the key lies in neither (it was unescaped).
   std::string_view rest_after_key() const {
-    const char* end = current_key_.data() + current_key_.size();
-    if (end < reply_.data() || end > reply_.data() + reply_.size()) return {};
-    return reply_.substr(static_cast<std::size_t>(end - reply_.data()));
+    if (key_from_last_piece_) return piece_;
+    if (!in_piece(current_key_)) return {};
+    return piece_.substr(static_cast<std::size_t>(current_key_.data() + current_key_.size() - piece_.data()));
+  }
+  // The number of bytes the reply has after `rest` begins, as far as it is known.
+  std::size_t reply_bytes_from(std::string_view rest) const {
+    if (rest.empty()) return 0;
+    const std::size_t start = before_ + static_cast<std::size_t>(rest.data() - piece_.data());
+    return expected_ > start + rest.size() ? expected_ - start : rest.size();
   }
 
   // Inside midautumn every value is written out; before it, a value in an array needs its comma.
@@ -359,7 +390,10 @@ class PlayerDataHandler {
           out_.trs_null = false;
           const Node node = list_node(object, data.route_trains, Node::RouteTrains);
           // Thousands of trains: one allocation instead of a dozen growths, each a copy into fresh pages.
-          if (node == Node::RouteTrains) data.route_trains.reserve(likely_records(rest_after_key()));
+          if (node == Node::RouteTrains) {
+            const std::string_view rest = rest_after_key();
+            data.route_trains.reserve(likely_records(rest, reply_bytes_from(rest)));
+          }
           return node;
         }
         return Node::Skip;
@@ -557,38 +591,78 @@ class PlayerDataHandler {
 
   ParsedPlayerData& out_;
   std::vector<Frame> stack_;
-  std::string_view reply_;
+  std::string_view piece_;
+  std::size_t before_ = 0;
+  std::size_t expected_ = 0;
+  bool key_from_last_piece_ = false;  // the current key was held at the end of the last piece
   std::string key_;               // a key being assembled from parts
   std::string held_key_;          // the last key that does not lie in the reply as it is
   std::string_view current_key_;  // the key of the value that comes next
   std::string string_;            // a string being assembled from parts
 };
 
-ParsedPlayerData read_player_data(std::string_view reply) {
-  ParsedPlayerData out;
-  boost::json::basic_parser<PlayerDataHandler> parser(boost::json::parse_options{}, out, reply);
-  error_code error;
-  const std::size_t read = parser.write_some(false, reply.data(), reply.size(), error);
-  if (error || !parser.done() || read != reply.size()) return ParsedPlayerData{};
-  out.parsed = true;
-  if (!out.money) out.money.emplace();
-  if (!out.experience) out.experience.emplace();
-  if (out.data.las == 0) out.data.las = out.data.sync;
-  // Kept for the session: a large player's tens of thousands of trains without the growth's spare.
-  out.data.route_trains.shrink_to_fit();
-  return out;
-}
-
 }  // namespace
 
+class PlayerDataStream::Reader {
+ public:
+  Reader() : parser_(boost::json::parse_options{}, out_), year_vip_(kYearVipMarker, kYearVipMarker.find('y')) {}
+
+  void expect(std::size_t bytes) { expected_ = bytes; }
+
+  void feed(std::string_view piece) {
+    year_vip_.feed(piece);
+    if (failed_) return;
+    parser_.handler().begin_piece(piece, fed_, expected_);
+    error_code error;
+    const std::size_t read = parser_.write_some(true, piece.data(), piece.size(), error);
+    parser_.handler().end_piece();
+    fed_ += piece.size();
+    // Text after the document, or no JSON: nothing later mends it.
+    failed_ = error || read != piece.size();
+  }
+
+  ParsedPlayerData finish() {
+    error_code error;
+    if (!failed_) parser_.write_some(false, nullptr, 0, error);
+    ParsedPlayerData out;
+    if (!failed_ && !error && parser_.done()) {
+      out = std::move(out_);
+      out.parsed = true;
+      if (!out.money) out.money.emplace();
+      if (!out.experience) out.experience.emplace();
+      if (out.data.las == 0) out.data.las = out.data.sync;
+      // Kept for the session: a large player's tens of thousands of trains without the growth's
+      // spare; the few places a guess left over are not worth a copy of them all.
+      std::vector<RouteTrain>& trains = out.data.route_trains;
+      if (trains.capacity() - trains.size() > trains.size() / 8) trains.shrink_to_fit();
+    }
+    out.year_vip = year_vip_.found();
+    return out;
+  }
+
+ private:
+  ParsedPlayerData out_;
+  boost::json::basic_parser<PlayerDataHandler> parser_;
+  PieceSearch year_vip_;
+  std::size_t expected_ = 0;
+  std::size_t fed_ = 0;
+  bool failed_ = false;
+};
+
+PlayerDataStream::PlayerDataStream() : reader_(std::make_unique<Reader>()) {}
+PlayerDataStream::~PlayerDataStream() = default;
+void PlayerDataStream::expect(std::size_t bytes) { reader_->expect(bytes); }
+void PlayerDataStream::feed(std::string_view piece) { reader_->feed(piece); }
+ParsedPlayerData PlayerDataStream::finish() { return reader_->finish(); }
+
 ParsedPlayerData parse_player_data(std::string_view reply) {
-  ParsedPlayerData out = read_player_data(reply);
-  out.year_vip = contains_by_rare_byte(reply, kYearVipMarker, kYearVipMarker.find('y'));
-  return out;
+  PlayerDataStream stream;
+  stream.feed(reply);
+  return stream.finish();
 }
 
 std::vector<RouteTrain> parse_route_trains(std::string_view reply) {
-  return std::move(read_player_data(reply).data.route_trains);
+  return std::move(parse_player_data(reply).data.route_trains);
 }
 
 }  // namespace railmate
