@@ -168,14 +168,7 @@ bool CurlExchange::follow(CURL* h, CURLcode result) {
 void CurlExchange::finish(CURL* h, CURLcode result) {
   // A reply cut short by the network keeps what was read; an abandoned or oversized one is
   // dropped whole.
-  if (aborted() || too_large_ || (result != CURLE_OK && outcome_.header_block.empty())) {
-    fail();
-  } else if (plan_.body_consumer != nullptr && !outcome_.body.empty()) {
-    // A redirect's body, held back while it might have been followed, is the answer after all.
-    plan_.body_consumer->expect(outcome_.body.size());
-    plan_.body_consumer->take(outcome_.body);
-    outcome_.body.clear();
-  }
+  if (aborted() || too_large_ || (result != CURLE_OK && outcome_.header_block.empty())) fail();
   // Room made for an announced body that did not come (a reply cut short, or a redirect's body
   // before the answer) is given back; a body that grew by itself is always more than half full.
   if (outcome_.body.size() < outcome_.body.capacity() / 2) outcome_.body.shrink_to_fit();
@@ -199,26 +192,31 @@ std::size_t CurlExchange::on_body(char* data, std::size_t size, std::size_t coun
   }
   if (!exchange->body_begun_) exchange->begin_body();
   exchange->body_bytes_ += bytes;
-  if (exchange->streaming_) {
-    exchange->plan_.body_consumer->take(std::string_view(data, bytes));
-  } else {
-    exchange->outcome_.body.append(data, bytes);
+  switch (exchange->body_way_) {
+    case BodyWay::Keep: exchange->outcome_.body.append(data, bytes); break;
+    case BodyWay::Consume: exchange->plan_.body_consumer->take(std::string_view(data, bytes)); break;
+    case BodyWay::Drop: break;
   }
   return bytes;
 }
 
 // Before a reply's first body piece. A consumer takes the pieces from now on, unless the reply
-// may be a redirect the exchange follows: its body is held until the transfer ends. A held body
-// gets room for the whole length the reply announces in one allocation rather than a string grown
-// piece by piece; never more than the cap, so a lying length costs nothing the exchange would not
-// take anyway.
+// is a redirect the exchange follows once it has ended well: that body is no answer, and one
+// cut short is none either. A kept body gets room for the whole length the reply announces in
+// one allocation rather than a string grown piece by piece; never more than the cap, so a lying
+// length costs nothing the exchange would not take anyway.
 void CurlExchange::begin_body() {
   body_begun_ = true;
-  streaming_ = plan_.body_consumer != nullptr && !next_hop(handle_);
+  if (plan_.body_consumer == nullptr) {
+    body_way_ = BodyWay::Keep;
+  } else {
+    body_way_ = next_hop(handle_) ? BodyWay::Drop : BodyWay::Consume;
+  }
+  if (body_way_ == BodyWay::Drop) return;
   curl_off_t announced = -1;
   if (curl_easy_getinfo(handle_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK) return;
   if (announced <= 0 || static_cast<std::uint64_t>(announced) > plan_.max_body_bytes) return;
-  if (streaming_) {
+  if (body_way_ == BodyWay::Consume) {
     plan_.body_consumer->expect(static_cast<std::size_t>(announced));
   } else {
     outcome_.body.reserve(static_cast<std::size_t>(announced));

@@ -105,9 +105,12 @@ class CurlExchange {
   ExchangeOutcome outcome_;
   std::atomic<bool> aborted_{false};
   bool too_large_ = false;
-  bool body_begun_ = false;       // the current reply's body has begun
-  bool streaming_ = false;        // its pieces go straight to the consumer
-  std::size_t body_bytes_ = 0;    // of the current reply's body so far
+  // Where the current reply's body goes: kept in the outcome, to the consumer, or nowhere (a
+  // redirect's, when there is a consumer).
+  enum class BodyWay { Keep, Consume, Drop };
+  BodyWay body_way_ = BodyWay::Keep;
+  bool body_begun_ = false;     // the current reply's body has begun
+  std::size_t body_bytes_ = 0;  // of the current reply's body so far
   bool posting_ = false;
   bool left_origin_ = false;
   long hops_ = 0;
