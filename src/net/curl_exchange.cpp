@@ -128,38 +128,34 @@ void CurlExchange::begin(CURL* h) {
 // without body; 307 and 308 repeat the POST with its body, but never to another server. Once a
 // redirect has left the first server, the hops carry none of the caller's lines, no body and no
 // server credentials.
-std::optional<CurlExchange::Hop> CurlExchange::next_hop(CURL* h) const {
-  if (!plan_.follow_redirects || aborted() || too_large_ || hops_ >= kMaxRedirects) return std::nullopt;
+bool CurlExchange::follow(CURL* h, CURLcode result) {
+  if (result != CURLE_OK || !plan_.follow_redirects || aborted() || too_large_ || hops_ >= kMaxRedirects) {
+    return false;
+  }
   long status = 0;
   char* location = nullptr;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
-  if (location == nullptr) return std::nullopt;
-  Hop hop{location};
-  hop.to_get = posting_ && (status == 301 || status == 302 || status == 303);
+  if (location == nullptr) return false;
+  const bool to_get = posting_ && (status == 301 || status == 302 || status == 303);
   const bool repeat_post = posting_ && (status == 307 || status == 308);
-  if (posting_ && !hop.to_get && !repeat_post) return std::nullopt;
-  hop.leaves_origin = !left_origin_ && !same_server(hop.url, plan_.url);
-  if (repeat_post && hop.leaves_origin) return std::nullopt;
-  return hop;
-}
+  if (posting_ && !to_get && !repeat_post) return false;
+  const std::string url = location;
+  const bool leaves_origin = !left_origin_ && !same_server(url, plan_.url);
+  if (repeat_post && leaves_origin) return false;
 
-bool CurlExchange::follow(CURL* h, CURLcode result) {
-  if (result != CURLE_OK) return false;
-  const std::optional<Hop> hop = next_hop(h);
-  if (!hop) return false;
   ++hops_;
-  curl_easy_setopt(h, CURLOPT_URL, hop->url.c_str());
-  if (hop->leaves_origin) {
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  if (leaves_origin) {
     left_origin_ = true;
     curl_easy_setopt(h, CURLOPT_USERNAME, nullptr);
     curl_easy_setopt(h, CURLOPT_PASSWORD, nullptr);
     posting_ = false;
     send_lines(h, plan_.other_server_lines);
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-  } else if (hop->to_get) {
+  } else if (to_get) {
     posting_ = false;
-    send_lines(h, plan_.redirect_get_lines ? plan_.redirect_get_lines(hop->url) : without_body_headers(plan_.header_lines));
+    send_lines(h, plan_.redirect_get_lines ? plan_.redirect_get_lines(url) : without_body_headers(plan_.header_lines));
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   }
   return true;
@@ -201,16 +197,26 @@ std::size_t CurlExchange::on_body(char* data, std::size_t size, std::size_t coun
 }
 
 // Before a reply's first body piece. A consumer takes the pieces from now on, unless the reply
-// is a redirect the exchange follows once it has ended well: that body is no answer, and one
-// cut short is none either. A kept body gets room for the whole length the reply announces in
+// may be a redirect the exchange follows once it has ended well: that body is no answer, and
+// one cut short is none either. A kept body gets room for the whole length the reply announces in
 // one allocation rather than a string grown piece by piece; never more than the cap, so a lying
 // length costs nothing the exchange would not take anyway.
+// As follow() decides, told from the reply's head alone: curl finds the new address only once the
+// transfer has ended.
+bool CurlExchange::may_follow() const {
+  if (!plan_.follow_redirects || hops_ >= kMaxRedirects) return false;
+  long status = 0;
+  curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
+  if (status < 300 || status > 399 || !has_header_named(outcome_.header_block, "Location")) return false;
+  return !posting_ || status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 void CurlExchange::begin_body() {
   body_begun_ = true;
   if (plan_.body_consumer == nullptr) {
     body_way_ = BodyWay::Keep;
   } else {
-    body_way_ = next_hop(handle_) ? BodyWay::Drop : BodyWay::Consume;
+    body_way_ = may_follow() ? BodyWay::Drop : BodyWay::Consume;
   }
   if (body_way_ == BodyWay::Drop) return;
   curl_off_t announced = -1;

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,19 +85,13 @@ class CurlExchange {
 
  private:
   using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
-  // Where a redirect the exchange follows leads.
-  struct Hop {
-    std::string url;
-    bool to_get = false;  // a POST turned into a GET
-    bool leaves_origin = false;
-  };
 
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
   static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
   void send_lines(CURL* handle, const std::string& lines);
-  // The hop follow() takes once the transfer has ended well, as far as the reply's head says.
-  std::optional<Hop> next_hop(CURL* handle) const;
+  // Whether follow() may take the reply whose head has come for a redirect.
+  bool may_follow() const;
   void begin_body();
 
   ExchangePlan plan_;
