@@ -230,10 +230,10 @@ class PlayerDataHandler {
   }
   // The piece is gone once parsed: a key whose value is still to come is kept.
   void end_piece() {
-    key_from_last_piece_ = in_piece(current_key_);
-    if (!key_from_last_piece_) return;
+    if (!in_piece(current_key_)) return;
     held_key_.assign(current_key_);
     current_key_ = held_key_;
+    key_from_earlier_piece_ = true;
   }
 
   bool on_document_begin(error_code&) { return true; }
@@ -248,7 +248,7 @@ class PlayerDataHandler {
     return true;
   }
   bool on_key(JsonView part, std::size_t, error_code&) {
-    key_from_last_piece_ = false;
+    key_from_earlier_piece_ = false;
     if (key_.empty() && in_piece(part)) {
       current_key_ = view(part);
     } else {
@@ -322,10 +322,10 @@ class PlayerDataHandler {
   bool in_piece(JsonView part) const { return in_piece(view(part)); }
   Node parent() const { return stack_.empty() ? Node::Skip : stack_.back().node; }
   bool key_is(std::string_view name) const { return current_key_ == name; }
-  // The piece after the current key: all of it when the key came at the end of the last piece,
-  // empty when the key lies in neither (it was unescaped).
+  // The piece after the current key: all of it when the key came in an earlier piece, empty
+  // when the key lies in none (it was unescaped).
   std::string_view rest_after_key() const {
-    if (key_from_last_piece_) return piece_;
+    if (key_from_earlier_piece_) return piece_;
     if (!in_piece(current_key_)) return {};
     return piece_.substr(static_cast<std::size_t>(current_key_.data() + current_key_.size() - piece_.data()));
   }
@@ -594,7 +594,7 @@ class PlayerDataHandler {
   std::string_view piece_;
   std::size_t before_ = 0;
   std::size_t expected_ = 0;
-  bool key_from_last_piece_ = false;  // the current key was held at the end of the last piece
+  bool key_from_earlier_piece_ = false;  // the current key was held when its piece was done
   std::string key_;               // a key being assembled from parts
   std::string held_key_;          // the last key that does not lie in the reply as it is
   std::string_view current_key_;  // the key of the value that comes next
