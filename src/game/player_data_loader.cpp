@@ -5,7 +5,7 @@
 #include "core/memory_release.h"
 #include "core/threads.h"
 #include "level_display.h"
-#include "net/body_consumer.h"
+#include "net/handed_body.h"
 #include "session/game_client.h"
 #include "session/retry_pause.h"
 
@@ -27,8 +27,9 @@ struct LoadResult {
   std::vector<std::string> batches;
 };
 
-// A MyDataList reply judged and read while it arrives, on the HTTP client's thread: a megabyte
-// that is all but read when its last piece comes, and never held whole.
+// A MyDataList reply judged and read while it arrives, on the worker while it waits (the HTTP
+// client's thread only takes the pieces in): a megabyte that is all but read when its last
+// piece comes.
 class PlayerDataReply final : public BodyConsumer {
  public:
   void expect(std::size_t bytes) override { stream.expect(bytes); }
@@ -47,7 +48,9 @@ std::optional<ParsedPlayerData> fetch_player_data(GameClient& worker) {
   for (int retry = 0;; ++retry) {
     if (worker.stopped()) return std::nullopt;
     PlayerDataReply reply;
-    const bool answered = worker.post_streamed(my_data_list_request(), reply);
+    HandedBody handed(reply);
+    const bool answered = worker.post_streamed(my_data_list_request(), handed);
+    handed.finish();
     const bool accepted = worker.reply_ok(answered ? reply.verdict : ReplyVerdict{});
     if (worker.stopped()) return std::nullopt;  // the reply may be cut short by the stop
     ParsedPlayerData parsed = accepted ? reply.stream.finish() : ParsedPlayerData{};

@@ -10,6 +10,7 @@
 #include "http_server.h"
 #include "net/body_consumer.h"
 #include "net/curl_exchange.h"
+#include "net/handed_body.h"
 #include "net/http_client.h"
 
 namespace railmate {
@@ -105,18 +106,22 @@ TEST(ReplyBody, LargeBodyWholeThroughEveryWay) {
   EXPECT_TRUE(client.http_request_bytes(request).body == large);
   EXPECT_TRUE(client.http_request_timed(request).body == large);
 
-  // Taken by a consumer instead, piece by piece, with the length it announced.
-  for (int way = 0; way < 3; ++way) {
+  // Taken by a consumer instead, piece by piece, with the length it announced; or handed on to
+  // the waiting thread.
+  for (int way = 0; way < 4; ++way) {
     Taken taken;
+    HandedBody handed(taken);
     HttpRequest consumed = request;
     consumed.body_consumer = &taken;
+    if (way == 3) consumed.body_consumer = &handed;
     const std::string body = way == 0   ? client.http_request(consumed)
                              : way == 1 ? client.http_request_bytes(consumed).body
                                         : client.http_request_timed(consumed).body;
+    handed.finish();
     EXPECT_EQ(body, "") << way;
     EXPECT_TRUE(taken.text == large) << way;
     EXPECT_EQ(taken.announced, large.size()) << way;
-    EXPECT_GT(taken.pieces, 1) << way;
+    if (way < 3) EXPECT_GT(taken.pieces, 1) << way;  // handed on, the pieces may come joined
   }
 }
 
