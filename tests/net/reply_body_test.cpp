@@ -121,7 +121,9 @@ TEST(ReplyBody, LargeBodyWholeThroughEveryWay) {
     EXPECT_EQ(body, "") << way;
     EXPECT_TRUE(taken.text == large) << way;
     EXPECT_EQ(taken.announced, large.size()) << way;
-    if (way < 3) EXPECT_GT(taken.pieces, 1) << way;  // handed on, the pieces may come joined
+    if (way < 3) {
+      EXPECT_GT(taken.pieces, 1) << way;  // handed on, the pieces may come joined
+    }
   }
 }
 
