@@ -6,7 +6,7 @@
 namespace railmate {
 
 // Takes a reply's body piece by piece while it arrives, on the thread that runs the exchange,
-// instead of the reply keeping it: a large body is then read as it comes and never held whole.
+// instead of the reply keeping it: a large body can then be read as it comes.
 // Only the answer's body comes here; a redirect's that the exchange would follow never does, not
 // even when it is cut short. When the exchange fails (aborted, too large, no reply at all) what
 // was taken is no reply: the caller learns it from the exchange's outcome.

@@ -196,11 +196,6 @@ std::size_t CurlExchange::on_body(char* data, std::size_t size, std::size_t coun
   return bytes;
 }
 
-// Before a reply's first body piece. A consumer takes the pieces from now on, unless the reply
-// may be a redirect the exchange follows once it has ended well: that body is no answer, and
-// one cut short is none either. A kept body gets room for the whole length the reply announces in
-// one allocation rather than a string grown piece by piece; never more than the cap, so a lying
-// length costs nothing the exchange would not take anyway.
 // As follow() decides, told from the reply's head alone: curl finds the new address only once the
 // transfer has ended.
 bool CurlExchange::may_follow() const {
@@ -211,6 +206,11 @@ bool CurlExchange::may_follow() const {
   return !posting_ || status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// Before a reply's first body piece. A consumer takes the pieces from now on, unless the reply
+// may be a redirect the exchange follows once it has ended well: that body is no answer, and
+// one cut short is none either. A kept body gets room for the whole length the reply announces
+// in one allocation rather than a string grown piece by piece; never more than the cap, so a
+// lying length costs nothing the exchange would not take anyway.
 void CurlExchange::begin_body() {
   body_begun_ = true;
   if (plan_.body_consumer == nullptr) {

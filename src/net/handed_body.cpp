@@ -13,11 +13,9 @@ constexpr std::size_t kBlockBytes = 256 * 1024;
 }  // namespace
 
 void HandedBody::expect(std::size_t bytes) {
-  {
-    std::lock_guard lock(mutex_);
-    expected_ = bytes;
-  }
-  reader_.expect(bytes);
+  std::lock_guard lock(mutex_);
+  expected_ = bytes;
+  to_announce_ = bytes;
 }
 
 void HandedBody::take(std::string_view piece) {
@@ -41,22 +39,30 @@ void HandedBody::take(std::string_view piece) {
 void HandedBody::read_new() {
   call_queued_ = false;
   for (;;) {
+    std::size_t announced = 0;
     std::string_view fresh;
     {
       std::lock_guard lock(mutex_);
-      if (read_block_ >= blocks_.size()) return;
-      const Block& block = blocks_[read_block_];
-      if (read_at_ == block.size) {
-        if (read_block_ + 1 == blocks_.size()) return;
-        ++read_block_;
-        read_at_ = 0;
-        continue;
-      }
-      fresh = std::string_view(block.bytes.get() + read_at_, block.size - read_at_);
-      read_at_ = block.size;
+      std::swap(announced, to_announce_);
+      fresh = unread_bytes();
     }
+    if (announced > 0) reader_.expect(announced);
+    if (fresh.empty()) return;
     reader_.take(fresh);
   }
+}
+
+std::string_view HandedBody::unread_bytes() {
+  for (; read_block_ < blocks_.size(); ++read_block_, read_at_ = 0) {
+    const Block& block = blocks_[read_block_];
+    if (read_at_ < block.size) {
+      const std::string_view unread(block.bytes.get() + read_at_, block.size - read_at_);
+      read_at_ = block.size;
+      return unread;
+    }
+    if (read_block_ + 1 == blocks_.size()) break;  // the last block may grow yet
+  }
+  return {};
 }
 
 }  // namespace railmate

@@ -33,6 +33,8 @@ class HandedBody final : public BodyConsumer {
 
  private:
   void read_new();
+  // What came since the last read, as it lies in its block; under the lock.
+  std::string_view unread_bytes();
 
   BodyConsumer& reader_;
   QObject receiver_;  // lives on the reading thread: the pieces' calls are queued to it
@@ -44,7 +46,8 @@ class HandedBody final : public BodyConsumer {
     std::size_t size = 0;
   };
   std::deque<Block> blocks_;
-  std::size_t expected_ = 0;
+  std::size_t expected_ = 0;     // the length announced, for the first block's room
+  std::size_t to_announce_ = 0;  // the same, until the reader has been told
   std::size_t read_block_ = 0;  // where reading goes on
   std::size_t read_at_ = 0;
   std::atomic<bool> call_queued_{false};
