@@ -609,23 +609,37 @@ class PlayerDataStream::Reader {
 
   void expect(std::size_t bytes) { expected_ = bytes; }
 
+  // Boost.JSON reads a number of more than 16 digits a hair differently (the last bit of its
+  // value) when fewer than about 33 bytes follow its start in the text it is given, or when the
+  // text splits it, than in the middle of the text. Read whole, the reply gives each number the
+  // middle way (but near its end): so a piece is given to the parser only up to where no number
+  // is cut or stands too near the cut, and what follows waits for the next piece.
   void feed(std::string_view piece) {
     year_vip_.feed(piece);
     if (failed_) return;
-    parser_.handler().begin_piece(piece, fed_, expected_);
-    error_code error;
-    const std::size_t read = parser_.write_some(true, piece.data(), piece.size(), error);
-    parser_.handler().end_piece();
-    fed_ += piece.size();
-    // Text after the document, or no JSON: nothing later mends it.
-    failed_ = error || read != piece.size();
+    if (!held_.empty()) {
+      // The held bytes and the next one's head, up to a place where the piece may be cut.
+      for (std::size_t head = std::min(piece.size(), kNearEnd);; head = std::min(piece.size(), head * 2)) {
+        joined_.assign(held_).append(piece.substr(0, head));
+        const std::size_t end = safe_end(joined_);
+        if (end == joined_.size() || head == piece.size()) {
+          write(std::string_view(joined_).substr(0, end), true);
+          held_.assign(std::string_view(joined_).substr(end));
+          if (head == piece.size()) return;
+          piece.remove_prefix(head);
+          break;
+        }
+      }
+    }
+    const std::size_t end = safe_end(piece);
+    write(piece.substr(0, end), true);
+    held_.assign(piece.substr(end));
   }
 
   ParsedPlayerData finish() {
-    error_code error;
-    if (!failed_) parser_.write_some(false, nullptr, 0, error);
+    write(held_, false);
     ParsedPlayerData out;
-    if (!failed_ && !error && parser_.done()) {
+    if (!failed_ && parser_.done()) {
       out = std::move(out_);
       out.parsed = true;
       if (!out.money) out.money.emplace();
@@ -641,9 +655,53 @@ class PlayerDataStream::Reader {
   }
 
  private:
+  static constexpr std::string_view kNumberBytes = "0123456789+-.eE";
+  static constexpr std::size_t kNearEnd = 48;      // more than the bytes the parser's quick way wants
+  static constexpr std::size_t kLongNumber = 17;  // bytes of a number that may be read either way
+
+  // How much of `text` the parser may be given now: all but a run of number bytes at its end, and
+  // but a long run that begins near its end.
+  static std::size_t safe_end(std::string_view text) {
+    std::size_t end = text.size();
+    for (;;) {
+      const std::size_t last = text.find_last_not_of(kNumberBytes, end == 0 ? 0 : end - 1);
+      if (last == std::string_view::npos || end == 0) return 0;
+      end = last + 1;
+      const std::size_t near = end > kNearEnd ? end - kNearEnd : 0;
+      // A long run within the last bytes before `end` moves the end before it.
+      std::size_t run_end = end;
+      bool moved = false;
+      while (run_end > near) {
+        const std::size_t run_start_before = text.find_last_not_of(kNumberBytes, run_end - 1);
+        const std::size_t run_start = run_start_before == std::string_view::npos ? 0 : run_start_before + 1;
+        if (run_end - run_start >= kLongNumber && run_start + kNearEnd > end) {
+          end = run_start;
+          moved = true;
+          break;
+        }
+        if (run_start_before == std::string_view::npos) break;
+        run_end = run_start_before;  // past the byte that is no number byte
+      }
+      if (!moved) return end;
+    }
+  }
+
+  void write(std::string_view text, bool more) {
+    if (failed_) return;
+    parser_.handler().begin_piece(text, fed_, expected_);
+    error_code error;
+    const std::size_t read = parser_.write_some(more, text.data(), text.size(), error);
+    parser_.handler().end_piece();
+    fed_ += text.size();
+    // Text after the document, or no JSON: nothing later mends it.
+    failed_ = error || read != text.size();
+  }
+
   ParsedPlayerData out_;
   boost::json::basic_parser<PlayerDataHandler> parser_;
   PieceSearch year_vip_;
+  std::string held_;    // the end of the last piece, not yet given to the parser
+  std::string joined_;  // the held bytes and the head of the next piece
   std::size_t expected_ = 0;
   std::size_t fed_ = 0;
   bool failed_ = false;
