@@ -391,10 +391,27 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void write_reply() {
     auto wire = std::make_shared<std::string>(to_wire(response_, keep_alive_, version_));
+    const std::size_t piece = response_.piece_bytes > 0 ? response_.piece_bytes : wire->size();
+    const bool cut = response_.cut_body_at && *response_.cut_body_at < response_.body.size();
+    if (cut) wire->resize(wire->size() - response_.body.size() + *response_.cut_body_at);
     response_ = {};
-    asio::async_write(socket_, asio::buffer(*wire),
-                      [self = shared_from_this(), wire](beast::error_code error, std::size_t) {
-                        if (error || !self->keep_alive_) return self->close();
+    write_pieces(std::move(wire), 0, piece, cut);
+  }
+
+  void write_pieces(std::shared_ptr<std::string> wire, std::size_t from, std::size_t piece, bool cut) {
+    const std::size_t bytes = std::min(piece, wire->size() - from);
+    asio::async_write(socket_, asio::buffer(wire->data() + from, bytes),
+                      [self = shared_from_this(), wire, from, bytes, piece, cut](beast::error_code error, std::size_t) {
+                        if (error) return self->close();
+                        if (from + bytes < wire->size()) {
+                          self->timer_.expires_after(std::chrono::milliseconds(1));
+                          self->timer_.async_wait([self, wire, next = from + bytes, piece, cut](beast::error_code waited) {
+                            if (waited) return self->close();
+                            self->write_pieces(wire, next, piece, cut);
+                          });
+                          return;
+                        }
+                        if (cut || !self->keep_alive_) return self->close();
                         self->read_header();
                       });
   }

@@ -53,6 +53,11 @@ struct Response {
   HeaderList headers;  // sent in this order; Content-Length is added by the server
   std::string body;
   int delay_ms = 0;  // wait this long before acting
+  // When set, the reply goes out in pieces of this many bytes a millisecond apart, so that the
+  // client reads its body piece by piece.
+  std::size_t piece_bytes = 0;
+  // When set, the connection is closed after this many bytes of the body: a reply cut short.
+  std::optional<std::size_t> cut_body_at;
 
   static Response text(std::string body, std::string content_type = "text/html; charset=utf-8");
   static Response json(std::string body);

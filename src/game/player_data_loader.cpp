@@ -5,6 +5,7 @@
 #include "core/memory_release.h"
 #include "core/threads.h"
 #include "level_display.h"
+#include "net/handed_body.h"
 #include "session/game_client.h"
 #include "session/retry_pause.h"
 
@@ -26,15 +27,33 @@ struct LoadResult {
   std::vector<std::string> batches;
 };
 
+// A MyDataList reply judged and read while it arrives, on the worker while it waits (the HTTP
+// client's thread only takes the pieces in): a megabyte that is all but read when its last
+// piece comes.
+class PlayerDataReply final : public BodyConsumer {
+ public:
+  void expect(std::size_t bytes) override { stream.expect(bytes); }
+  void take(std::string_view piece) override {
+    verdict.feed(piece);
+    stream.feed(piece);
+  }
+
+  ReplyVerdict verdict;
+  PlayerDataStream stream;
+};
+
 // MyDataList until a reply loads or the retries are used up; nullopt when stopped.
 std::optional<ParsedPlayerData> fetch_player_data(GameClient& worker) {
   RetryPause pause(kFailedLoadPauseUs);
   for (int retry = 0;; ++retry) {
     if (worker.stopped()) return std::nullopt;
-    const std::string reply = worker.post_once(my_data_list_request());
-    const bool accepted = worker.reply_ok(reply);  // a megabyte: judged once
-    if (worker.stopped()) return std::nullopt;     // the reply may be cut short by the stop
-    ParsedPlayerData parsed = accepted ? parse_player_data(reply) : ParsedPlayerData{};
+    PlayerDataReply reply;
+    HandedBody handed(reply);
+    const bool answered = worker.post_streamed(my_data_list_request(), handed);
+    handed.finish();
+    const bool accepted = worker.reply_ok(answered ? reply.verdict : ReplyVerdict{});
+    if (worker.stopped()) return std::nullopt;  // the reply may be cut short by the stop
+    ParsedPlayerData parsed = accepted ? reply.stream.finish() : ParsedPlayerData{};
     if (parsed.parsed || retry == kFailedLoadRetries) return parsed;
     worker.log().log_line("读取游戏信息失败, 重试");
     if (pause.after_failure(worker.clock()) == WaitResult::Stopped) return std::nullopt;

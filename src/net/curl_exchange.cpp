@@ -182,22 +182,49 @@ std::size_t CurlExchange::on_body(char* data, std::size_t size, std::size_t coun
   auto* exchange = static_cast<CurlExchange*>(self);
   const std::size_t bytes = size * count;
   if (exchange->aborted()) return 0;
-  if (bytes > exchange->plan_.max_body_bytes - exchange->outcome_.body.size()) {
+  if (bytes > exchange->plan_.max_body_bytes - exchange->body_bytes_) {
     exchange->too_large_ = true;
     return 0;
   }
-  if (exchange->outcome_.body.empty()) exchange->make_room_for_body();
-  exchange->outcome_.body.append(data, bytes);
+  if (!exchange->body_begun_) exchange->begin_body();
+  exchange->body_bytes_ += bytes;
+  switch (exchange->body_way_) {
+    case BodyWay::Keep: exchange->outcome_.body.append(data, bytes); break;
+    case BodyWay::Consume: exchange->plan_.body_consumer->take(std::string_view(data, bytes)); break;
+    case BodyWay::Drop: break;
+  }
   return bytes;
 }
 
-// Before a reply's first body piece: room for the whole body it announces in one allocation
-// rather than a string grown piece by piece. Never more than the cap, so a lying length costs
-// nothing the exchange would not take anyway.
-void CurlExchange::make_room_for_body() {
+// As follow() decides, told from the reply's head alone: curl finds the new address only once the
+// transfer has ended.
+bool CurlExchange::may_follow() const {
+  if (!plan_.follow_redirects || hops_ >= kMaxRedirects) return false;
+  long status = 0;
+  curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
+  if (status < 300 || status > 399 || !has_header_named(outcome_.header_block, "Location")) return false;
+  return !posting_ || status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Before a reply's first body piece. A consumer takes the pieces from now on, unless the reply
+// may be a redirect the exchange follows once it has ended well: that body is no answer, and
+// one cut short is none either. A kept body gets room for the whole length the reply announces
+// in one allocation rather than a string grown piece by piece; never more than the cap, so a
+// lying length costs nothing the exchange would not take anyway.
+void CurlExchange::begin_body() {
+  body_begun_ = true;
+  if (plan_.body_consumer == nullptr) {
+    body_way_ = BodyWay::Keep;
+  } else {
+    body_way_ = may_follow() ? BodyWay::Drop : BodyWay::Consume;
+  }
+  if (body_way_ == BodyWay::Drop) return;
   curl_off_t announced = -1;
   if (curl_easy_getinfo(handle_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK) return;
-  if (announced > 0 && static_cast<std::uint64_t>(announced) <= plan_.max_body_bytes) {
+  if (announced <= 0 || static_cast<std::uint64_t>(announced) > plan_.max_body_bytes) return;
+  if (body_way_ == BodyWay::Consume) {
+    plan_.body_consumer->expect(static_cast<std::size_t>(announced));
+  } else {
     outcome_.body.reserve(static_cast<std::size_t>(announced));
   }
 }
@@ -209,6 +236,8 @@ std::size_t CurlExchange::on_header(char* data, std::size_t size, std::size_t co
   if (line.starts_with("HTTP/")) {
     exchange->outcome_.header_block.clear();
     exchange->outcome_.body.clear();
+    exchange->body_begun_ = false;
+    exchange->body_bytes_ = 0;
   }
   exchange->outcome_.header_block += line;
   return line.size();

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "body_consumer.h"
 #include "cookie_store.h"
 #include "proxy_text.h"
 
@@ -42,11 +43,13 @@ struct ExchangePlan {
   std::shared_ptr<const CookieStore> cookie_store;
   std::vector<std::string> private_jar_seed;
   const StopSource* stop = nullptr;  // when set, its request aborts the exchange
+  // When set, the answer's body goes there as it arrives and the outcome's body stays empty.
+  BodyConsumer* body_consumer = nullptr;
 };
 
 struct ExchangeOutcome {
   bool failed = false;  // nothing usable: aborted, too large, or no reply at all
-  std::string body;     // as far as it was read
+  std::string body;     // as far as it was read; empty when a consumer took it
   std::string header_block;
   std::vector<std::string> private_jar_lines;
 };
@@ -87,12 +90,20 @@ class CurlExchange {
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
   static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
   void send_lines(CURL* handle, const std::string& lines);
-  void make_room_for_body();
+  // Whether follow() may take the reply whose head has come for a redirect.
+  bool may_follow() const;
+  void begin_body();
 
   ExchangePlan plan_;
   ExchangeOutcome outcome_;
   std::atomic<bool> aborted_{false};
   bool too_large_ = false;
+  // Where the current reply's body goes: kept in the outcome, to the consumer, or nowhere (a
+  // redirect's, when there is a consumer).
+  enum class BodyWay { Keep, Consume, Drop };
+  BodyWay body_way_ = BodyWay::Keep;
+  bool body_begun_ = false;     // the current reply's body has begun
+  std::size_t body_bytes_ = 0;  // of the current reply's body so far
   bool posting_ = false;
   bool left_origin_ = false;
   long hops_ = 0;

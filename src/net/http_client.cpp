@@ -45,6 +45,7 @@ ExchangePlan common_plan(const HttpRequest& request, const std::string& cookies_
   };
   plan.other_server_lines = other_server_headers();
   plan.user_agent = kDefaultAgent;
+  plan.body_consumer = request.body_consumer;
   return plan;
 }
 

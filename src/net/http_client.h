@@ -12,6 +12,7 @@
 
 namespace railmate {
 
+class BodyConsumer;
 class Clock;
 class CookieStore;
 class CurlExchange;
@@ -25,6 +26,9 @@ struct HttpRequest {
   std::string extra_headers;  // complete header lines, each ending in CR LF
   std::string body;
   std::string proxy;  // host:port; the timed way also takes host:port{user}[password]
+  // When set, the body goes there as it arrives, never a followed redirect's (see BodyConsumer),
+  // and the reply's body stays empty; a reply whose header block is empty is then no reply.
+  BodyConsumer* body_consumer = nullptr;
 };
 
 struct HttpReply {

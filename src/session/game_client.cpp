@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/text.h"
 #include "credentials.h"
+#include "net/body_consumer.h"
 #include "net/http_client.h"
 #include "retry_pause.h"
 
@@ -12,15 +13,24 @@ namespace railmate {
 
 namespace {
 
-constexpr std::string_view kExpiryMessage = "\"您长期没有操作或者帐号在别处登陆。";
-constexpr std::string_view kAcceptedStart = "{\"res\":0,";
 constexpr int64_t kOpenInfoPauseUs = 1'000;
 
-// The message is searched up to the first zero byte, as far as the reply counts as text. Its
-// first Chinese character's lead byte is rare in a game reply of ids and numbers.
-bool carries_expiry_message(std::string_view reply) {
-  return contains_by_rare_byte(reply.substr(0, reply.find('\0')), kExpiryMessage, 1);
-}
+// Hands on a body up to its first zero byte, as the text transport reads it.
+class TextPieces final : public BodyConsumer {
+ public:
+  explicit TextPieces(BodyConsumer& next) : next_(next) {}
+  void expect(std::size_t bytes) override { next_.expect(bytes); }
+  void take(std::string_view piece) override {
+    if (ended_) return;
+    const std::size_t zero = piece.find('\0');
+    ended_ = zero != std::string_view::npos;
+    next_.take(piece.substr(0, zero));
+  }
+
+ private:
+  BodyConsumer& next_;
+  bool ended_ = false;
+};
 
 HttpRequest get(std::string url, std::string extra_headers = {}) {
   HttpRequest request;
@@ -31,20 +41,12 @@ HttpRequest get(std::string url, std::string extra_headers = {}) {
 
 }  // namespace
 
-bool game_reply_accepted(std::string_view reply) {
-  if (reply.empty()) return false;
-  if (reply == "{\"res\":0}") return true;
-  // A good reply begins with the marker, so the search below ends at once for it.
-  const bool marked = reply.starts_with(kAcceptedStart) || reply.find(kAcceptedStart) != std::string_view::npos;
-  return marked && !carries_expiry_message(reply);
-}
-
 GameClient::GameClient(Clock& clock, HttpClient& http, ActivityLog& log, const AppConfig& config)
     : clock_(&clock), http_(&http), log_(&log), config_(&config) {}
 
 bool GameClient::stopped() const { return clock_->stop().requested(); }
 
-std::string GameClient::exchange(const GameRequest& request, bool log_refused) {
+HttpRequest GameClient::http_request_for(const GameRequest& request, bool log_refused) {
   HttpRequest http_request;
   http_request.url = game_request_url(session_, request);
   http_request.method = request.method == GameMethod::Post ? "POST" : "GET";
@@ -59,6 +61,11 @@ std::string GameClient::exchange(const GameRequest& request, bool log_refused) {
       }
     }
   }
+  return http_request;
+}
+
+std::string GameClient::exchange(const GameRequest& request, bool log_refused) {
+  const HttpRequest http_request = http_request_for(request, log_refused);
   switch (request.transport) {
     case GameTransport::Text: return http_->http_request(http_request);
     case GameTransport::Bytes: return http_->http_request_bytes(http_request).body;
@@ -79,8 +86,14 @@ WaitResult GameClient::pause_before_retry(RetryPause& pause, const std::string& 
 }
 
 bool GameClient::reply_ok(std::string_view reply) {
-  if (reply.empty()) return false;
-  if (game_reply_accepted(reply)) return true;
+  ReplyVerdict verdict;
+  verdict.feed(reply);
+  return reply_ok(verdict);
+}
+
+bool GameClient::reply_ok(const ReplyVerdict& verdict) {
+  if (verdict.empty()) return false;
+  if (verdict.accepted()) return true;
   reopen_session();
   return false;
 }
@@ -98,6 +111,14 @@ std::optional<std::string> GameClient::game_call(const GameRequest& request) {
 }
 
 std::string GameClient::post_once(const GameRequest& request) { return exchange(request, true); }
+
+bool GameClient::post_streamed(const GameRequest& request, BodyConsumer& consumer) {
+  HttpRequest streamed = http_request_for(request, true);
+  TextPieces text(consumer);
+  streamed.body_consumer = request.transport == GameTransport::Text ? &text : &consumer;
+  if (request.transport == GameTransport::Timed) return !http_->http_request_timed(streamed).header_block.empty();
+  return !http_->http_request_bytes(streamed).header_block.empty();
+}
 
 std::string GameClient::post_checked(const GameRequest& request) {
   std::string reply = exchange(request, true);

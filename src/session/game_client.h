@@ -6,13 +6,16 @@
 
 #include "core/stop.h"
 #include "game_api.h"
+#include "reply_verdict.h"
 #include "session.h"
 
 namespace railmate {
 
 class ActivityLog;
+class BodyConsumer;
 class Clock;
 class HttpClient;
+struct HttpRequest;
 class RetryPause;
 struct AppConfig;
 
@@ -34,6 +37,10 @@ class GameClient {
 
   // One exchange, nothing judged: the reply body, empty on failure.
   std::string post_once(const GameRequest& request);
+  // post_once with the reply going to `consumer` piece by piece while it arrives, on the HTTP
+  // client's thread; the pieces are what post_once would return. False when the exchange gave
+  // no reply: what the consumer took then counts for nothing, as post_once's empty reply.
+  bool post_streamed(const GameRequest& request, BodyConsumer& consumer);
 
   // One exchange whose reply goes through reply_ok only to re-open an expired session; the reply
   // is returned whatever the check said.
@@ -43,6 +50,8 @@ class GameClient {
   // error or carries the expiry message; then the session has been re-opened (unless stopped)
   // and the caller posts again with a rebuilt body.
   bool reply_ok(std::string_view reply);
+  // The same for a reply judged while it arrived.
+  bool reply_ok(const ReplyVerdict& verdict);
 
   // Full start of the session: openid and openkey from the application-support server, then
   // fbuid and fbtok from the game's start page, with the log lines "获取KEY中...", "登录游戏..."
@@ -64,6 +73,7 @@ class GameClient {
   bool stopped() const;
 
  private:
+  HttpRequest http_request_for(const GameRequest& request, bool log_refused);
   std::string exchange(const GameRequest& request, bool log_refused);
   WaitResult pause_before_retry(RetryPause& pause, const std::string& what);
   bool fetch_open_info(int64_t base_pause_us);
@@ -75,9 +85,5 @@ class GameClient {
   const AppConfig* config_;
   Session session_;
 };
-
-// The verdict of reply_ok without its re-open: whether a game reply is accepted. Looks only at
-// the reply's beginning and searches the expiry message in its bytes.
-bool game_reply_accepted(std::string_view reply);
 
 }  // namespace railmate

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ struct Building {
   int32_t iu = 0;
   int32_t pos_x = 0;  // both 0 unless pos has exactly two comma-separated parts
   int32_t pos_y = 0;
+
+  bool operator==(const Building&) const = default;
 };
 
 // One local train, an element of `ltrs`: ctid is the id of its car definition, fbuids the
@@ -34,6 +37,8 @@ struct LocalTrain {
   std::vector<int32_t> fbuids;
   std::string arr_here;
   std::string arr_or;
+
+  bool operator==(const LocalTrain&) const = default;
 };
 
 // One route train, an element of `trs`: oid is the route's id, sidx non-zero on a friend's
@@ -47,6 +52,8 @@ struct RouteTrain {
   std::string nas;
   int64_t ldo = 0;
   int32_t ctid = 0;
+
+  bool operator==(const RouteTrain&) const = default;
 };
 
 // A friend's pending route request, an element of `reqs`: efbuid is the asking friend.
@@ -54,6 +61,8 @@ struct RouteRequest {
   std::string id;
   std::string efbuid;
   std::string oid;
+
+  bool operator==(const RouteRequest&) const = default;
 };
 
 // The player's game state from the last MyDataList reply; everything is empty until the first
@@ -78,6 +87,8 @@ struct PlayerData {
   // From the reply again.
   int32_t topicID = 0;
   std::string midautumn;  // JSON text, quotes kept
+
+  bool operator==(const PlayerData&) const = default;
 };
 
 // What the main window shows of the player: the money, level and experience boxes and whether
@@ -98,11 +109,33 @@ struct ParsedPlayerData {
   std::optional<std::string> money;
   std::optional<std::string> experience;  // cr.exp, quotes removed
   bool year_vip = false;
+
+  bool operator==(const ParsedPlayerData&) const = default;
 };
 
 // Reads a MyDataList reply in one pass straight into the records; `parsed` is false when it is
 // not JSON.
 ParsedPlayerData parse_player_data(std::string_view reply);
+
+// parse_player_data of a reply that arrives in pieces, each read as it comes, so that little is
+// left to read once the last one is in.
+class PlayerDataStream {
+ public:
+  PlayerDataStream();
+  ~PlayerDataStream();
+  PlayerDataStream(const PlayerDataStream&) = delete;
+  PlayerDataStream& operator=(const PlayerDataStream&) = delete;
+
+  // The reply's length, when it is announced before the first piece: sizes the trains' room.
+  void expect(std::size_t bytes);
+  void feed(std::string_view piece);
+  // What parse_player_data gives for the pieces joined. Once, after the last piece.
+  ParsedPlayerData finish();
+
+ private:
+  class Reader;
+  std::unique_ptr<Reader> reader_;
+};
 // The route trains of a reply whose member trs is an array (MyDataList or getTrainsData).
 std::vector<RouteTrain> parse_route_trains(std::string_view reply);
 

@@ -11,6 +11,7 @@
 
 #include "core/json_fields.h"
 #include "core/json_text.h"
+#include "core/piece_search.h"
 #include "core/text.h"
 #include "player_data.h"
 
@@ -191,17 +192,24 @@ void read_position(std::string_view text, Building& building) {
   building.pos_y = read_int(text.substr(comma + 1));
 }
 
-// A guess at the number of records in the array that begins in `rest`: the objects before the
-// first ']', exact for an array of flat objects. It only sizes a reservation, to at most one record
-// per 64 bytes, so a reply that misleads it costs no more memory than the growth would.
-std::size_t likely_records(std::string_view rest) {
-  const std::size_t limit = rest.size() / 64;
-  const std::string_view array = rest.substr(0, rest.find(']'));
+// A guess at the number of records in the array that begins in `rest`, of which `seen` has
+// arrived: the objects before the first ']', exact for an array of flat objects that has arrived
+// whole; otherwise those seen, scaled to the whole rest and a little over, as a guess a little
+// short would cost a copy of them all. It only sizes a reservation, to at most one record per
+// 64 bytes, so a reply that misleads it costs no more memory than the growth would.
+std::size_t likely_records(std::string_view seen, std::size_t rest) {
+  const std::size_t limit = rest / 64;
+  const std::size_t close = seen.find(']');
+  const std::string_view array = seen.substr(0, close);
   std::size_t objects = 0;
   // memchr from brace to brace: a plain count goes byte by byte.
   for (std::size_t at = array.find('{'); at != std::string_view::npos && objects < limit; at = array.find('{', at + 1))
     ++objects;
-  return objects;
+  if (close == std::string_view::npos && rest > array.size() && !array.empty()) {
+    const std::size_t scaled = static_cast<std::size_t>(static_cast<double>(objects) * rest / array.size());
+    objects = scaled + scaled / 16 + 1;
+  }
+  return std::min(objects, limit);
 }
 
 class PlayerDataHandler {
@@ -211,8 +219,22 @@ class PlayerDataHandler {
   static constexpr std::size_t max_key_size = std::size_t(-1);
   static constexpr std::size_t max_string_size = std::size_t(-1);
 
-  // `reply` is the text being parsed: keys that lie in it are used where they stand.
-  PlayerDataHandler(ParsedPlayerData& out, std::string_view reply) : out_(out), reply_(reply) {}
+  explicit PlayerDataHandler(ParsedPlayerData& out) : out_(out) {}
+
+  // The piece about to be parsed, `before` bytes into a reply of `expected` bytes (0: unknown):
+  // keys that lie in it are used where they stand.
+  void begin_piece(std::string_view piece, std::size_t before, std::size_t expected) {
+    piece_ = piece;
+    before_ = before;
+    expected_ = expected;
+  }
+  // The piece is gone once parsed: a key whose value is still to come is kept.
+  void end_piece() {
+    if (!in_piece(current_key_)) return;
+    held_key_.assign(current_key_);
+    current_key_ = held_key_;
+    key_from_earlier_piece_ = true;
+  }
 
   bool on_document_begin(error_code&) { return true; }
   bool on_document_end(error_code&) { return true; }
@@ -226,7 +248,8 @@ class PlayerDataHandler {
     return true;
   }
   bool on_key(JsonView part, std::size_t, error_code&) {
-    if (key_.empty() && in_reply(part)) {
+    key_from_earlier_piece_ = false;
+    if (key_.empty() && in_piece(part)) {
       current_key_ = view(part);
     } else {
       // Assembled from parts or unescaped into the parser's own buffer: keep a copy.
@@ -251,7 +274,7 @@ class PlayerDataHandler {
   bool on_string(JsonView part, std::size_t, error_code&) {
     std::string_view content = view(part);
     // Escaped strings come unescaped in the parser's own buffer; plain ones where they stand.
-    const bool as_written = string_.empty() && in_reply(part);
+    const bool as_written = string_.empty() && in_piece(part);
     if (!string_.empty()) {
       string_.append(part.data(), part.size());
       content = string_;
@@ -293,16 +316,24 @@ class PlayerDataHandler {
   bool on_comment(JsonView, error_code&) { return true; }
 
  private:
-  bool in_reply(JsonView part) const {
-    return part.data() >= reply_.data() && part.data() + part.size() <= reply_.data() + reply_.size();
+  bool in_piece(std::string_view part) const {
+    return part.data() >= piece_.data() && part.data() + part.size() <= piece_.data() + piece_.size();
   }
+  bool in_piece(JsonView part) const { return in_piece(view(part)); }
   Node parent() const { return stack_.empty() ? Node::Skip : stack_.back().node; }
   bool key_is(std::string_view name) const { return current_key_ == name; }
-  // The reply after the current key, empty when the key does not lie in the reply.
+  // The piece after the current key: all of it when the key came in an earlier piece, empty
+  // when the key lies in none (it was unescaped).
   std::string_view rest_after_key() const {
-    const char* end = current_key_.data() + current_key_.size();
-    if (end < reply_.data() || end > reply_.data() + reply_.size()) return {};
-    return reply_.substr(static_cast<std::size_t>(end - reply_.data()));
+    if (key_from_earlier_piece_) return piece_;
+    if (!in_piece(current_key_)) return {};
+    return piece_.substr(static_cast<std::size_t>(current_key_.data() + current_key_.size() - piece_.data()));
+  }
+  // The number of bytes the reply has after `rest` begins, as far as it is known.
+  std::size_t reply_bytes_from(std::string_view rest) const {
+    if (rest.empty()) return 0;
+    const std::size_t start = before_ + static_cast<std::size_t>(rest.data() - piece_.data());
+    return expected_ > start + rest.size() ? expected_ - start : rest.size();
   }
 
   // Inside midautumn every value is written out; before it, a value in an array needs its comma.
@@ -359,7 +390,10 @@ class PlayerDataHandler {
           out_.trs_null = false;
           const Node node = list_node(object, data.route_trains, Node::RouteTrains);
           // Thousands of trains: one allocation instead of a dozen growths, each a copy into fresh pages.
-          if (node == Node::RouteTrains) data.route_trains.reserve(likely_records(rest_after_key()));
+          if (node == Node::RouteTrains) {
+            const std::string_view rest = rest_after_key();
+            data.route_trains.reserve(likely_records(rest, reply_bytes_from(rest)));
+          }
           return node;
         }
         return Node::Skip;
@@ -557,38 +591,136 @@ class PlayerDataHandler {
 
   ParsedPlayerData& out_;
   std::vector<Frame> stack_;
-  std::string_view reply_;
+  std::string_view piece_;
+  std::size_t before_ = 0;
+  std::size_t expected_ = 0;
+  bool key_from_earlier_piece_ = false;  // the current key was held when its piece was done
   std::string key_;               // a key being assembled from parts
   std::string held_key_;          // the last key that does not lie in the reply as it is
   std::string_view current_key_;  // the key of the value that comes next
   std::string string_;            // a string being assembled from parts
 };
 
-ParsedPlayerData read_player_data(std::string_view reply) {
-  ParsedPlayerData out;
-  boost::json::basic_parser<PlayerDataHandler> parser(boost::json::parse_options{}, out, reply);
-  error_code error;
-  const std::size_t read = parser.write_some(false, reply.data(), reply.size(), error);
-  if (error || !parser.done() || read != reply.size()) return ParsedPlayerData{};
-  out.parsed = true;
-  if (!out.money) out.money.emplace();
-  if (!out.experience) out.experience.emplace();
-  if (out.data.las == 0) out.data.las = out.data.sync;
-  // Kept for the session: a large player's tens of thousands of trains without the growth's spare.
-  out.data.route_trains.shrink_to_fit();
-  return out;
-}
-
 }  // namespace
 
+class PlayerDataStream::Reader {
+ public:
+  Reader() : parser_(boost::json::parse_options{}, out_), year_vip_(kYearVipMarker, kYearVipMarker.find('y')) {}
+
+  void expect(std::size_t bytes) { expected_ = bytes; }
+
+  // Boost.JSON reads a number of more than 16 digits a hair differently (the last bit of its
+  // value) when fewer than about 33 bytes follow its start in the text it is given, or when the
+  // text splits it, than in the middle of the text. Read whole, the reply gives each number the
+  // middle way (but near its end): so a piece is given to the parser only up to where no number
+  // is cut or stands too near the cut, and what follows waits for the next piece.
+  void feed(std::string_view piece) {
+    year_vip_.feed(piece);
+    if (failed_) return;
+    if (!held_.empty()) {
+      // The held bytes and the next one's head, up to a place where the piece may be cut.
+      for (std::size_t head = std::min(piece.size(), kNearEnd);; head = std::min(piece.size(), head * 2)) {
+        joined_.assign(held_).append(piece.substr(0, head));
+        const std::size_t end = safe_end(joined_);
+        if (end == joined_.size() || head == piece.size()) {
+          write(std::string_view(joined_).substr(0, end), true);
+          held_.assign(std::string_view(joined_).substr(end));
+          if (head == piece.size()) return;
+          piece.remove_prefix(head);
+          break;
+        }
+      }
+    }
+    const std::size_t end = safe_end(piece);
+    write(piece.substr(0, end), true);
+    held_.assign(piece.substr(end));
+  }
+
+  ParsedPlayerData finish() {
+    write(held_, false);
+    ParsedPlayerData out;
+    if (!failed_ && parser_.done()) {
+      out = std::move(out_);
+      out.parsed = true;
+      if (!out.money) out.money.emplace();
+      if (!out.experience) out.experience.emplace();
+      if (out.data.las == 0) out.data.las = out.data.sync;
+      // Kept for the session: a large player's tens of thousands of trains without the growth's
+      // spare; the few places a guess left over are not worth a copy of them all.
+      std::vector<RouteTrain>& trains = out.data.route_trains;
+      if (trains.capacity() - trains.size() > trains.size() / 8) trains.shrink_to_fit();
+    }
+    out.year_vip = year_vip_.found();
+    return out;
+  }
+
+ private:
+  static constexpr std::string_view kNumberBytes = "0123456789+-.eE";
+  static constexpr std::size_t kNearEnd = 48;      // more than the bytes the parser's quick way wants
+  static constexpr std::size_t kLongNumber = 17;  // bytes of a number that may be read either way
+
+  // How much of `text` the parser may be given now: all but a run of number bytes at its end, and
+  // but a long run that begins near its end.
+  static std::size_t safe_end(std::string_view text) {
+    std::size_t end = text.size();
+    for (;;) {
+      const std::size_t last = text.find_last_not_of(kNumberBytes, end == 0 ? 0 : end - 1);
+      if (last == std::string_view::npos || end == 0) return 0;
+      end = last + 1;
+      const std::size_t near = end > kNearEnd ? end - kNearEnd : 0;
+      // A long run within the last bytes before `end` moves the end before it.
+      std::size_t run_end = end;
+      bool moved = false;
+      while (run_end > near) {
+        const std::size_t run_start_before = text.find_last_not_of(kNumberBytes, run_end - 1);
+        const std::size_t run_start = run_start_before == std::string_view::npos ? 0 : run_start_before + 1;
+        if (run_end - run_start >= kLongNumber && run_start + kNearEnd > end) {
+          end = run_start;
+          moved = true;
+          break;
+        }
+        if (run_start_before == std::string_view::npos) break;
+        run_end = run_start_before;  // past the byte that is no number byte
+      }
+      if (!moved) return end;
+    }
+  }
+
+  void write(std::string_view text, bool more) {
+    if (failed_) return;
+    parser_.handler().begin_piece(text, fed_, expected_);
+    error_code error;
+    const std::size_t read = parser_.write_some(more, text.data(), text.size(), error);
+    parser_.handler().end_piece();
+    fed_ += text.size();
+    // Text after the document, or no JSON: nothing later mends it.
+    failed_ = error || read != text.size();
+  }
+
+  ParsedPlayerData out_;
+  boost::json::basic_parser<PlayerDataHandler> parser_;
+  PieceSearch year_vip_;
+  std::string held_;    // the end of the last piece, not yet given to the parser
+  std::string joined_;  // the held bytes and the head of the next piece
+  std::size_t expected_ = 0;
+  std::size_t fed_ = 0;
+  bool failed_ = false;
+};
+
+PlayerDataStream::PlayerDataStream() : reader_(std::make_unique<Reader>()) {}
+PlayerDataStream::~PlayerDataStream() = default;
+void PlayerDataStream::expect(std::size_t bytes) { reader_->expect(bytes); }
+void PlayerDataStream::feed(std::string_view piece) { reader_->feed(piece); }
+ParsedPlayerData PlayerDataStream::finish() { return reader_->finish(); }
+
 ParsedPlayerData parse_player_data(std::string_view reply) {
-  ParsedPlayerData out = read_player_data(reply);
-  out.year_vip = contains_by_rare_byte(reply, kYearVipMarker, kYearVipMarker.find('y'));
-  return out;
+  PlayerDataStream stream;
+  stream.feed(reply);
+  return stream.finish();
 }
 
 std::vector<RouteTrain> parse_route_trains(std::string_view reply) {
-  return std::move(read_player_data(reply).data.route_trains);
+  return std::move(parse_player_data(reply).data.route_trains);
 }
 
 }  // namespace railmate

@@ -20,6 +20,40 @@ std::string my_data(const std::string& trs, const std::string& pl = R"(["30|1"])
          R"(,"sync":1700000100,"las":5,"reqs":[],"sec":1})";
 }
 
+// A reply with what splits badly between pieces: escaped and Chinese strings, long numbers, a
+// nested midautumn, and enough route trains to need many pieces.
+std::string varied_my_data() {
+  std::string trs = "[";
+  for (int i = 0; i < 20; ++i) {
+    if (i > 0) trs += ",";
+    trs += R"({"id":)" + std::to_string(1000 + i) + R"(,"oid":")" + std::to_string(987650 + i) +
+           R"(","sidx":1,"nas":"站\"台\u0041)" + std::to_string(i) +
+           R"(","ldo":1699999999123,"ctid":12,"arr_here":"1700000200","arr_or":null})";
+  }
+  trs += "]";
+  std::string reply = my_data(trs, R"(["30|1","17","8|0"])");
+  reply.insert(reply.size() - 1, R"(,"midautumn":{"topicID":4,"mooncake":[1,{"a":"月饼"},-2.5e3]})");
+  return reply;
+}
+
+sim::Response in_pieces(const std::string& reply, std::size_t piece_bytes) {
+  sim::Response response = sim::Response::json(reply);
+  response.piece_bytes = piece_bytes;
+  return response;
+}
+
+sim::Response cut_short(sim::Response response) {
+  response.cut_body_at = response.body.size() / 2;
+  return response;
+}
+
+sim::Response redirect_to(const std::string& location, const std::string& body) {
+  sim::Response response = sim::Response::json(body);
+  response.status = 302;
+  response.headers.emplace_back("Location", location);
+  return response;
+}
+
 class LoadPlayerDataTest : public LoopbackGameFixture {
  protected:
   LoadPlayerDataTest() { clock.set_ms(1'700'000'000'000); }
@@ -43,6 +77,38 @@ TEST_F(LoadPlayerDataTest, FillsStateDisplayAndClockOffset) {
   EXPECT_EQ(state.display.experience, "150/300");
   EXPECT_TRUE(state.display.vip_icon_visible);
   EXPECT_EQ(log_lines(), (std::vector<std::string>{"正在读取玩家火车...(数量多可以能需要久点)", "读取玩家火车完毕!"}));
+}
+
+TEST_F(LoadPlayerDataTest, AReplyArrivingInPiecesLoadsAsItDoesWhole) {
+  const std::string reply = varied_my_data();
+  queue_game_reply(reply);
+  ASSERT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Loaded);
+  const PlayerState whole = state;
+  ASSERT_EQ(whole.data.route_trains.size(), 20u);
+  for (const std::size_t piece_bytes : {13u, 256u, 4096u}) {
+    state = PlayerState{};
+    queue_game_response(in_pieces(reply, piece_bytes));
+    ASSERT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Loaded) << piece_bytes;
+    EXPECT_EQ(state.data, whole.data) << piece_bytes;
+    EXPECT_EQ(state.clock_offset, whole.clock_offset) << piece_bytes;
+    EXPECT_EQ(state.display.money, whole.display.money) << piece_bytes;
+    EXPECT_EQ(state.display.experience, whole.display.experience) << piece_bytes;
+    EXPECT_TRUE(state.display.vip_icon_visible) << piece_bytes;
+  }
+}
+
+// The redirect's body is a player-data reply of its own: read with the answer's, the load would
+// fail or take the wrong token.
+TEST_F(LoadPlayerDataTest, ARedirectsOwnBodyIsNeverRead) {
+  std::string redirect_body = my_data("[]");
+  redirect_body.replace(redirect_body.find("T1"), 2, "T9");
+  queue_game_response(redirect_to("/traindb/MyDataListMoved", redirect_body));
+  queue_game_response(in_pieces(my_data(R"([{"oid":"900"}])"), 64));
+  ASSERT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Loaded);
+  EXPECT_EQ(requests("/traindb/MyDataList").size(), 1u);
+  EXPECT_EQ(requests("/traindb/MyDataListMoved").size(), 1u);
+  EXPECT_EQ(state.data.tok, "T1");
+  EXPECT_EQ(state.train_id_batches, (std::vector<std::string>{"900"}));
 }
 
 TEST_F(LoadPlayerDataTest, NullTrainsAreFetchedOnceFromTheTrainPage) {
@@ -114,19 +180,25 @@ TEST_F(LoadPlayerDataTest, AnUnreadableReplyIsAskedForAgainAndALaterGoodOneLoads
 }
 
 TEST_F(LoadPlayerDataTest, EveryKindOfFailedReplyIsAskedForThreeTimesMoreWithTheSamePausesThenGivenUp) {
+  // Reads well as far as the cap, and past it only white space follows.
+  const std::string too_large = my_data("[]") + std::string(64u << 20, ' ');
   const struct {
     const char* what;
-    std::string reply;
+    sim::Response reply;
   } cases[] = {
-      {"cut short", R"({"res":0,"cr":{"cash":"9)"},
-      {"nested too deep", R"({"res":0,"x":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}"},
-      {"empty: never answered, or too large to take", ""},
-      {"refused", R"({"res":3,"msg":"x"})"},
-      {"nulls", "null"},
+      {"cut short", sim::Response::json(R"({"res":0,"cr":{"cash":"9)")},
+      {"cut short by the connection", cut_short(sim::Response::json(my_data("[]")))},
+      {"nested too deep", sim::Response::json(R"({"res":0,"x":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}")},
+      {"empty", sim::Response::json("")},
+      {"too large to take", sim::Response::json(too_large)},
+      {"refused", sim::Response::json(R"({"res":3,"msg":"x"})")},
+      {"refused, in pieces", in_pieces(R"({"res":3,"cr":{"cash":"9"},"trs":[],"sync":1})", 5)},
+      {"a redirect cut short", cut_short(redirect_to("/traindb/MyDataListMoved", my_data("[]")))},
+      {"nulls", sim::Response::json("null")},
   };
   for (const auto& c : cases) {
     server.recorder().clear();
-    for (int i = 0; i < 4; ++i) queue_game_reply(c.reply);
+    for (int i = 0; i < 4; ++i) queue_game_response(c.reply);
     const int64_t start = clock.now_ms();
     EXPECT_EQ(load_player_data(game, kLevels, state), LoadOutcome::Failed) << c.what;
     EXPECT_EQ(requests("/traindb/MyDataList").size(), 4u) << c.what;

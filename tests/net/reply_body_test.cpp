@@ -2,12 +2,15 @@
 // and never more room kept than the bytes that came.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "canned_replies.h"
 #include "http_server.h"
+#include "net/body_consumer.h"
 #include "net/curl_exchange.h"
+#include "net/handed_body.h"
 #include "net/http_client.h"
 
 namespace railmate {
@@ -21,11 +24,24 @@ std::string reply(const std::string& head_lines, const std::string& body) {
   return "HTTP/1.1 200 OK\r\n" + head_lines + "\r\n" + body;
 }
 
+// What a consumer of the body was given.
+struct Taken final : BodyConsumer {
+  void expect(std::size_t bytes) override { announced = bytes; }
+  void take(std::string_view piece) override {
+    text += piece;
+    ++pieces;
+  }
+  std::string text;
+  std::size_t announced = 0;
+  int pieces = 0;
+};
+
 struct BodyCase {
   const char* name;
   std::vector<std::string> replies;  // one per connection
   bool failed;
   std::string body;
+  std::optional<std::string> taken = std::nullopt;  // what a consumer takes, when it is not the body
 };
 
 TEST(ReplyBody, WhateverTheLengthSays) {
@@ -47,18 +63,35 @@ TEST(ReplyBody, WhateverTheLengthSays) {
         reply("Content-Length: 4\r\nConnection: close\r\n", "next")},
        false,
        "next"},
+      // Kept, it is the answer as far as it came; a consumer never takes a redirect's body.
+      {"redirect cut short",
+       {"HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 4096\r\n\r\n" + std::string(100, 'r')},
+       false,
+       std::string(100, 'r'),
+       ""},
   };
   for (const BodyCase& c : cases) {
-    CannedReplies peer(c.replies);
-    ExchangePlan plan;
-    plan.url = peer.url("/first");
-    plan.max_body_bytes = kCap;
-    CurlExchange exchange(plan);
-    exchange.run();
-    EXPECT_EQ(exchange.outcome().failed, c.failed) << c.name;
-    EXPECT_EQ(exchange.outcome().body, c.body) << c.name;
-    // Room made for an announced body that never came is given back.
-    EXPECT_LT(exchange.outcome().body.capacity(), c.body.size() + 1024) << c.name;
+    for (const bool consumed : {false, true}) {
+      CannedReplies peer(c.replies);
+      Taken taken;
+      ExchangePlan plan;
+      plan.url = peer.url("/first");
+      plan.max_body_bytes = kCap;
+      if (consumed) plan.body_consumer = &taken;
+      CurlExchange exchange(plan);
+      exchange.run();
+      EXPECT_EQ(exchange.outcome().failed, c.failed) << c.name << consumed;
+      if (consumed) {
+        EXPECT_EQ(exchange.outcome().body, "") << c.name;
+        if (!c.failed) {
+          EXPECT_EQ(taken.text, c.taken.value_or(c.body)) << c.name;
+        }
+      } else {
+        EXPECT_EQ(exchange.outcome().body, c.body) << c.name;
+        // Room made for an announced body that never came is given back.
+        EXPECT_LT(exchange.outcome().body.capacity(), c.body.size() + 1024) << c.name;
+      }
+    }
   }
 }
 
@@ -72,6 +105,26 @@ TEST(ReplyBody, LargeBodyWholeThroughEveryWay) {
   EXPECT_TRUE(client.http_request(request) == large);
   EXPECT_TRUE(client.http_request_bytes(request).body == large);
   EXPECT_TRUE(client.http_request_timed(request).body == large);
+
+  // Taken by a consumer instead, piece by piece, with the length it announced; or handed on to
+  // the waiting thread.
+  for (int way = 0; way < 4; ++way) {
+    Taken taken;
+    HandedBody handed(taken);
+    HttpRequest consumed = request;
+    consumed.body_consumer = &taken;
+    if (way == 3) consumed.body_consumer = &handed;
+    const std::string body = way == 0   ? client.http_request(consumed)
+                             : way == 1 ? client.http_request_bytes(consumed).body
+                                        : client.http_request_timed(consumed).body;
+    handed.finish();
+    EXPECT_EQ(body, "") << way;
+    EXPECT_TRUE(taken.text == large) << way;
+    EXPECT_EQ(taken.announced, large.size()) << way;
+    if (way < 3) {
+      EXPECT_GT(taken.pieces, 1) << way;  // handed on, the pieces may come joined
+    }
+  }
 }
 
 }  // namespace

@@ -75,6 +75,14 @@ TEST(GameReplyAccepted, LooksAtTheMarkerAndTheExpiryMessageAsBytes) {
         Case{std::string(R"({"res":0,"a":")") + '\0' + expiry + "\"}", true}}) {
     SCOPED_TRACE(c.reply.substr(0, 40));
     EXPECT_EQ(game_reply_accepted(c.reply), c.accepted);
+    // Judged while it arrives, cut anywhere: the marker, the message or the zero byte in two.
+    if (c.reply.size() > 100) continue;
+    for (std::size_t cut = 0; cut <= c.reply.size(); ++cut) {
+      ReplyVerdict verdict;
+      verdict.feed(std::string_view(c.reply).substr(0, cut));
+      verdict.feed(std::string_view(c.reply).substr(cut));
+      EXPECT_EQ(verdict.accepted(), c.accepted) << cut;
+    }
   }
 }
 

@@ -155,6 +155,30 @@ TEST(ParsePlayerData, ReadsEveryRouteTrainWhateverTheCountAheadSees) {
   }
 }
 
+// Read as it arrives, cut anywhere, a reply gives what it gives whole: keys, escaped and Chinese
+// strings and numbers cut in two, and numbers of more digits than a double holds, whose last
+// bit the parser reads differently near the end of what it is given.
+TEST(PlayerDataStream, ReadsAsTheWholeReplyWhereverItIsCut) {
+  std::string reply = kReply;
+  reply.insert(reply.find(R"("nts":"z")") + 9,
+               R"(,"ldo":-2.71828182845904523536e3,"arr_or":11.922337875797305509,"nas":"站\"台\u0041")");
+  const ParsedPlayerData whole = parse_player_data(reply);
+  ASSERT_TRUE(whole.parsed);
+  ASSERT_EQ(whole.data.route_trains.at(0).arr_or, "11.922337875797306");
+  for (std::size_t cut = 0; cut <= reply.size(); ++cut) {
+    for (const bool announced : {false, true}) {
+      PlayerDataStream stream;
+      if (announced) stream.expect(reply.size());
+      stream.feed(std::string_view(reply).substr(0, cut));
+      stream.feed(std::string_view(reply).substr(cut));
+      EXPECT_TRUE(stream.finish() == whole) << "cut at " << cut << (announced ? ", length announced" : "");
+    }
+  }
+  PlayerDataStream bytes;
+  for (const char byte : reply) bytes.feed(std::string_view(&byte, 1));
+  EXPECT_TRUE(bytes.finish() == whole);
+}
+
 TEST(PlayerData, ALoadKeepsWhatOtherFeaturesHold) {
   PlayerData held;
   held.platform_wanted = {"30"};

@@ -44,9 +44,11 @@ class LoopbackGameFixture : public testing::Test {
     session.game_base_url = server.base_url();
   }
 
-  void queue_game_reply(std::string reply) {
+  void queue_game_reply(std::string reply) { queue_game_response(sim::Response::json(std::move(reply))); }
+  // A reply as the server is to send it: in pieces, cut short, a redirect, no reply at all.
+  void queue_game_response(sim::Response response) {
     std::lock_guard lock(mutex_);
-    game_replies_.push_back(std::move(reply));
+    game_replies_.push_back(std::move(response));
   }
   void queue_open_info_reply(std::string reply) {
     std::lock_guard lock(mutex_);
@@ -103,15 +105,15 @@ class LoopbackGameFixture : public testing::Test {
     if (request.path() == "/") return sim::Response::text(request.target == "/?act=banner" ? "banner" : start_page_);
     if (request.path().starts_with("/traindb/") && game_request_hook_) game_request_hook_();
     if (request.path().starts_with("/traindb/") && !game_replies_.empty()) {
-      std::string reply = std::move(game_replies_.front());
+      sim::Response reply = std::move(game_replies_.front());
       game_replies_.pop_front();
-      return sim::Response::json(reply);
+      return reply;
     }
     return sim::Response::json(R"({"res":0})");
   }
 
   std::mutex mutex_;
-  std::deque<std::string> game_replies_;
+  std::deque<sim::Response> game_replies_;
   std::deque<std::string> open_info_replies_;
   std::map<std::string, std::string> files_;
   std::string start_page_ = R"(<embed flashvars="my_fbuid=77&access_token=a%7Cb%7Cc&v=1">)";
