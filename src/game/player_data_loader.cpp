@@ -20,16 +20,17 @@ constexpr int64_t kMyDataListPauseUs = 1'000;
 constexpr int kFailedLoadRetries = 3;
 constexpr int64_t kFailedLoadPauseUs = 1'000'000;
 
-// What the worker hands back; only the calling thread applies it.
+// What the load's own client brings back; the calling client takes its credentials after.
 struct LoadResult {
   bool stopped = false;
   ParsedPlayerData parsed;
   std::vector<std::string> batches;
 };
 
-// A MyDataList reply judged and read while it arrives, on the worker while it waits (the HTTP
-// client's thread only takes the pieces in): a megabyte that is all but read when its last
-// piece comes.
+// A MyDataList reply judged and read while it arrives, piece by piece on the calling thread while
+// it waits (its wait runs the event loop; the HTTP client's thread only takes the pieces in): a
+// megabyte that is all but read when its last piece comes, and a window that keeps answering in
+// between the pieces.
 class PlayerDataReply final : public BodyConsumer {
  public:
   void expect(std::size_t bytes) override { stream.expect(bytes); }
@@ -60,7 +61,7 @@ std::optional<ParsedPlayerData> fetch_player_data(GameClient& worker) {
   }
 }
 
-LoadResult fetch_on_worker(GameClient& worker) {
+LoadResult fetch_and_read(GameClient& worker) {
   LoadResult result;
   std::optional<ParsedPlayerData> fetched = fetch_player_data(worker);
   if (!fetched) {
@@ -71,7 +72,13 @@ LoadResult fetch_on_worker(GameClient& worker) {
   ParsedPlayerData& parsed = result.parsed;
   if (!parsed.parsed || parsed.blocked) return result;
   if (parsed.trs_null) {
-    parsed.data.route_trains = parse_route_trains(worker.post_once(get_trains_data_request(parsed.data.tok)));
+    const std::string trains = worker.post_once(get_trains_data_request(parsed.data.tok));
+    // Read whole, so on a worker: the calling thread keeps handling events meanwhile.
+    if (run_and_wait(worker.clock(), [&] { parsed.data.route_trains = parse_route_trains(trains); }) ==
+        WaitResult::Stopped) {
+      result.stopped = true;
+      return result;
+    }
   }
   worker.log().log_line("正在读取玩家火车...(数量多可以能需要久点)");
   result.batches = train_id_batches(parsed.data.route_trains, random_batch_size);
@@ -122,10 +129,9 @@ GameRequest get_trains_data_request(std::string tok) {
 
 LoadOutcome load_player_data(GameClient& game, const std::vector<LevelDef>& levels, PlayerState& state) {
   GameClient worker = game.worker_copy();
-  LoadResult result;
-  const WaitResult waited = run_and_wait(game.clock(), [&] { result = fetch_on_worker(worker); });
+  LoadResult result = fetch_and_read(worker);
   game.adopt_credentials(worker);
-  if (waited == WaitResult::Stopped || result.stopped) return LoadOutcome::Stopped;
+  if (result.stopped) return LoadOutcome::Stopped;
 
   ParsedPlayerData& parsed = result.parsed;
   if (!parsed.parsed) {

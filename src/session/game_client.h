@@ -60,9 +60,9 @@ class GameClient {
   // The same requests, silently: run when a game reply says the session has expired.
   bool reopen_session();
 
-  // A client with its own copy of the session for a worker thread, so a re-open there never
-  // races with handlers that run on this thread meanwhile; adopt_credentials takes back what the
-  // worker renewed.
+  // A client with its own copy of the session, for a worker thread or a load whose waits run
+  // other handlers of this thread: a re-open there never races with them; adopt_credentials
+  // takes back what the copy renewed.
   GameClient worker_copy() const { return *this; }
   void adopt_credentials(const GameClient& worker);
 

@@ -2,12 +2,17 @@
 // and never more room kept than the bytes that came.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "canned_replies.h"
 #include "http_server.h"
+#include "core/threads.h"
 #include "net/body_consumer.h"
 #include "net/curl_exchange.h"
 #include "net/handed_body.h"
@@ -125,6 +130,42 @@ TEST(ReplyBody, LargeBodyWholeThroughEveryWay) {
       EXPECT_GT(taken.pieces, 1) << way;  // handed on, the pieces may come joined
     }
   }
+}
+
+// The point of handing pieces over: the waiting thread reads each while the exchange goes on,
+// so little is left for the end. Here the "exchange" gives its second piece only once the first
+// has been read, which happens only if the wait runs the reading thread's event loop.
+TEST(HandedBody, PiecesAreReadWhileTheWaitingThreadWaits) {
+  Taken taken;
+  std::atomic<std::size_t> read_so_far{0};
+  struct Counting final : BodyConsumer {
+    Taken& into;
+    std::atomic<std::size_t>& read;
+    Counting(Taken& t, std::atomic<std::size_t>& r) : into(t), read(r) {}
+    void expect(std::size_t bytes) override { into.expect(bytes); }
+    void take(std::string_view piece) override {
+      into.take(piece);
+      read = into.text.size();
+    }
+  } counting(taken, read_so_far);
+  HandedBody counted(counting);
+  auto ended = std::make_shared<Completion>();
+  bool first_read_during_the_wait = false;
+  std::thread exchange([&] {
+    counted.expect(6);
+    counted.take("abc");
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (read_so_far < 3 && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+    first_read_during_the_wait = read_so_far == 3;
+    counted.take("def");
+    ended->finish();
+  });
+  EXPECT_TRUE(ended->wait());
+  exchange.join();
+  counted.finish();
+  EXPECT_TRUE(first_read_during_the_wait);
+  EXPECT_EQ(taken.text, "abcdef");
+  EXPECT_EQ(taken.announced, 6u);
 }
 
 }  // namespace
