@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "body_consumer.h"
 
@@ -36,20 +37,24 @@ class HandedBody final : public BodyConsumer {
   // What came since the last read, as it lies in its block; under the lock.
   std::string_view unread_bytes();
 
-  BodyConsumer& reader_;
-  QObject receiver_;  // lives on the reading thread: the pieces' calls are queued to it
-  std::mutex mutex_;
-  // The body as taken, in blocks whose bytes never move, so that they can be read outside the lock.
   struct Block {
     std::unique_ptr<char[]> bytes;
     std::size_t capacity = 0;
     std::size_t size = 0;
   };
+  // A block with room for `bytes` more: the last one, one read before, or a new one; under the lock.
+  Block& room_for(std::size_t bytes);
+
+  BodyConsumer& reader_;
+  QObject receiver_;  // lives on the reading thread: the pieces' calls are queued to it
+  std::mutex mutex_;
+  // The body as taken and not yet read, in blocks whose bytes never move, so that they can be
+  // read outside the lock. A reader that keeps up needs a few: blocks read are taken again, so a
+  // megabyte passes through pages already in use rather than fresh ones.
   std::deque<Block> blocks_;
-  std::size_t expected_ = 0;     // the length announced, for the first block's room
-  std::size_t to_announce_ = 0;  // the same, until the reader has been told
-  std::size_t read_block_ = 0;  // where reading goes on
-  std::size_t read_at_ = 0;
+  std::vector<Block> read_blocks_;  // read and free to be filled again
+  std::size_t to_announce_ = 0;     // the length announced, until the reader has been told
+  std::size_t read_at_ = 0;         // in the first block
   std::atomic<bool> call_queued_{false};
 };
 
