@@ -5,7 +5,7 @@
 #include "core/memory_release.h"
 #include "core/threads.h"
 #include "level_display.h"
-#include "net/handed_body.h"
+#include "net/body_consumer.h"
 #include "session/game_client.h"
 #include "session/retry_pause.h"
 
@@ -27,10 +27,10 @@ struct LoadResult {
   std::vector<std::string> batches;
 };
 
-// A MyDataList reply judged and read while it arrives, piece by piece on the calling thread while
-// it waits (its wait runs the event loop; the HTTP client's thread only takes the pieces in): a
-// megabyte that is all but read when its last piece comes, and a window that keeps answering in
-// between the pieces.
+// A MyDataList reply judged and read while it arrives, on the HTTP client's thread: a megabyte
+// that is all but read when its last piece comes and never held whole, while the calling thread
+// waits with its event loop running. Handing the pieces over to the waiting thread instead cost
+// more than it overlapped: the threads of one process mostly take turns on this short a task.
 class PlayerDataReply final : public BodyConsumer {
  public:
   void expect(std::size_t bytes) override { stream.expect(bytes); }
@@ -49,9 +49,7 @@ std::optional<ParsedPlayerData> fetch_player_data(GameClient& worker) {
   for (int retry = 0;; ++retry) {
     if (worker.stopped()) return std::nullopt;
     PlayerDataReply reply;
-    HandedBody handed(reply);
-    const bool answered = worker.post_streamed(my_data_list_request(), handed);
-    handed.finish();
+    const bool answered = worker.post_streamed(my_data_list_request(), reply);
     const bool accepted = worker.reply_ok(answered ? reply.verdict : ReplyVerdict{});
     if (worker.stopped()) return std::nullopt;  // the reply may be cut short by the stop
     ParsedPlayerData parsed = accepted ? reply.stream.finish() : ParsedPlayerData{};

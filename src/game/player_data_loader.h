@@ -13,8 +13,8 @@ namespace railmate {
 
 class GameClient;
 
-// Fetches MyDataList, reading it while it arrives (the calling thread keeps handling events in
-// between its pieces), then applies the result: player data, clock offset, train-id batches,
+// Fetches MyDataList, read while it arrives on the HTTP client's thread (the calling thread
+// keeps handling events), then applies the result: player data, clock offset, train-id batches,
 // display, and credentials renewed meanwhile. Blocked (a blocked account), Failed (a
 // reply that is not JSON) and Stopped leave the state as it was.
 LoadOutcome load_player_data(GameClient& game, const std::vector<LevelDef>& levels, PlayerState& state);

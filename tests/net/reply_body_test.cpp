@@ -2,20 +2,14 @@
 // and never more room kept than the bytes that came.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <memory>
 #include <optional>
-#include <thread>
 #include <string>
 #include <vector>
 
 #include "canned_replies.h"
 #include "http_server.h"
-#include "core/threads.h"
 #include "net/body_consumer.h"
 #include "net/curl_exchange.h"
-#include "net/handed_body.h"
 #include "net/http_client.h"
 
 namespace railmate {
@@ -111,96 +105,19 @@ TEST(ReplyBody, LargeBodyWholeThroughEveryWay) {
   EXPECT_TRUE(client.http_request_bytes(request).body == large);
   EXPECT_TRUE(client.http_request_timed(request).body == large);
 
-  // Taken by a consumer instead, piece by piece, with the length it announced; or handed on to
-  // the waiting thread.
-  for (int way = 0; way < 4; ++way) {
+  // Taken by a consumer instead, piece by piece, with the length it announced.
+  for (int way = 0; way < 3; ++way) {
     Taken taken;
-    HandedBody handed(taken);
     HttpRequest consumed = request;
     consumed.body_consumer = &taken;
-    if (way == 3) consumed.body_consumer = &handed;
     const std::string body = way == 0   ? client.http_request(consumed)
                              : way == 1 ? client.http_request_bytes(consumed).body
                                         : client.http_request_timed(consumed).body;
-    handed.finish();
     EXPECT_EQ(body, "") << way;
     EXPECT_TRUE(taken.text == large) << way;
     EXPECT_EQ(taken.announced, large.size()) << way;
-    if (way < 3) {
-      EXPECT_GT(taken.pieces, 1) << way;  // handed on, the pieces may come joined
-    }
+    EXPECT_GT(taken.pieces, 1) << way;
   }
-}
-
-// Takes what a HandedBody hands on, on the waiting thread, and says how much so far to the
-// exchange's thread.
-struct CountedTaken final : BodyConsumer {
-  void expect(std::size_t bytes) override { taken.expect(bytes); }
-  void take(std::string_view piece) override {
-    taken.take(piece);
-    read = taken.text.size();
-  }
-  // On the exchange's thread: true once `bytes` have been read, false after 5 s without.
-  bool read_up_to(std::size_t bytes) const {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (read < bytes && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
-    return read >= bytes;
-  }
-  Taken taken;
-  std::atomic<std::size_t> read{0};
-};
-
-// The point of handing pieces over: the waiting thread reads each while the exchange goes on,
-// so little is left for the end. Here the "exchange" gives its second piece only once the first
-// has been read, which happens only if the wait runs the reading thread's event loop.
-TEST(HandedBody, PiecesAreReadWhileTheWaitingThreadWaits) {
-  CountedTaken reader;
-  HandedBody handed(reader);
-  auto ended = std::make_shared<Completion>();
-  bool first_read_during_the_wait = false;
-  std::thread exchange([&] {
-    handed.expect(6);
-    handed.take("abc");
-    first_read_during_the_wait = reader.read_up_to(3);
-    handed.take("def");
-    ended->finish();
-  });
-  EXPECT_TRUE(ended->wait());
-  exchange.join();
-  handed.finish();
-  EXPECT_TRUE(first_read_during_the_wait);
-  EXPECT_EQ(reader.taken.text, "abcdef");
-  EXPECT_EQ(reader.taken.announced, 6u);
-}
-
-// Blocks read are filled again: whatever the pieces' sizes and however far the reader lags, every
-// byte reaches it once, in order, and none is overwritten before it was read.
-TEST(HandedBody, EveryByteArrivesOnceInOrderWhileBlocksAreReused) {
-  CountedTaken reader;
-  HandedBody handed(reader);
-  const std::size_t sizes[] = {1, 7, 65536, 300000, 4096, 262144, 262145, 13, 65535};
-  std::string sent;
-  auto ended = std::make_shared<Completion>();
-  bool caught_up = true;
-  std::thread exchange([&] {
-    for (int round = 0; round < 12; ++round) {
-      for (std::size_t size : sizes) {
-        std::string piece;
-        for (std::size_t i = 0; i < size; ++i) piece += static_cast<char>('a' + (sent.size() + i * 7) % 26);
-        sent += piece;
-        handed.take(piece);
-      }
-      // Every other round waits for the reader, so blocks come free; the others pile up.
-      if (round % 2 == 0) caught_up = reader.read_up_to(sent.size()) && caught_up;
-    }
-    ended->finish();
-  });
-  EXPECT_TRUE(ended->wait());
-  exchange.join();
-  handed.finish();
-  EXPECT_TRUE(caught_up);
-  EXPECT_EQ(reader.taken.text.size(), sent.size());
-  EXPECT_TRUE(reader.taken.text == sent);
 }
 
 }  // namespace
