@@ -44,24 +44,24 @@ class PlayerDataReply final : public BodyConsumer {
 };
 
 // MyDataList until a reply loads or the retries are used up; nullopt when stopped.
-std::optional<ParsedPlayerData> fetch_player_data(GameClient& worker) {
+std::optional<ParsedPlayerData> fetch_player_data(GameClient& client) {
   RetryPause pause(kFailedLoadPauseUs);
   for (int retry = 0;; ++retry) {
-    if (worker.stopped()) return std::nullopt;
+    if (client.stopped()) return std::nullopt;
     PlayerDataReply reply;
-    const bool answered = worker.post_streamed(my_data_list_request(), reply);
-    const bool accepted = worker.reply_ok(answered ? reply.verdict : ReplyVerdict{});
-    if (worker.stopped()) return std::nullopt;  // the reply may be cut short by the stop
+    const bool answered = client.post_streamed(my_data_list_request(), reply);
+    const bool accepted = client.reply_ok(answered ? reply.verdict : ReplyVerdict{});
+    if (client.stopped()) return std::nullopt;  // the reply may be cut short by the stop
     ParsedPlayerData parsed = accepted ? reply.stream.finish() : ParsedPlayerData{};
     if (parsed.parsed || retry == kFailedLoadRetries) return parsed;
-    worker.log().log_line("读取游戏信息失败, 重试");
-    if (pause.after_failure(worker.clock()) == WaitResult::Stopped) return std::nullopt;
+    client.log().log_line("读取游戏信息失败, 重试");
+    if (pause.after_failure(client.clock()) == WaitResult::Stopped) return std::nullopt;
   }
 }
 
-LoadResult fetch_and_read(GameClient& worker) {
+LoadResult fetch_and_read(GameClient& client) {
   LoadResult result;
-  std::optional<ParsedPlayerData> fetched = fetch_player_data(worker);
+  std::optional<ParsedPlayerData> fetched = fetch_player_data(client);
   if (!fetched) {
     result.stopped = true;
     return result;
@@ -70,18 +70,18 @@ LoadResult fetch_and_read(GameClient& worker) {
   ParsedPlayerData& parsed = result.parsed;
   if (!parsed.parsed || parsed.blocked) return result;
   if (parsed.trs_null) {
-    const std::string trains = worker.post_once(get_trains_data_request(parsed.data.tok));
+    const std::string trains = client.post_once(get_trains_data_request(parsed.data.tok));
     // Read whole, so on a worker: the calling thread keeps handling events meanwhile.
-    if (run_and_wait(worker.clock(), [&] { parsed.data.route_trains = parse_route_trains(trains); }) ==
+    if (run_and_wait(client.clock(), [&] { parsed.data.route_trains = parse_route_trains(trains); }) ==
         WaitResult::Stopped) {
       result.stopped = true;
       return result;
     }
   }
-  worker.log().log_line("正在读取玩家火车...(数量多可以能需要久点)");
+  client.log().log_line("正在读取玩家火车...(数量多可以能需要久点)");
   result.batches = train_id_batches(parsed.data.route_trains, random_batch_size);
-  worker.log().log_line("读取玩家火车完毕!");
-  result.stopped = worker.stopped();
+  client.log().log_line("读取玩家火车完毕!");
+  result.stopped = client.stopped();
   return result;
 }
 
@@ -126,9 +126,9 @@ GameRequest get_trains_data_request(std::string tok) {
 }
 
 LoadOutcome load_player_data(GameClient& game, const std::vector<LevelDef>& levels, PlayerState& state) {
-  GameClient worker = game.worker_copy();
-  LoadResult result = fetch_and_read(worker);
-  game.adopt_credentials(worker);
+  GameClient copy = game.worker_copy();
+  LoadResult result = fetch_and_read(copy);
+  game.adopt_credentials(copy);
   if (result.stopped) return LoadOutcome::Stopped;
 
   ParsedPlayerData& parsed = result.parsed;

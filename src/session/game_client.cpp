@@ -85,11 +85,7 @@ WaitResult GameClient::pause_before_retry(RetryPause& pause, const std::string& 
   return pause.after_failure(*clock_);
 }
 
-bool GameClient::reply_ok(std::string_view reply) {
-  ReplyVerdict verdict;
-  verdict.feed(reply);
-  return reply_ok(verdict);
-}
+bool GameClient::reply_ok(std::string_view reply) { return reply_ok(ReplyVerdict::of(reply)); }
 
 bool GameClient::reply_ok(const ReplyVerdict& verdict) {
   if (verdict.empty()) return false;

@@ -136,6 +136,7 @@ class PlayerDataStream {
   class Reader;
   std::unique_ptr<Reader> reader_;
 };
+
 // The route trains of a reply whose member trs is an array (MyDataList or getTrainsData).
 std::vector<RouteTrain> parse_route_trains(std::string_view reply);
 

@@ -14,6 +14,12 @@ constexpr std::string_view kExpiryMessage = "\"您长期没有操作或者帐号
 
 ReplyVerdict::ReplyVerdict() : marker_(kAcceptedStart, 0), expiry_(kExpiryMessage, 1) {}
 
+ReplyVerdict ReplyVerdict::of(std::string_view reply) {
+  ReplyVerdict verdict;
+  verdict.feed(reply);
+  return verdict;
+}
+
 void ReplyVerdict::feed(std::string_view piece) {
   if (head_.size() <= kBareAccepted.size()) head_.append(piece.substr(0, kBareAccepted.size() + 1 - head_.size()));
   size_ += piece.size();
@@ -30,10 +36,6 @@ bool ReplyVerdict::accepted() const {
   return marker_.found() && !expiry_.found();
 }
 
-bool game_reply_accepted(std::string_view reply) {
-  ReplyVerdict verdict;
-  verdict.feed(reply);
-  return verdict.accepted();
-}
+bool game_reply_accepted(std::string_view reply) { return ReplyVerdict::of(reply).accepted(); }
 
 }  // namespace railmate

@@ -15,6 +15,8 @@ namespace railmate {
 class ReplyVerdict {
  public:
   ReplyVerdict();
+  // The verdict of a reply at hand, fed whole.
+  static ReplyVerdict of(std::string_view reply);
 
   void feed(std::string_view piece);
   bool empty() const { return size_ == 0; }
